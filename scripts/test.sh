@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
+# the whole test suite: tests on the offscreen platform, tests labelled "gl" under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+BUILD=${BRISAVENT_TEST_BUILD:-build-test}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISAVENT_SANITIZE=ON
+cmake --build "$BUILD" --parallel "$(nproc)"
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$BUILD"
+ctest --output-on-failure --parallel "$(nproc)" --label-exclude gl
+if ctest --show-only=json-v1 --label-regex gl | grep -q '"name"'; then
+  xvfb-run -a ctest --output-on-failure --label-regex gl
+fi

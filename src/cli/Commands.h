@@ -1,0 +1,33 @@
+#pragma once
+// The subcommands of brisavent-cli. Each takes its arguments (after the command words) and
+// returns the process exit code: 0 success, 1 failure, 2 bad arguments.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace brisavent::cli {
+
+struct TCommand {
+    QString Name;      // the first command word
+    QString Usage;     // one line of help
+    std::function<int(const QStringList& Args)> Run;
+};
+
+const std::vector<TCommand>& AllCommands();
+
+// Output helpers shared by the commands: UTF-8 on standard output and standard error.
+void Print(const QString& Line);
+int Fail(const QString& Message, int Code = 1);
+int UsageError(const QString& Usage);
+
+// Reads an integer argument; false when it is not one.
+bool ParseInt(const QString& Text, int& Value);
+// Reads a number argument written with "." or ","; false when it is not one.
+bool ParseNumber(const QString& Text, double& Value);
+// A double in the shortest text that reads back exactly, with "." (JSON style).
+QString JsonNumber(double Value);
+
+} // namespace brisavent::cli

@@ -1,0 +1,40 @@
+// brisavent-cli: headless access to the program's libraries for scripts, power users and tests.
+
+#include "Commands.h"
+#include "MsgManager.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+using namespace brisavent;
+
+namespace {
+int Help()
+{
+    cli::Print(QStringLiteral("Usage: brisavent-cli COMMAND [ARGUMENTS]"));
+    for (const cli::TCommand& c : cli::AllCommands())
+        cli::Print(QStringLiteral("  ") + c.Usage);
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h" || args.first() == u"help")
+        return args.isEmpty() ? (Help(), 2) : Help();
+    const QString name = args.takeFirst();
+    for (const cli::TCommand& c : cli::AllCommands()) {
+        if (c.Name == name) {
+            try {
+                return c.Run(args);
+            } catch (const std::exception& e) {
+                return cli::Fail(QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    return cli::Fail(QStringLiteral("unknown command \"%1\"; brisavent-cli --help lists the commands").arg(name), 2);
+}
