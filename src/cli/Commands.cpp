@@ -199,9 +199,9 @@ int Settings(const QStringList& args)
 
 } // namespace
 
-const std::vector<TCommand>& AllCommands()
+std::vector<TCommand> FoundationCommands()
 {
-    static const std::vector<TCommand> commands{
+    return {
         {QStringLiteral("msg"), kMsgUsage, Msg},
         {QStringLiteral("term"), kTermUsage, Term},
         {QStringLiteral("match"), kMatchUsage, Match},
@@ -209,6 +209,17 @@ const std::vector<TCommand>& AllCommands()
         {QStringLiteral("unit"), kUnitUsage, Unit},
         {QStringLiteral("settings"), kSettingsUsage, Settings},
     };
+}
+
+const std::vector<TCommand>& AllCommands()
+{
+    static const std::vector<TCommand> commands = [] {
+        std::vector<TCommand> all;
+        for (auto group : {&FoundationCommands})
+            for (TCommand& c : group())
+                all.push_back(std::move(c));
+        return all;
+    }();
     return commands;
 }
 

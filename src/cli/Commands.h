@@ -16,7 +16,11 @@ struct TCommand {
     std::function<int(const QStringList& Args)> Run;
 };
 
+// Every command of the tool: the groups below, in this order.
 const std::vector<TCommand>& AllCommands();
+
+// Command groups, one source file each. A new group is declared here and listed in AllCommands.
+std::vector<TCommand> FoundationCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);
