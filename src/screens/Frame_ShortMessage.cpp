@@ -1,0 +1,125 @@
+#include "Frame_ShortMessage.h"
+
+#include "MsgManager.h"
+#include "ScreenKit.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace brisavent {
+
+namespace {
+
+// The length of the longest beginning of t that fits, breaking after a blank where one fits.
+qsizetype FittingLength(const QString& t, const std::function<qreal(const QString&)>& width, qreal available)
+{
+    qsizetype n = t.size();
+    while (n > 1 && width(t.left(n)) > available) {
+        qsizetype blank = n;
+        while (blank > 1 && t.at(blank - 1) != QLatin1Char(' '))
+            --blank;
+        n = blank;
+        if (n > 1)
+            --n;
+    }
+    if (n <= 1) {
+        n = t.size();
+        while (n > 0 && width(t.left(n)) > available)
+            --n;
+    }
+    return n;
+}
+
+} // namespace
+
+int TFrm_ShortMessage::CountLines(const QString& Text, const std::function<qreal(const QString&)>& Width, qreal Available)
+{
+    if (Available <= 0)
+        return 1;
+    QString rest = Text;
+    int lines = 0;
+    while (!rest.isEmpty()) {
+        const qsizetype n = FittingLength(rest, Width, Available);
+        ++lines;
+        if (n == 0)
+            break;
+        rest = rest.mid(n + 1);
+    }
+    return std::max(lines, 1);
+}
+
+TFrm_ShortMessage::TFrm_ShortMessage(QWidget* Parent)
+    : QWidget(Parent), Rect_Background(new QWidget(this)), Lbl_Message(new QLabel(Rect_Background))
+{
+    Rect_Background->setObjectName(QStringLiteral("Rect_Background"));
+    Lbl_Message->setObjectName(QStringLiteral("Lbl_Message"));
+    Rect_Background->setAutoFillBackground(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(Rect_Background);
+    auto* inner = new QVBoxLayout(Rect_Background);
+    inner->setContentsMargins(Margin, 0, Margin, 0);
+    inner->addWidget(Lbl_Message);
+    Lbl_Message->setFont(DesignFont(FontSize));
+    Lbl_Message->setWordWrap(true);
+    Lbl_Message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SetColor(0xFFFFFFFF, 0xFF006FAD);
+    setFixedHeight(FontSize + Margin);
+}
+
+void TFrm_ShortMessage::SetColor(std::uint32_t MsgColor, std::uint32_t Background)
+{
+    QPalette p = Rect_Background->palette();
+    p.setColor(QPalette::Window, Argb(Background));
+    Rect_Background->setPalette(p);
+    Rect_Background->setStyleSheet(QStringLiteral("QWidget#Rect_Background { background: %1; border: 1px solid white; }")
+                                       .arg(Argb(Background).name(QColor::HexArgb)));
+    QPalette lp = Lbl_Message->palette();
+    lp.setColor(QPalette::WindowText, Argb(MsgColor));
+    Lbl_Message->setPalette(lp);
+}
+
+void TFrm_ShortMessage::ShowErrorMessage(int MsgNr, const QStringList& Params)
+{
+    if (MsgNr == 0) {
+        hide();
+        return;
+    }
+    Display(TBaseMsg::GetUnicodeString(MsgNr, Params.isEmpty() ? nullptr : &Params));
+    show();
+}
+
+void TFrm_ShortMessage::HoverControls(QObject* Sender)
+{
+    if (Sender)
+        Display(HoverText(Sender));
+}
+
+void TFrm_ShortMessage::ResizeMessage()
+{
+    Display(v_Text);
+}
+
+void TFrm_ShortMessage::ClearMessage()
+{
+    v_Text.clear();
+    Lbl_Message->clear();
+}
+
+QString TFrm_ShortMessage::Text() const
+{
+    return v_Text;
+}
+
+void TFrm_ShortMessage::Display(const QString& Text)
+{
+    v_Text = Text;
+    const QFontMetricsF metrics(Lbl_Message->font());
+    const qreal available = width() - 2 * Margin;
+    v_Lines = CountLines(Text, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, available);
+    setFixedHeight(FontSize * v_Lines + Margin);
+    Lbl_Message->setText(Text);
+}
+
+} // namespace brisavent

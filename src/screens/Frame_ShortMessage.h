@@ -1,0 +1,50 @@
+#pragma once
+// The notice bar: one or a few lines across the window for short errors (top) and for the
+// explanation of the control under the mouse (bottom). Its height follows its text.
+
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+
+namespace brisavent {
+
+class TFrm_ShortMessage : public QWidget {
+public:
+    static constexpr int FontSize = 13;
+    static constexpr int Margin = 8;
+
+    explicit TFrm_ShortMessage(QWidget* Parent = nullptr);
+
+    // 0 hides the bar; any other number shows that message with its parameters.
+    void ShowErrorMessage(int MsgNr, const QStringList& Params = {});
+    // Shows the hover text of Sender.
+    void HoverControls(QObject* Sender);
+    // Shows the current text again, so that the height follows a new width.
+    void ResizeMessage();
+    // Empties the text; the height stays.
+    void ClearMessage();
+    void SetColor(std::uint32_t MsgColor, std::uint32_t Background);
+
+    QString Text() const;
+    // Lines that Text needs at the label's width, as the bar counts them.
+    int LineCount() const { return v_Lines; }
+
+    // Lines a text needs at a width: a line breaks at the last blank that fits (the blank is
+    // dropped) and a word wider than the line is cut at a character. With no width yet the text
+    // counts as one line; when not even one character fits, the rest counts as one line.
+    static int CountLines(const QString& Text, const std::function<qreal(const QString&)>& Width, qreal Available);
+
+private:
+    void Display(const QString& Text);
+
+    QWidget* Rect_Background;
+    QLabel* Lbl_Message;
+    QString v_Text;
+    int v_Lines = 1;
+};
+
+} // namespace brisavent

@@ -1,0 +1,50 @@
+#pragma once
+// Small helpers every screen uses: the design font, hover texts, and routing mouse moves over a
+// control to the explanation bar.
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+namespace brisavent {
+
+// The design font ("Arial" on the desktop this was drawn for; Liberation Sans here) in pixels.
+QFont DesignFont(int PixelSize);
+
+// ARGB as used throughout the program.
+inline QColor Argb(std::uint32_t Color)
+{
+    return QColor::fromRgba(Color);
+}
+
+// The hover text of a control (its explanation in the current language).
+void SetHoverText(QObject* Control, const QString& Text);
+QString HoverText(const QObject* Control);
+// The hover text from catalogue message MsgNr.
+void SetHoverMessage(QObject* Control, int MsgNr);
+
+// Called with the control under the mouse.
+using CB_Hover = std::function<void(QObject* Sender)>;
+
+// Routes mouse entries and moves over the given widgets (and what they own) to a hover handler.
+class THoverRouter : public QObject {
+public:
+    explicit THoverRouter(QObject* Parent = nullptr) : QObject(Parent) {}
+    void SetHandler(CB_Hover Handler) { v_Handler = std::move(Handler); }
+    // Watches Control; Deep also watches every widget it owns now.
+    void Watch(QWidget* Control, bool Deep = false);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    CB_Hover v_Handler;
+};
+
+} // namespace brisavent
