@@ -1,8 +1,8 @@
 // Test entry point: GUI code runs on the offscreen platform unless the caller chose another.
 
 #ifdef BRISAVENT_TEST_WIDGETS
-#include <QApplication>
-using TestApplication = QApplication;
+#include "Application.h"
+using TestApplication = brisavent::TBrisaventApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

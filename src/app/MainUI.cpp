@@ -1,0 +1,467 @@
+#include "MainUI.h"
+
+#include "FormTranslation.h"
+#include "Frame_Msgs.h"
+#include "Frame_ShortMessage.h"
+#include "Frame_Units.h"
+#include "MsgManager.h"
+#include "PreferenceStores.h"
+#include "ScreenKit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace brisavent {
+
+namespace {
+
+struct StepInfo {
+    const char* Name;     // component name of the item
+    const char* Caption;  // English caption
+    int HoverMsg;         // explanation in the bottom bar
+};
+
+constexpr std::array<StepInfo, TFrm_Brisavent::StepCount> kSteps{{
+    {"Item_Login", "Connect", 289},
+    {"Item_Manage", "Manage", 294},
+    {"Item_Project", "Project", 319},
+    {"Item_Config", "Configuration", 170},
+    {"Item_Product", "Product", 316},
+    {"Item_Positioning", "Positioning", 313},
+    {"Item_Simulation", "Simulation", 376},
+    {"Item_Reporting", "Reporting", 332},
+    {"Item_Units", "Units / Dimensions", 405},
+    {"Item_Preferences", "Preferences", 314},
+    {"Item_Colors", "Colors", 168},
+}};
+
+// Steps that are always available.
+bool AlwaysEnabled(TFrm_Brisavent::TStep step)
+{
+    return step == TFrm_Brisavent::Item_Login || step == TFrm_Brisavent::Item_Units || step == TFrm_Brisavent::Item_Preferences ||
+           step == TFrm_Brisavent::Item_Colors;
+}
+
+constexpr int kQuestionColor = 0xFF000000;
+constexpr std::uint32_t kFatalColor = 0xFFDC143C;
+
+// The maker's logo, drawn: the program carries no picture files of its own for it.
+QPixmap Logo()
+{
+    QPixmap pm(176, 40);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 3; ++i)
+        p.drawRoundedRect(QRectF(12 + i * 9, 10 + i * 3, 6, 20 - i * 6), 2, 2);
+    p.setPen(Qt::white);
+    QFont f = DesignFont(18);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(48, 0, 128, 40), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("DELMARO"));
+    return pm;
+}
+
+// The screen of a step whose own screen comes with a later part of the program.
+QWidget* PlainScreen(const char* caption, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* layout = new QVBoxLayout(w);
+    auto* title = new QLabel(QString::fromLatin1(caption), w);
+    title->setObjectName(QStringLiteral("Lbl_Title"));
+    title->setFont(DesignFont(22));
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::WindowText, Argb(0xFF006FAD));
+    title->setPalette(pal);
+    layout->addWidget(title);
+    layout->addStretch();
+    return w;
+}
+
+} // namespace
+
+TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
+    : QWidget(Parent),
+      Rect_Background(new QWidget(this)),
+      Img_Logo(new QLabel(Rect_Background)),
+      Lbl_Title(new QLabel(QStringLiteral("Brisavent"), Rect_Background)),
+      Lbl_Connection(new QLabel(QStringLiteral("Connection"), Rect_Background)),
+      Rect_Commands(new QWidget(this)),
+      LB_Commands(new QListWidget(Rect_Commands)),
+      Frm_ShortError(new TFrm_ShortMessage(this)),
+      Rect_Brisavent(new QWidget(this)),
+      Frm_ShortExplain(new TFrm_ShortMessage(this)),
+      Rect_Message(new QWidget(this))
+{
+    setObjectName(QStringLiteral("Frm_Brisavent"));
+    Rect_Background->setObjectName(QStringLiteral("Rect_Background"));
+    Lbl_Title->setObjectName(QStringLiteral("Lbl_Title"));
+    Lbl_Connection->setObjectName(QStringLiteral("Lbl_Connection"));
+    Rect_Commands->setObjectName(QStringLiteral("Rect_Commands"));
+    LB_Commands->setObjectName(QStringLiteral("LB_Commands"));
+    Frm_ShortError->setObjectName(QStringLiteral("Frm_ShortError"));
+    Rect_Brisavent->setObjectName(QStringLiteral("Rect_Brisavent"));
+    Frm_ShortExplain->setObjectName(QStringLiteral("Frm_ShortExplain"));
+    Rect_Message->setObjectName(QStringLiteral("Rect_Message"));
+    setMinimumSize(MinWidth, MinHeight);
+    resize(MinWidth, MinHeight);
+
+    // Title band.
+    Rect_Background->setFixedHeight(40);
+    Rect_Background->setAttribute(Qt::WA_StyledBackground);
+    Rect_Background->setStyleSheet(QStringLiteral("QWidget#Rect_Background { background: #006FAD; } QLabel { color: white; }"));
+    Img_Logo->setPixmap(Logo());
+    Img_Logo->setFixedSize(176, 40);
+    Lbl_Title->setFont(DesignFont(22));
+    Lbl_Connection->setFont(DesignFont(14));
+    auto* separator = new QWidget(Rect_Background);
+    separator->setObjectName(QStringLiteral("Line_Sep"));
+    separator->setFixedSize(3, 28);
+    separator->setAttribute(Qt::WA_StyledBackground);
+    separator->setStyleSheet(QStringLiteral("background: white;"));
+    auto* band = new QHBoxLayout(Rect_Background);
+    band->setContentsMargins(0, 0, 25, 0);
+    band->setSpacing(0);
+    band->addWidget(Img_Logo);
+    band->addStretch();
+    band->addWidget(Lbl_Title);
+    band->addStretch();
+    band->addWidget(Lbl_Connection);
+    band->addSpacing(25);
+    band->addWidget(separator);
+
+    // Step list.
+    Rect_Commands->setFixedWidth(140);
+    Rect_Commands->setAttribute(Qt::WA_StyledBackground);
+    Rect_Commands->setStyleSheet(QStringLiteral("QWidget#Rect_Commands { background: white; }"));
+    auto* commands = new QVBoxLayout(Rect_Commands);
+    commands->setContentsMargins(0, 0, 0, 0);
+    commands->addWidget(LB_Commands);
+    LB_Commands->setFrameShape(QFrame::NoFrame);
+    LB_Commands->setFont(DesignFont(14));
+    LB_Commands->setStyleSheet(QStringLiteral("QListWidget { selection-background-color: #E6EEF6; selection-color: #FF0000; }"
+                                              "QListWidget::item { height: 40px; padding-left: 6px; }"));
+    for (const StepInfo& s : kSteps) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(s.Caption), LB_Commands);
+        item->setData(Qt::UserRole, QString::fromLatin1(s.Name));
+        item->setSizeHint(QSize(136, 40));
+        item->setForeground(Argb(ColorEnabled));
+    }
+    connect(LB_Commands, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        EnterStep(TStep(LB_Commands->row(item)));
+    });
+    // The keyboard reaches the steps too: Return or Space on the current item enters it.
+    connect(LB_Commands, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        EnterStep(TStep(LB_Commands->row(item)));
+    });
+
+    // Work area with the error bar above it, and the explanation bar below everything.
+    Rect_Brisavent->setAttribute(Qt::WA_StyledBackground);
+    Rect_Brisavent->setStyleSheet(QStringLiteral("QWidget#Rect_Brisavent { background: #F0F4F9; }"));
+    auto* work = new QVBoxLayout(Rect_Brisavent);
+    work->setContentsMargins(0, 0, 0, 0);
+    auto* layBrisavent = new QWidget(this);
+    layBrisavent->setObjectName(QStringLiteral("Lay_Brisavent"));
+    auto* lay = new QVBoxLayout(layBrisavent);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(Frm_ShortError);
+    lay->addWidget(Rect_Brisavent, 1);
+
+    auto* middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    middle->addWidget(Rect_Commands);
+    middle->addWidget(layBrisavent, 1);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(Rect_Background);
+    root->addLayout(middle, 1);
+    root->addWidget(Frm_ShortExplain);
+
+    // The question panel floats over everything; it is placed by CentreMessage.
+    Rect_Message->setAttribute(Qt::WA_StyledBackground);
+    Rect_Message->setStyleSheet(QStringLiteral("QWidget#Rect_Message { background: #006FAD; }"));
+    Rect_Message->resize(340, 150);
+    Rect_Message->hide();
+
+    auto* router = new THoverRouter(this);
+    router->SetHandler([this](QObject* sender) { HoverControls(sender); });
+    router->Watch(this);
+    router->Watch(LB_Commands->viewport());
+    v_Exit = [](int code) { QApplication::exit(code); };
+}
+
+TFrm_Brisavent::~TFrm_Brisavent()
+{
+    if (v_Started)
+        TSettingsManager::SaveSettings(v_Login);
+}
+
+void TFrm_Brisavent::StartUp()
+{
+    if (v_Started)
+        return;
+    v_Started = true;
+    // The catalogue screen answers every numbered message in the current language.
+    v_FrmMsgs = new TFrm_Msgs(this);
+    TBaseMsg::SetLoadFunction([this](int nr, const QStringList* params) { return v_FrmMsgs->GetUnicodeString(nr, params); });
+    v_Login = TSettingsManager::LoadSettings();
+    TranslateMain();
+    Frm_ShortError->ClearMessage();
+    Frm_ShortExplain->ClearMessage();
+    Frm_ShortError->SetColor(0xFFFF0000, 0xFFFFFFFF);
+    Frm_ShortError->hide();
+    Rect_Message->resize(340, 150);
+    Rect_Message->hide();
+    SetConnectionText(QString());
+    DisableStepsAfter(Item_Login);
+    EnterStep(Item_Login);
+}
+
+void TFrm_Brisavent::TranslateMain()
+{
+    const int language = TPreferences::GetLanguageIndex();
+    if (v_FrmMsgs)
+        FormToTranslate(v_FrmMsgs, language);
+    if (v_FrmMessage)
+        FormToTranslate(v_FrmMessage, language);
+    FormToTranslate(this, language);
+    setWindowTitle(TBaseMsg::GetUnicodeString(437, QStringList{u"6.6"_qs, u"1.1"_qs, u"2.1"_qs}));
+    for (int i = 0; i < StepCount; ++i)
+        Item(TStep(i))->setToolTip(QString());
+    // Hover texts of the steps live on the list's items; the bar asks the list for the row.
+    LB_Commands->viewport()->setProperty("brisaventStepHelp", true);
+    for (QWidget* screen : v_Screens)
+        if (screen)
+            FormToTranslate(screen, language);
+}
+
+QListWidgetItem* TFrm_Brisavent::Item(TStep Step) const
+{
+    return LB_Commands->item(int(Step));
+}
+
+bool TFrm_Brisavent::IsStepEnabled(TStep Step) const
+{
+    return Item(Step)->flags().testFlag(Qt::ItemIsEnabled);
+}
+
+void TFrm_Brisavent::EnableStep(TStep Step, bool Enabled)
+{
+    if (!Enabled && AlwaysEnabled(Step))
+        return;
+    QListWidgetItem* item = Item(Step);
+    item->setFlags(Enabled ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
+    item->setForeground(Argb(Enabled ? ColorEnabled : ColorDisabled));
+}
+
+void TFrm_Brisavent::DisableStepsAfter(TStep Step)
+{
+    for (TStep s : {Item_Reporting, Item_Simulation, Item_Positioning, Item_Product, Item_Config, Item_Project, Item_Manage}) {
+        if (s == Step)
+            return;
+        EnableStep(s, false);
+    }
+}
+
+void TFrm_Brisavent::EnableDisableCmds(bool Enable)
+{
+    LB_Commands->setEnabled(Enable);
+}
+
+bool TFrm_Brisavent::CommandsEnabled() const
+{
+    return LB_Commands->isEnabled();
+}
+
+void TFrm_Brisavent::ResetStepLook()
+{
+    for (int i = 0; i < StepCount; ++i) {
+        QListWidgetItem* item = LB_Commands->item(i);
+        item->setSelected(false);
+        if (item->flags().testFlag(Qt::ItemIsEnabled))
+            item->setForeground(Argb(ColorEnabled));
+    }
+}
+
+void TFrm_Brisavent::EnterStep(TStep Step)
+{
+    if (Step < 0 || Step >= StepCount)
+        return;
+    if (!AlwaysEnabled(Step) && !IsStepEnabled(Step))
+        return;
+    ResetStepLook();
+    QListWidgetItem* item = Item(Step);
+    item->setSelected(true);
+    LB_Commands->setCurrentItem(item);
+    item->setForeground(Argb(ColorSelected));
+    v_Selected = Step;
+
+    const bool preferencesVisible = v_Screens[Item_Preferences] && v_Screens[Item_Preferences]->isVisible();
+    HideAllScreens();
+    if (preferencesVisible)
+        TSettingsManager::SaveSettings(v_Login);
+    ShowScreen(Screen(Step));
+}
+
+QWidget* TFrm_Brisavent::Screen(TStep Step)
+{
+    if (!v_Screens[Step]) {
+        QWidget* screen = nullptr;
+        if (Step == Item_Units) {
+            v_FrmUnits = new TFrm_Units(Rect_Brisavent);
+            v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, nullptr);
+            screen = v_FrmUnits;
+        } else {
+            screen = PlainScreen(kSteps[Step].Caption, Rect_Brisavent);
+        }
+        screen->setObjectName(screen->objectName().isEmpty() ? QString::fromLatin1(kSteps[Step].Name).replace(u"Item_"_qs, u"F"_qs)
+                                                             : screen->objectName());
+        PlaceScreen(screen);
+        v_Screens[Step] = screen;
+    }
+    return v_Screens[Step];
+}
+
+void TFrm_Brisavent::PlaceScreen(QWidget* Screen)
+{
+    Screen->setParent(Rect_Brisavent);
+    Screen->setContentsMargins(8, 0, 8, 0);
+    Rect_Brisavent->layout()->addWidget(Screen);
+    Screen->hide();
+}
+
+void TFrm_Brisavent::ShowScreen(QWidget* Screen)
+{
+    FormToTranslate(Screen, TPreferences::GetLanguageIndex());
+    if (Screen == v_FrmUnits)
+        v_FrmUnits->DefineShortHelp();
+    Screen->show();
+}
+
+void TFrm_Brisavent::HideAllScreens()
+{
+    Frm_ShortError->hide();
+    for (QWidget* screen : v_Screens)
+        if (screen)
+            screen->hide();
+}
+
+QWidget* TFrm_Brisavent::CurrentScreen() const
+{
+    for (QWidget* screen : v_Screens)
+        if (screen && !screen->isHidden())
+            return screen;
+    return nullptr;
+}
+
+void TFrm_Brisavent::ReInitialize()
+{
+    Frm_ShortError->ClearMessage();
+    Frm_ShortError->hide();
+    v_LoggedIn = false;
+    SetConnectionText(QString());
+    DisableStepsAfter(Item_Login);
+}
+
+void TFrm_Brisavent::PrepareMessagePanel()
+{
+    Rect_Message->show();
+    Rect_Message->raise();
+    if (!v_FrmMessage) {
+        v_FrmMessage = new TFrm_Message(Rect_Message);
+        v_FrmMessage->SetupUnit();
+    }
+    FormToTranslate(v_FrmMessage, TPreferences::GetLanguageIndex());
+}
+
+void TFrm_Brisavent::CentreMessage()
+{
+    v_FrmMessage->adjustSize();
+    Rect_Message->resize(v_FrmMessage->width() + 16, v_FrmMessage->height() + 16);
+    v_FrmMessage->move(8, 8);
+    Rect_Message->move((width() - Rect_Message->width()) / 2, (height() - Rect_Message->height()) / 2);
+}
+
+QWidget* TFrm_Brisavent::SetupQuestion(int MsgNr, const QStringList& Params, CB_Answer Answer)
+{
+    PrepareMessagePanel();
+    EnableDisableCmds(false);
+    const QString text = TBaseMsg::GetUnicodeString(MsgNr, Params.isEmpty() ? nullptr : &Params);
+    v_FrmMessage->ShowMessage(text, TFrm_Message::Question, kQuestionColor, TFrm_Message::YesNo,
+                              [this, Answer = std::move(Answer)](bool positive) {
+                                  EnableDisableCmds(true);
+                                  Rect_Message->hide();
+                                  if (Answer)
+                                      Answer(positive);
+                              });
+    CentreMessage();
+    return Rect_Message;
+}
+
+void TFrm_Brisavent::ShowFatalError(const QString& Text)
+{
+    PrepareMessagePanel();
+    EnableDisableCmds(false);
+    v_FrmMessage->ShowMessage(Text, TFrm_Message::Error, kFatalColor, TFrm_Message::OkOnly, [this](bool) {
+        if (v_Exit)
+            v_Exit(1);
+    });
+    CentreMessage();
+}
+
+void TFrm_Brisavent::SetConnectionText(const QString& Text)
+{
+    const QString shown = Text.isEmpty() ? TBaseMsg::GetUnicodeString(123) : Text;
+    Lbl_Connection->setText(shown.isEmpty() ? QStringLiteral("Connection") : shown);
+    Lbl_Connection->setFixedWidth(int(std::nearbyint(Lbl_Connection->fontMetrics().horizontalAdvance(Lbl_Connection->text()))) + 3);
+}
+
+QString TFrm_Brisavent::ConnectionText() const
+{
+    return Lbl_Connection->text();
+}
+
+void TFrm_Brisavent::HoverControls(QObject* Sender)
+{
+    if (Sender == LB_Commands->viewport()) {
+        const QPoint pos = LB_Commands->viewport()->mapFromGlobal(QCursor::pos());
+        if (QListWidgetItem* item = LB_Commands->itemAt(pos)) {
+            SetHoverMessage(Sender, kSteps[size_t(LB_Commands->row(item))].HoverMsg);
+        }
+    }
+    Frm_ShortExplain->HoverControls(Sender);
+}
+
+void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
+{
+    if (v_LoggedIn) {
+        Frm_ShortError->ShowErrorMessage(56);
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+}
+
+void TFrm_Brisavent::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    if (width() < MinWidth || height() < MinHeight)
+        resize(std::max(width(), MinWidth), std::max(height(), MinHeight));
+    Frm_ShortExplain->ResizeMessage();
+    if (!Rect_Message->isHidden() && v_FrmMessage)
+        CentreMessage();
+}
+
+} // namespace brisavent

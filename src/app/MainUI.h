@@ -1,0 +1,121 @@
+#pragma once
+// The main window: title band, the column of eleven work steps, the work area in which one step
+// screen is shown at a time, the two notice bars and the question and error panel. It owns the
+// step screens, decides which steps may be entered and applies the closing rules.
+
+#include "Frame_Message.h"
+#include "SettingsManager.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+
+namespace brisavent {
+
+class TFrm_Msgs;
+class TFrm_ShortMessage;
+class TFrm_Units;
+
+class TFrm_Brisavent : public QWidget {
+public:
+    // The work steps, in the order of the step list.
+    enum TStep {
+        Item_Login, Item_Manage, Item_Project, Item_Config, Item_Product, Item_Positioning,
+        Item_Simulation, Item_Reporting, Item_Units, Item_Preferences, Item_Colors,
+        StepCount
+    };
+
+    static constexpr int MinWidth = 1024;
+    static constexpr int MinHeight = 800;
+    static constexpr std::uint32_t ColorEnabled = 0xFF006FAD;
+    static constexpr std::uint32_t ColorDisabled = 0xFF4A4A4A;
+    static constexpr std::uint32_t ColorSelected = 0xFFFF0000;
+
+    explicit TFrm_Brisavent(QWidget* Parent = nullptr);
+    ~TFrm_Brisavent() override;
+
+    // Runs the start-up sequence: catalogue screen as message source, settings, translation,
+    // notice bars, the Connect step. Called once, before the window is first shown.
+    void StartUp();
+
+    // Step rules.
+    void EnterStep(TStep Step);
+    void EnableStep(TStep Step, bool Enabled);
+    bool IsStepEnabled(TStep Step) const;
+    TStep SelectedStep() const { return v_Selected; }
+    // Disables Reporting, Simulation, ..., Manage in that order, stopping at Step (unchanged).
+    void DisableStepsAfter(TStep Step);
+    // The whole step list, while a question is open.
+    void EnableDisableCmds(bool Enable);
+    bool CommandsEnabled() const;
+    // After logout: clears the selection and leaves only the always-available steps enabled.
+    void ReInitialize();
+    // The user is logged in (the Connect step's screen says so); closing is refused meanwhile.
+    void SetLoggedIn(bool LoggedIn) { v_LoggedIn = LoggedIn; }
+
+    // Shows catalogue message MsgNr as a Yes/No question and returns the panel's holder; the step
+    // list is disabled until the answer, which Answer receives.
+    QWidget* SetupQuestion(int MsgNr, const QStringList& Params, CB_Answer Answer);
+    // Shows a failure that ends the program after OK.
+    void ShowFatalError(const QString& Text);
+    // What ends the program after a fatal error; QApplication::exit by default.
+    void SetExitHandler(std::function<void(int)> Exit) { v_Exit = std::move(Exit); }
+
+    void SetConnectionText(const QString& Text);
+    QString ConnectionText() const;
+    // The login remembered between runs; the login screen reads and updates it.
+    const TLoginTexts& Login() const { return v_Login; }
+    void SetLogin(const TLoginTexts& Login) { v_Login = Login; }
+    void TranslateMain();
+
+    TFrm_ShortMessage* ShortError() const { return Frm_ShortError; }
+    TFrm_ShortMessage* ShortExplain() const { return Frm_ShortExplain; }
+    TFrm_Message* MessagePanel() const { return v_FrmMessage; }
+    QWidget* MessageHolder() const { return Rect_Message; }
+    QWidget* CurrentScreen() const;
+    QListWidget* StepList() const { return LB_Commands; }
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    QListWidgetItem* Item(TStep Step) const;
+    void ResetStepLook();
+    void HideAllScreens();
+    QWidget* Screen(TStep Step);
+    void PlaceScreen(QWidget* Screen);
+    void ShowScreen(QWidget* Screen);
+    void PrepareMessagePanel();
+    void CentreMessage();
+    void HoverControls(QObject* Sender);
+
+    QWidget* Rect_Background;
+    QLabel* Img_Logo;
+    QLabel* Lbl_Title;
+    QLabel* Lbl_Connection;
+    QWidget* Rect_Commands;
+    QListWidget* LB_Commands;
+    TFrm_ShortMessage* Frm_ShortError;
+    QWidget* Rect_Brisavent;
+    TFrm_ShortMessage* Frm_ShortExplain;
+    QWidget* Rect_Message;
+    TFrm_Message* v_FrmMessage = nullptr;
+    TFrm_Msgs* v_FrmMsgs = nullptr;
+    TFrm_Units* v_FrmUnits = nullptr;
+    std::array<QWidget*, StepCount> v_Screens{};
+    TStep v_Selected = Item_Login;
+    bool v_LoggedIn = false;
+    bool v_Started = false;
+    std::function<void(int)> v_Exit;
+    TLoginTexts v_Login; // the remembered login, written back with the settings
+};
+
+} // namespace brisavent

@@ -1,0 +1,165 @@
+#include "Application.h"
+#include "Frame_Message.h"
+#include "Frame_ShortMessage.h"
+#include "MainUI.h"
+#include "MsgManager.h"
+#include "PreferenceStores.h"
+#include "Translation.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace brisavent;
+using Step = TFrm_Brisavent::TStep;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v_Config.isValid());
+        v_SavedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(v_Config.path()));
+        TPreferences::SetLanguage(u"en"_qs);
+        v_Window = std::make_unique<TFrm_Brisavent>();
+        v_Window->SetExitHandler([this](int code) { v_ExitCode = code; });
+        v_Window->StartUp();
+        v_Window->show();
+    }
+    void TearDown() override
+    {
+        v_Window.reset();
+        TBaseMsg::SetLoadFunction(nullptr);
+        TPreferences::SetLanguage(u"en"_qs);
+        qputenv("XDG_CONFIG_HOME", v_SavedConfig);
+    }
+    QPushButton* Button(const char* name) { return v_Window->MessagePanel()->findChild<QPushButton*>(QLatin1String(name)); }
+
+    QTemporaryDir v_Config;
+    QByteArray v_SavedConfig;
+    std::unique_ptr<TFrm_Brisavent> v_Window;
+    int v_ExitCode = -1;
+};
+
+const Step kAlways[] = {TFrm_Brisavent::Item_Login, TFrm_Brisavent::Item_Units, TFrm_Brisavent::Item_Preferences,
+                        TFrm_Brisavent::Item_Colors};
+
+bool IsAlways(Step s)
+{
+    return std::find(std::begin(kAlways), std::end(kAlways), s) != std::end(kAlways);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsOnConnectWithOnlyTheFreeStepsEnabled)
+{
+    EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Login);
+    for (int i = 0; i < TFrm_Brisavent::StepCount; ++i)
+        EXPECT_EQ(v_Window->IsStepEnabled(Step(i)), IsAlways(Step(i))) << i;
+    EXPECT_EQ(v_Window->windowTitle(),
+              u"Diffuser Simulation Brisavent 4D, Version 6.6 - Product Database Version 1.1 - User Database Version 2.1");
+    EXPECT_EQ(v_Window->ConnectionText(), u"Connection");
+}
+
+TEST_F(MainWindowTest, DisabledStepChangesNothing)
+{
+    QWidget* before = v_Window->CurrentScreen();
+    ASSERT_NE(before, nullptr);
+    v_Window->EnterStep(TFrm_Brisavent::Item_Simulation);
+    EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Login);
+    EXPECT_EQ(v_Window->CurrentScreen(), before);
+    EXPECT_TRUE(v_Window->StepList()->item(0)->isSelected());
+    EXPECT_FALSE(v_Window->StepList()->item(TFrm_Brisavent::Item_Simulation)->isSelected());
+}
+
+TEST_F(MainWindowTest, EnabledStepsAreEnteredAndReInitializeDisablesThem)
+{
+    for (Step s : {TFrm_Brisavent::Item_Manage, TFrm_Brisavent::Item_Project, TFrm_Brisavent::Item_Config})
+        v_Window->EnableStep(s, true);
+    v_Window->EnterStep(TFrm_Brisavent::Item_Project);
+    EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Project);
+    EXPECT_EQ(v_Window->StepList()->item(TFrm_Brisavent::Item_Project)->foreground().color().rgba(), TFrm_Brisavent::ColorSelected);
+    v_Window->DisableStepsAfter(TFrm_Brisavent::Item_Manage);
+    EXPECT_TRUE(v_Window->IsStepEnabled(TFrm_Brisavent::Item_Manage));
+    EXPECT_FALSE(v_Window->IsStepEnabled(TFrm_Brisavent::Item_Project));
+    EXPECT_EQ(v_Window->StepList()->item(TFrm_Brisavent::Item_Project)->foreground().color().rgba(), TFrm_Brisavent::ColorDisabled);
+    v_Window->ReInitialize();
+    for (int i = 0; i < TFrm_Brisavent::StepCount; ++i)
+        EXPECT_EQ(v_Window->IsStepEnabled(Step(i)), IsAlways(Step(i))) << i;
+    // The free steps can never be disabled.
+    v_Window->EnableStep(TFrm_Brisavent::Item_Units, false);
+    EXPECT_TRUE(v_Window->IsStepEnabled(TFrm_Brisavent::Item_Units));
+    v_Window->EnterStep(TFrm_Brisavent::Item_Units);
+    EXPECT_EQ(v_Window->CurrentScreen()->objectName(), u"FUnits");
+}
+
+TEST_F(MainWindowTest, QuestionHoldsTheStepListUntilEitherAnswer)
+{
+    for (const char* button : {"Btn_Yes", "Btn_No"}) {
+        int answered = -1;
+        QWidget* holder = v_Window->SetupQuestion(505, {}, [&](bool yes) { answered = yes ? 1 : 0; });
+        EXPECT_FALSE(v_Window->CommandsEnabled());
+        EXPECT_FALSE(holder->isHidden());
+        EXPECT_EQ(v_Window->MessagePanel()->Text(), TMessageCatalogue::EnglishText(505));
+        // Centred in the window.
+        EXPECT_NEAR(holder->x() + holder->width() / 2, v_Window->width() / 2, 1);
+        Button(button)->click();
+        EXPECT_EQ(answered, qstrcmp(button, "Btn_Yes") == 0 ? 1 : 0);
+        EXPECT_TRUE(v_Window->CommandsEnabled());
+        EXPECT_TRUE(holder->isHidden());
+    }
+}
+
+TEST_F(MainWindowTest, ClosingWhileLoggedInIsRefused)
+{
+    v_Window->SetLoggedIn(true);
+    QCloseEvent refused;
+    QCoreApplication::sendEvent(v_Window.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_FALSE(v_Window->ShortError()->isHidden());
+    EXPECT_EQ(v_Window->ShortError()->Text(), TMessageCatalogue::EnglishText(56));
+    v_Window->ReInitialize();
+    QCloseEvent accepted;
+    QCoreApplication::sendEvent(v_Window.get(), &accepted);
+    EXPECT_TRUE(accepted.isAccepted());
+}
+
+TEST_F(MainWindowTest, NeverSmallerThanTheMinimum)
+{
+    v_Window->resize(800, 600);
+    QCoreApplication::processEvents();
+    EXPECT_GE(v_Window->width(), 1024);
+    EXPECT_GE(v_Window->height(), 800);
+}
+
+TEST_F(MainWindowTest, ExceptionFromASlotShowsTheFatalPanel)
+{
+    auto* app = static_cast<TBrisaventApplication*>(QCoreApplication::instance());
+    app->SetFatalHandler([this](const QString& text, int) { v_Window->ShowFatalError(text); });
+    QTimer::singleShot(0, v_Window.get(), [] { throw std::runtime_error("disk on fire"); });
+    QCoreApplication::processEvents();
+    app->SetFatalHandler(nullptr);
+    ASSERT_NE(v_Window->MessagePanel(), nullptr);
+    EXPECT_EQ(v_Window->MessagePanel()->Text(), u"disk on fire");
+    EXPECT_FALSE(v_Window->MessageHolder()->isHidden());
+    Button("Btn_OK")->click();
+    EXPECT_EQ(v_ExitCode, 1);
+}
+
+TEST_F(MainWindowTest, TranslatesIntoTheStoredLanguage)
+{
+    TPreferences::SetLanguage(u"fr"_qs);
+    v_Window->TranslateMain();
+    EXPECT_EQ(v_Window->StepList()->item(TFrm_Brisavent::Item_Login)->text(), u"Se connecter");
+    EXPECT_EQ(v_Window->StepList()->item(TFrm_Brisavent::Item_Manage)->text(), TTranslation::TermFor(u"Manage"_qs, 1, 2));
+    EXPECT_EQ(TBaseMsg::GetUnicodeString(453), u"Bâtiment");
+}
