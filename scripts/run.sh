@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Brisavent and runs it. For now the program's main job is the
-# command-line tool; without arguments it shows the program's version line and its commands.
+# Installs what is missing, builds Brisavent and runs it: the desktop application when there is a
+# display; without one it says how to run it under Xvfb. With arguments it runs brisavent-cli.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,12 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" --parallel "$(nproc)"
 
 if [ $# -eq 0 ]; then
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    exec "$BUILD/src/brisavent"
+  fi
+  "$BUILD/src/brisavent" || true   # explains that there is no display and how to use Xvfb
+  echo "Headless tools: $BUILD/src/brisavent-cli --help"
   "$BUILD/src/brisavent-cli" msg 437 6.6 1.1 2.1
-  exec "$BUILD/src/brisavent-cli" --help
+  exit 0
 fi
 exec "$BUILD/src/brisavent-cli" "$@"
