@@ -1,0 +1,109 @@
+#include "HttpClient.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <memory>
+
+namespace brisavent::platform {
+
+namespace {
+
+QMutex& CaMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QList<QSslCertificate>& ExtraCas()
+{
+    static QList<QSslCertificate> cas;
+    return cas;
+}
+
+QNetworkAccessManager& Manager()
+{
+    // A manager belongs to the thread that made it.
+    thread_local std::unique_ptr<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = std::make_unique<QNetworkAccessManager>();
+        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return *manager;
+}
+
+} // namespace
+
+bool THttpClient::SetExtraCaFile(const QString& Path)
+{
+    QList<QSslCertificate> certs;
+    if (!Path.isEmpty()) {
+        QFile f(Path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        certs = QSslCertificate::fromData(f.read(4 * 1024 * 1024), QSsl::Pem);
+        if (certs.isEmpty())
+            return false;
+    }
+    const QMutexLocker lock(&CaMutex());
+    ExtraCas() = certs;
+    return true;
+}
+
+THttpResponse THttpClient::Execute(const THttpRequest& Request)
+{
+    THttpResponse response;
+    if (!Request.Url.isValid() || (Request.Url.scheme() != u"http" && Request.Url.scheme() != u"https")) {
+        response.Error = QStringLiteral("invalid address %1").arg(Request.Url.toString());
+        return response;
+    }
+    QNetworkRequest req(Request.Url);
+    req.setTransferTimeout(Request.TimeoutMs);
+    for (const auto& [name, value] : Request.Headers)
+        req.setRawHeader(name, value);
+    if (Request.Url.scheme() == u"https") {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        const QMutexLocker lock(&CaMutex());
+        if (!ExtraCas().isEmpty())
+            ssl.addCaCertificates(ExtraCas());
+        req.setSslConfiguration(ssl);
+    }
+
+    QNetworkAccessManager& manager = Manager();
+    std::unique_ptr<QNetworkReply> reply(
+        Request.Body.isEmpty() && Request.Method == "GET" ? manager.get(req)
+                                                           : manager.sendCustomRequest(req, Request.Method, Request.Body));
+    QEventLoop loop;
+    bool tooLarge = false;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+        if (received > Request.MaxResponseBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    response.Status = status.isValid() ? status.toInt() : 0;
+    response.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (tooLarge) {
+        response.Error = QStringLiteral("the answer of %1 is larger than %2 bytes").arg(Request.Url.host()).arg(Request.MaxResponseBytes);
+        response.Status = 0;
+        return response;
+    }
+    response.Body = reply->readAll();
+    // An HTTP error status is an answer; only failures without one are transport errors.
+    if (response.Status == 0)
+        response.Error = reply->errorString().isEmpty() ? QStringLiteral("no answer") : reply->errorString();
+    return response;
+}
+
+} // namespace brisavent::platform

@@ -1,0 +1,44 @@
+#pragma once
+// The HTTP client the program's server traffic goes through: synchronous requests with an explicit
+// time-out over QtNetwork, certificates checked against the system's roots (and an extra CA file
+// when one is configured), one network manager per thread.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+namespace brisavent::platform {
+
+struct THttpRequest {
+    QByteArray Method = "GET";
+    QUrl Url;
+    QList<QPair<QByteArray, QByteArray>> Headers;
+    QByteArray Body;
+    int TimeoutMs = 30000;
+    // Answers larger than this are cut off and reported as a transport failure.
+    qint64 MaxResponseBytes = 256LL * 1024 * 1024;
+};
+
+struct THttpResponse {
+    int Status = 0;           // HTTP status; 0 when no answer arrived
+    QByteArray Body;
+    QByteArray ContentType;
+    QString Error;            // transport failure (unreachable, time-out, TLS); empty when an answer arrived
+    bool Answered() const { return Error.isEmpty(); }
+    bool Ok() const { return Answered() && Status >= 200 && Status < 300; }
+};
+
+class THttpClient {
+public:
+    THttpClient() = delete;
+    // Runs the request and waits for its answer, the time-out or a failure. User input is not
+    // processed meanwhile, so nothing can re-enter the caller.
+    static THttpResponse Execute(const THttpRequest& Request);
+    // Trusts the CA certificates of a PEM file in addition to the system's (empty: none).
+    // False when the file cannot be read or holds no certificate.
+    static bool SetExtraCaFile(const QString& Path);
+};
+
+} // namespace brisavent::platform
