@@ -1,12 +1,16 @@
 #include "MainUI.h"
 
 #include "FormTranslation.h"
+#include "Frame_Intro.h"
 #include "Frame_Msgs.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Units.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 #include "ScreenKit.h"
+#include "ServerConfig.h"
+#include "Paths.h"
+#include "HttpClient.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -204,11 +208,14 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
 
 TFrm_Brisavent::~TFrm_Brisavent()
 {
-    if (v_Started)
+    if (v_Started) {
+        if (v_FrmIntro)
+            v_Login = {TFrm_Intro::GetEmail(), TFrm_Intro::GetPassword()};
         TSettingsManager::SaveSettings(v_Login);
+    }
 }
 
-void TFrm_Brisavent::StartUp()
+void TFrm_Brisavent::StartUp(bool ConnectServers)
 {
     if (v_Started)
         return;
@@ -225,8 +232,57 @@ void TFrm_Brisavent::StartUp()
     Rect_Message->resize(340, 150);
     Rect_Message->hide();
     SetConnectionText(QString());
+    if (ConnectServers && !ConnectDatabases())
+        return;
     DisableStepsAfter(Item_Login);
     EnterStep(Item_Login);
+}
+
+bool TFrm_Brisavent::ConnectDatabases()
+{
+    const TServerConfig config = TServerConfig::Load();
+    // An unreadable CA file adds nothing: its server then fails its certificate check visibly.
+    if (!config.CaFile.isEmpty())
+        platform::THttpClient::SetExtraCaFile(config.CaFile);
+    v_Portal = config.Portal;
+    if (config.NeedsLocalServer()) {
+        v_LocalServer = std::make_unique<TLocalServer>();
+        QString error;
+        if (!v_LocalServer->Start(platform::DataDir() + QStringLiteral("/server"), error)) {
+            ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{QStringLiteral("ActiveUser")}) + QStringLiteral("\n\n") + error);
+            return false;
+        }
+        v_Portal = v_LocalServer->BaseUrl();
+    }
+    return true;
+}
+
+void TFrm_Brisavent::SwitchToManage(const QString& Email)
+{
+    v_LoggedIn = true;
+    SetConnectionText(Email.trimmed());
+    EnableStep(Item_Manage, true);
+    EnterStep(Item_Manage);
+}
+
+void TFrm_Brisavent::ShowWebPage(const QString& Url)
+{
+    HideAllScreens();
+    if (!v_FrmWeb) {
+        v_FrmWeb = new TFrm_WebPage(Rect_Brisavent);
+        v_FrmWeb->SetupUnit([this](QObject* sender) { HoverControls(sender); });
+        PlaceScreen(v_FrmWeb);
+    }
+    FormToTranslate(v_FrmWeb, TPreferences::GetLanguageIndex());
+    v_FrmWeb->DefineShortHelp();
+    v_FrmWeb->show();
+    v_FrmWeb->DisplayPage(QUrl(Url), [this] { BackToLogin(); });
+}
+
+void TFrm_Brisavent::BackToLogin()
+{
+    HideAllScreens();
+    ShowScreen(Screen(Item_Login));
 }
 
 void TFrm_Brisavent::TranslateMain()
@@ -319,7 +375,22 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
 {
     if (!v_Screens[Step]) {
         QWidget* screen = nullptr;
-        if (Step == Item_Units) {
+        if (Step == Item_Login) {
+            v_FrmIntro = new TFrm_Intro(Rect_Brisavent);
+            TFrm_Intro::TCallbacks c;
+            c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
+            c.ShowWebPage = [this](const QString& url) { ShowWebPage(url); };
+            c.SwitchToManage = [this](const QString& email) { SwitchToManage(email); };
+            c.SetupQuestion = [this](int nr, const QStringList& params, std::function<void(bool)> answer) {
+                return SetupQuestion(nr, params, std::move(answer));
+            };
+            c.ReInitialize = [this] { ReInitialize(); };
+            c.EnableDisableCmds = [this](bool enable) { EnableDisableCmds(enable); };
+            TFrm_Intro::SetEmail(v_Login.Mail);
+            TFrm_Intro::SetPassword(v_Login.Password);
+            v_FrmIntro->SetupUnit(Frm_ShortError, std::move(c), v_Portal);
+            screen = v_FrmIntro;
+        } else if (Step == Item_Units) {
             v_FrmUnits = new TFrm_Units(Rect_Brisavent);
             v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, nullptr);
             screen = v_FrmUnits;
@@ -347,6 +418,8 @@ void TFrm_Brisavent::ShowScreen(QWidget* Screen)
     FormToTranslate(Screen, TPreferences::GetLanguageIndex());
     if (Screen == v_FrmUnits)
         v_FrmUnits->DefineShortHelp();
+    if (Screen == v_FrmIntro)
+        v_FrmIntro->DefineShortHelp();
     Screen->show();
 }
 
@@ -356,6 +429,8 @@ void TFrm_Brisavent::HideAllScreens()
     for (QWidget* screen : v_Screens)
         if (screen)
             screen->hide();
+    if (v_FrmWeb)
+        v_FrmWeb->hide();
 }
 
 QWidget* TFrm_Brisavent::CurrentScreen() const
@@ -446,6 +521,13 @@ void TFrm_Brisavent::HoverControls(QObject* Sender)
 
 void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
 {
+    if (v_FrmIntro && v_FrmIntro->IsDownloading()) {
+        if (v_FrmIntro->DownloadCompleted())
+            Event->accept();
+        else
+            Event->ignore();
+        return;
+    }
     if (v_LoggedIn) {
         Frm_ShortError->ShowErrorMessage(56);
         Event->ignore();

@@ -7,11 +7,13 @@
 #include "SettingsManager.h"
 
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -19,9 +21,12 @@ class QListWidgetItem;
 
 namespace brisavent {
 
+class TFrm_Intro;
 class TFrm_Msgs;
 class TFrm_ShortMessage;
 class TFrm_Units;
+class TFrm_WebPage;
+class TLocalServer;
 
 class TFrm_Brisavent : public QWidget {
 public:
@@ -42,8 +47,11 @@ public:
     ~TFrm_Brisavent() override;
 
     // Runs the start-up sequence: catalogue screen as message source, settings, translation,
-    // notice bars, the Connect step. Called once, before the window is first shown.
-    void StartUp();
+    // notice bars, the servers (a local one when none is configured), the Connect step. Called
+    // once, before the window is first shown. Without ConnectServers no server is reached.
+    void StartUp(bool ConnectServers = true);
+    // The address of the customer portal in use.
+    const QUrl& PortalUrl() const { return v_Portal; }
 
     // Step rules.
     void EnterStep(TStep Step);
@@ -96,6 +104,10 @@ private:
     void PrepareMessagePanel();
     void CentreMessage();
     void HoverControls(QObject* Sender);
+    bool ConnectDatabases();
+    void SwitchToManage(const QString& Email);
+    void ShowWebPage(const QString& Url);
+    void BackToLogin();
 
     QWidget* Rect_Background;
     QLabel* Img_Logo;
@@ -110,6 +122,10 @@ private:
     TFrm_Message* v_FrmMessage = nullptr;
     TFrm_Msgs* v_FrmMsgs = nullptr;
     TFrm_Units* v_FrmUnits = nullptr;
+    TFrm_Intro* v_FrmIntro = nullptr;
+    TFrm_WebPage* v_FrmWeb = nullptr;
+    std::unique_ptr<TLocalServer> v_LocalServer;
+    QUrl v_Portal;
     std::array<QWidget*, StepCount> v_Screens{};
     TStep v_Selected = Item_Login;
     bool v_LoggedIn = false;

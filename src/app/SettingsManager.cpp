@@ -307,8 +307,10 @@ std::vector<TStoredValue> TSettingsManager::CurrentValues(const TLoginTexts& Log
 void TSettingsManager::SaveSettings(const TLoginTexts& Login)
 {
     OpenSettings(QStringLiteral("Delmaro"), QStringLiteral("Brisavent"));
+    std::vector<platform::TSettingsStore::TValue> values;
     for (const TStoredValue& v : CurrentValues(Login))
-        SetKey(v.Section, v.Item, v.Text);
+        values.push_back({v.Section, v.Item, v.Text});
+    Store().WriteAll(values);
     CloseSettings();
 }
 

@@ -21,6 +21,7 @@ const std::vector<TCommand>& AllCommands();
 
 // Command groups, one source file each. A new group is declared here and listed in AllCommands.
 std::vector<TCommand> FoundationCommands();
+std::vector<TCommand> CalcCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -58,12 +58,21 @@ std::optional<QString> TSettingsStore::Read(const QString& Section, const QStrin
 
 bool TSettingsStore::Write(const QString& Section, const QString& Item, const QString& Value) const
 {
+    return WriteAll({{Section, Item, Value}});
+}
+
+bool TSettingsStore::WriteAll(const std::vector<TValue>& Values) const
+{
     if (!EnsureFile(v_FilePath))
         return false;
     {
         QSettings s(v_FilePath, QSettings::IniFormat);
-        EnterSection(s, Section);
-        s.setValue(Item, Value);
+        for (const TValue& v : Values) {
+            EnterSection(s, v.Section);
+            s.setValue(v.Item, v.Value);
+            if (!v.Section.isEmpty())
+                s.endGroup();
+        }
         s.sync();
         if (s.status() != QSettings::NoError)
             return false;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace brisavent::platform {
 
@@ -19,6 +20,14 @@ public:
     std::optional<QString> Read(const QString& Section, const QString& Item) const;
     // Writes the value (creating folder and file as needed). False when it could not be written.
     bool Write(const QString& Section, const QString& Item, const QString& Value) const;
+
+    struct TValue {
+        QString Section;
+        QString Item;
+        QString Value;
+    };
+    // Writes many values with one rewrite of the file.
+    bool WriteAll(const std::vector<TValue>& Values) const;
 
 private:
     QString v_FilePath;

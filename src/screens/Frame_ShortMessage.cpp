@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace brisavent {
@@ -50,11 +51,10 @@ int TFrm_ShortMessage::CountLines(const QString& Text, const std::function<qreal
 }
 
 TFrm_ShortMessage::TFrm_ShortMessage(QWidget* Parent)
-    : QWidget(Parent), Rect_Background(new QWidget(this)), Lbl_Message(new QLabel(Rect_Background))
+    : QWidget(Parent), Rect_Background(new TRectangle(this, Argb(0xFF006FAD), Qt::white)), Lbl_Message(new QLabel(Rect_Background))
 {
     Rect_Background->setObjectName(QStringLiteral("Rect_Background"));
     Lbl_Message->setObjectName(QStringLiteral("Lbl_Message"));
-    Rect_Background->setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Rect_Background);
@@ -70,11 +70,7 @@ TFrm_ShortMessage::TFrm_ShortMessage(QWidget* Parent)
 
 void TFrm_ShortMessage::SetColor(std::uint32_t MsgColor, std::uint32_t Background)
 {
-    QPalette p = Rect_Background->palette();
-    p.setColor(QPalette::Window, Argb(Background));
-    Rect_Background->setPalette(p);
-    Rect_Background->setStyleSheet(QStringLiteral("QWidget#Rect_Background { background: %1; border: 1px solid white; }")
-                                       .arg(Argb(Background).name(QColor::HexArgb)));
+    Rect_Background->SetFill(Argb(Background));
     QPalette lp = Lbl_Message->palette();
     lp.setColor(QPalette::WindowText, Argb(MsgColor));
     Lbl_Message->setPalette(lp);
@@ -101,6 +97,14 @@ void TFrm_ShortMessage::ResizeMessage()
     Display(v_Text);
 }
 
+void TFrm_ShortMessage::resizeEvent(QResizeEvent* Event)
+{
+    QWidget::resizeEvent(Event);
+    // A new width may need another number of lines.
+    if (Event->oldSize().width() != width() && !v_Text.isEmpty())
+        Display(v_Text);
+}
+
 void TFrm_ShortMessage::ClearMessage()
 {
     v_Text.clear();
@@ -116,7 +120,10 @@ void TFrm_ShortMessage::Display(const QString& Text)
 {
     v_Text = Text;
     const QFontMetricsF metrics(Lbl_Message->font());
-    const qreal available = width() - 2 * Margin;
+    // A bar that was never laid out (hidden from the start) will be as wide as its parent.
+    const bool laidOut = testAttribute(Qt::WA_Resized) || isVisible();
+    const int barWidth = laidOut || !parentWidget() ? width() : parentWidget()->width();
+    const qreal available = barWidth - 2 * Margin;
     v_Lines = CountLines(Text, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, available);
     setFixedHeight(FontSize * v_Lines + Margin);
     Lbl_Message->setText(Text);

@@ -12,6 +12,8 @@ class QLabel;
 
 namespace brisavent {
 
+class TRectangle;
+
 class TFrm_ShortMessage : public QWidget {
 public:
     static constexpr int FontSize = 13;
@@ -38,10 +40,13 @@ public:
     // counts as one line; when not even one character fits, the rest counts as one line.
     static int CountLines(const QString& Text, const std::function<qreal(const QString&)>& Width, qreal Available);
 
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
     void Display(const QString& Text);
 
-    QWidget* Rect_Background;
+    TRectangle* Rect_Background;
     QLabel* Lbl_Message;
     QString v_Text;
     int v_Lines = 1;

@@ -3,6 +3,7 @@
 #include "MsgManager.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QWidget>
 
 namespace brisavent {
@@ -33,6 +34,33 @@ QString HoverText(const QObject* Control)
 void SetHoverMessage(QObject* Control, int MsgNr)
 {
     SetHoverText(Control, TBaseMsg::GetUnicodeString(MsgNr));
+}
+
+TRectangle::TRectangle(QWidget* Parent, QColor Fill, QColor Border)
+    : QWidget(Parent), v_Fill(std::move(Fill)), v_Border(std::move(Border))
+{
+}
+
+void TRectangle::SetFill(const QColor& Fill)
+{
+    v_Fill = Fill;
+    update();
+}
+
+void TRectangle::SetBorder(const QColor& Border)
+{
+    v_Border = Border;
+    update();
+}
+
+void TRectangle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), v_Fill);
+    if (v_Border.alpha() > 0) {
+        p.setPen(v_Border);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void THoverRouter::Watch(QWidget* Control, bool Deep)

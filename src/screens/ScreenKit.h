@@ -5,12 +5,12 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QWidget>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
-class QWidget;
 
 namespace brisavent {
 
@@ -28,6 +28,22 @@ void SetHoverText(QObject* Control, const QString& Text);
 QString HoverText(const QObject* Control);
 // The hover text from catalogue message MsgNr.
 void SetHoverMessage(QObject* Control, int MsgNr);
+
+// A filled rectangle with an optional border, the background of bars, panels and cards.
+class TRectangle : public QWidget {
+public:
+    explicit TRectangle(QWidget* Parent = nullptr, QColor Fill = Qt::white, QColor Border = Qt::transparent);
+    void SetFill(const QColor& Fill);
+    void SetBorder(const QColor& Border);
+    QColor Fill() const { return v_Fill; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QColor v_Fill;
+    QColor v_Border;
+};
 
 // Called with the control under the mouse.
 using CB_Hover = std::function<void(QObject* Sender)>;

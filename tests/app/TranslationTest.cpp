@@ -38,7 +38,8 @@ TEST(Translation, TermFor)
 
 TEST(Translation, TableIsSortedByCodeUnitsAndHoldsEveryMessage)
 {
-    ASSERT_EQ(TTranslation::RowCount(), 936);
+    // The codes, the 671 catalogue texts, 264 screen texts and the 2 notices of the web page screen.
+    ASSERT_EQ(TTranslation::RowCount(), 938);
     EXPECT_EQ(TTranslation::Cell(0, 1), u"EN");
     EXPECT_EQ(TTranslation::Cell(0, 5), u"RO");
     for (int row = 2; row < TTranslation::RowCount(); ++row)

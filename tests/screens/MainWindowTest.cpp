@@ -32,7 +32,7 @@ protected:
         TPreferences::SetLanguage(u"en"_qs);
         v_Window = std::make_unique<TFrm_Brisavent>();
         v_Window->SetExitHandler([this](int code) { v_ExitCode = code; });
-        v_Window->StartUp();
+        v_Window->StartUp(false);
         v_Window->show();
     }
     void TearDown() override
@@ -153,6 +153,18 @@ TEST_F(MainWindowTest, ExceptionFromASlotShowsTheFatalPanel)
     EXPECT_FALSE(v_Window->MessageHolder()->isHidden());
     Button("Btn_OK")->click();
     EXPECT_EQ(v_ExitCode, 1);
+}
+
+TEST_F(MainWindowTest, LoginEntersManage)
+{
+    auto* intro = v_Window->CurrentScreen();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->objectName(), u"FLogin");
+    v_Window->SetLoggedIn(true);
+    v_Window->EnableStep(TFrm_Brisavent::Item_Manage, true);
+    v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
+    EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Manage);
+    EXPECT_NE(v_Window->CurrentScreen(), intro);
 }
 
 TEST_F(MainWindowTest, TranslatesIntoTheStoredLanguage)

@@ -1,0 +1,128 @@
+#pragma once
+// The Connect step: login with the e-mail address and password of a portal account, the wait for
+// the catalogue and the accounts to arrive, logout, the portal's pages, and the notice shown while
+// a new program version is downloaded.
+
+#include "ConnectRUZ.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace brisavent {
+
+class TFrm_ShortMessage;
+
+// What the background loading reports while the login screen waits.
+struct TLoadingState {
+    enum Kind { Loading, Loaded, Failed } State = Loading;
+    int MsgNr = 0;            // with Failed: why
+    QStringList Params;
+};
+
+// The notice shown while a new program version is downloaded: a moving bar and the steps.
+class TFrm_Download : public QWidget {
+public:
+    explicit TFrm_Download(QWidget* Parent = nullptr);
+    void StopTimer();
+    bool HasActiveTimer() const;
+    int Progress() const;
+
+private:
+    QProgressBar* PB_Download;
+    QTimer* Timer_Download;
+};
+
+class TFrm_Intro : public QWidget {
+public:
+    struct TCallbacks {
+        std::function<void(QObject*)> HoverControls;
+        std::function<void(const QString& Url)> ShowWebPage;
+        std::function<bool()> HasOpenProject;
+        std::function<void(bool Save)> SaveOpenProject;
+        std::function<void(const QString& Email)> SwitchToManage;
+        std::function<QWidget*(int MsgNr, const QStringList& Params, std::function<void(bool)> Answer)> SetupQuestion;
+        std::function<void()> ReInitialize;
+        std::function<void(bool Enable)> EnableDisableCmds;
+        // Polled every 250 ms after a successful login until the accounts are there.
+        std::function<TLoadingState()> LoadingState;
+        // Checks the account against the portal (the portal login by default).
+        std::function<TLoginResult(const QString& Email, const QString& Password)> Login;
+    };
+
+    explicit TFrm_Intro(QWidget* Parent = nullptr);
+
+    void SetupUnit(TFrm_ShortMessage* Frm_Errors, TCallbacks Callbacks, QUrl Portal);
+    void DefineShortHelp();
+    // The result of the version comparison; a message means the program must be renewed.
+    void SetupLogin(int MsgNr, const QStringList& Params);
+
+    bool IsDisconnected() const;
+    bool IsWaiting() const;
+    bool IsDownloading() const { return v_Download != nullptr; }
+    bool DownloadCompleted() const { return v_Download && !v_Download->HasActiveTimer(); }
+    void StopTimer();
+
+    // The remembered login, filled from the settings at start.
+    static void SetEmail(const QString& Email);
+    static QString GetEmail();
+    static void SetPassword(const QString& Password);
+    static QString GetPassword();
+
+    void Btn_ConnectClick();
+    void Timer_SynchroTimer();
+    void Btn_DisconnectClick();
+    void Img_HideShowClick();
+
+private:
+    void ShowError(int MsgNr, const QStringList& Params = {});
+    void LogOut();
+    void RestoreCursor();
+
+    TFrm_ShortMessage* v_Errors = nullptr;
+    TCallbacks v_Callbacks;
+    QUrl v_Portal;
+    QWidget* Lay_Login;
+    QWidget* Lay_Logout;
+    QWidget* Lay_Welcome;
+    QLineEdit* Edt_Email;
+    QLineEdit* Edt_Password;
+    QToolButton* Btn_HideShow;
+    QPushButton* Btn_Connect;
+    QPushButton* Btn_ForgotPassword;
+    QPushButton* Btn_CreateAccount;
+    QPushButton* Btn_Disconnect;
+    QTimer* Timer_Synchro;
+    TFrm_Download* v_Download = nullptr;
+    bool v_CursorChanged = false;
+    QString v_Email;
+};
+
+// The portal's pages. Without an embedded browser the page opens in the desktop's browser and the
+// screen says so.
+class TFrm_WebPage : public QWidget {
+public:
+    explicit TFrm_WebPage(QWidget* Parent = nullptr);
+    void SetupUnit(std::function<void(QObject*)> HoverControls);
+    void DefineShortHelp();
+    // Shows Url; Back calls BackToCaller. False when the page could not be opened anywhere.
+    bool DisplayPage(const QUrl& Url, std::function<void()> BackToCaller);
+    void AdaptSize() {}
+    QString Notice() const;
+
+private:
+    QLabel* Lbl_Notice;
+    QPushButton* Btn_Back;
+    std::function<void()> v_Back;
+};
+
+} // namespace brisavent

@@ -1,0 +1,172 @@
+#include "Frame_Intro.h"
+#include "Frame_ShortMessage.h"
+#include "MsgManager.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace brisavent;
+
+namespace {
+
+class IntroTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
+        TFrm_Intro::SetEmail(u"anne@example.com"_qs);
+        TFrm_Intro::SetPassword(u"secret"_qs);
+        TFrm_Intro::TCallbacks c;
+        c.Login = [this](const QString& email, const QString& password) {
+            v_LoginCalls << email + u'|' + password;
+            return v_LoginResult;
+        };
+        c.LoadingState = [this] { return v_Loading; };
+        c.SwitchToManage = [this](const QString& email) { v_Managed = email; };
+        c.ReInitialize = [this] { ++v_ReInitialized; };
+        c.HasOpenProject = [this] { return v_OpenProject; };
+        c.SaveOpenProject = [this](bool save) { v_Saved = save ? 1 : 0; };
+        c.EnableDisableCmds = [this](bool enable) { v_CommandsEnabled = enable; };
+        c.SetupQuestion = [this](int nr, const QStringList&, std::function<void(bool)> answer) {
+            v_Question = nr;
+            v_Answer = std::move(answer);
+            return nullptr;
+        };
+        c.ShowWebPage = [this](const QString& url) { v_Page = url; };
+        v_Intro.SetupUnit(&v_Errors, std::move(c), QUrl(u"https://portal.example.com"_qs));
+    }
+    void TearDown() override
+    {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        TBaseMsg::SetLoadFunction(nullptr);
+    }
+    QLineEdit* Edit(const char* name) { return v_Intro.findChild<QLineEdit*>(QLatin1String(name)); }
+    void Type(const QString& email, const QString& password)
+    {
+        Edit("Edt_Email")->setText(email);
+        Edit("Edt_Password")->setText(password);
+    }
+
+    TFrm_ShortMessage v_Errors;
+    TFrm_Intro v_Intro;
+    TLoginResult v_LoginResult = TLoginResult::Accepted;
+    TLoadingState v_Loading;
+    QStringList v_LoginCalls;
+    QString v_Managed;
+    QString v_Page;
+    int v_ReInitialized = 0;
+    bool v_OpenProject = false;
+    int v_Saved = -1;
+    bool v_CommandsEnabled = true;
+    int v_Question = 0;
+    std::function<void(bool)> v_Answer;
+};
+
+} // namespace
+
+TEST_F(IntroTest, PrefillsTheRememberedLogin)
+{
+    EXPECT_EQ(Edit("Edt_Email")->text(), u"anne@example.com");
+    EXPECT_EQ(Edit("Edt_Password")->text(), u"secret");
+    EXPECT_EQ(Edit("Edt_Password")->echoMode(), QLineEdit::Password);
+    v_Intro.Img_HideShowClick();
+    EXPECT_EQ(Edit("Edt_Password")->echoMode(), QLineEdit::Normal);
+    v_Intro.Img_HideShowClick();
+    EXPECT_EQ(Edit("Edt_Password")->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(IntroTest, InputChecksNameTheProblem)
+{
+    struct Case { const char* email; const char* password; int msg; };
+    const Case cases[]{{"   ", "x", 422}, {"@b.c", "x", 418}, {"ab.c", "x", 419}, {"a@b@c", "x", 421}, {"a@", "x", 420}, {"a@b.c", "  ", 423}};
+    for (const Case& c : cases) {
+        Type(QString::fromLatin1(c.email), QString::fromLatin1(c.password));
+        v_Intro.Btn_ConnectClick();
+        EXPECT_EQ(v_Errors.Text(), TMessageCatalogue::EnglishText(c.msg)) << c.email;
+    }
+    EXPECT_TRUE(v_LoginCalls.isEmpty());
+}
+
+TEST_F(IntroTest, SuccessfulLoginWaitsForTheAccountsThenSwitches)
+{
+    Type(u"  demo@example.com "_qs, u"demo1234"_qs);
+    v_Intro.Btn_ConnectClick();
+    EXPECT_EQ(v_LoginCalls, QStringList{u"demo@example.com|demo1234"_qs});
+    EXPECT_TRUE(v_Intro.IsWaiting());
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    v_Intro.Timer_SynchroTimer();   // still loading
+    EXPECT_TRUE(v_Managed.isEmpty());
+    v_Loading.State = TLoadingState::Loaded;
+    v_Intro.Timer_SynchroTimer();
+    EXPECT_EQ(v_Managed, u"demo@example.com");
+    EXPECT_FALSE(v_Intro.IsWaiting());
+    EXPECT_FALSE(v_Intro.IsDisconnected());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(TFrm_Intro::GetEmail(), u"demo@example.com");
+    EXPECT_EQ(TFrm_Intro::GetPassword(), u"demo1234");
+}
+
+TEST_F(IntroTest, FailuresRestoreTheCursorAndSayWhy)
+{
+    struct Case { TLoginResult result; int msg; };
+    for (const Case& c : {Case{TLoginResult::Refused, 428}, Case{TLoginResult::Unreachable, 431}}) {
+        v_LoginResult = c.result;
+        Type(u"demo@example.com"_qs, u"wrong"_qs);
+        v_Intro.Btn_ConnectClick();
+        EXPECT_EQ(v_Errors.Text(), TMessageCatalogue::EnglishText(c.msg));
+        EXPECT_FALSE(v_Intro.IsWaiting());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(v_Intro.IsDisconnected());
+    }
+    // Loading the accounts fails after a good login: the screen leaves its waiting state.
+    v_LoginResult = TLoginResult::Accepted;
+    v_Intro.Btn_ConnectClick();
+    v_Loading = {TLoadingState::Failed, 95, {u"ActiveUser"_qs}};
+    v_Intro.Timer_SynchroTimer();
+    EXPECT_FALSE(v_Intro.IsWaiting());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(v_Intro.IsDisconnected());
+    EXPECT_TRUE(v_Errors.Text().contains(u"ActiveUser"));
+    EXPECT_TRUE(v_Managed.isEmpty());
+}
+
+TEST_F(IntroTest, DisconnectAsksAboutAnOpenProject)
+{
+    Type(u"demo@example.com"_qs, u"demo1234"_qs);
+    v_Intro.Btn_ConnectClick();
+    v_Loading.State = TLoadingState::Loaded;
+    v_Intro.Timer_SynchroTimer();
+    v_OpenProject = true;
+    v_Intro.Btn_DisconnectClick();
+    EXPECT_EQ(v_Question, 505);
+    EXPECT_FALSE(v_CommandsEnabled);
+    EXPECT_FALSE(v_Intro.IsDisconnected());
+    ASSERT_TRUE(v_Answer);
+    v_Answer(true);
+    EXPECT_EQ(v_Saved, 1);
+    EXPECT_TRUE(v_CommandsEnabled);
+    EXPECT_TRUE(v_Intro.IsDisconnected());
+    EXPECT_EQ(v_ReInitialized, 1);
+}
+
+TEST_F(IntroTest, PortalPagesAndDownloadNotice)
+{
+    v_Intro.findChild<QPushButton*>(u"Btn_ForgotPassword"_qs)->click();
+    EXPECT_EQ(v_Page, u"https://portal.example.com/customer/account/forgotpassword/");
+    v_Intro.findChild<QPushButton*>(u"Btn_CreateAccount"_qs)->click();
+    EXPECT_EQ(v_Page, u"https://portal.example.com/customer/account/create/");
+    EXPECT_FALSE(v_Intro.IsDownloading());
+    v_Intro.SetupLogin(425, {u"Brisavent 4D"_qs, u"6.6"_qs, u"6.7"_qs});
+    EXPECT_TRUE(v_Intro.IsDownloading());
+    EXPECT_FALSE(v_Intro.DownloadCompleted());
+    EXPECT_TRUE(v_Errors.Text().contains(u"6.7"));
+    v_Intro.StopTimer();
+    EXPECT_TRUE(v_Intro.DownloadCompleted());
+}
