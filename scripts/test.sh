@@ -18,3 +18,11 @@ ctest --output-on-failure --parallel "$(nproc)" --label-exclude gl
 if ctest --show-only=json-v1 --label-regex gl | grep -q '"name"'; then
   xvfb-run -a ctest --output-on-failure --label-regex gl
 fi
+
+# Fuzz targets need clang's libFuzzer: a second build folder, only the fuzz targets, a bounded run.
+cd "$OLDPWD"
+FUZZ_BUILD=${BRISAVENT_FUZZ_BUILD:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DBRISAVENT_FUZZ=ON -DBRISAVENT_BUILD_BENCH=OFF -DBRISAVENT_BUILD_TESTS=OFF
+cmake --build "$FUZZ_BUILD" --parallel "$(nproc)" --target brisavent_fuzz
+(cd "$FUZZ_BUILD" && ctest --output-on-failure -L fuzz)

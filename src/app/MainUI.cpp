@@ -1,6 +1,12 @@
 #include "MainUI.h"
 
+#include "AppMetaData.h"
+#include "BrisaventDB.h"
+#include "ClUser.h"
+#include "ClVersion.h"
+#include "FileDBAccess.h"
 #include "FormTranslation.h"
+#include "MetaException.h"
 #include "Frame_Intro.h"
 #include "Frame_Msgs.h"
 #include "Frame_ShortMessage.h"
@@ -208,6 +214,8 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
 
 TFrm_Brisavent::~TFrm_Brisavent()
 {
+    // The worker ends before the structure its results would be made in.
+    TBrisaventDB::Shutdown();
     if (v_Started) {
         if (v_FrmIntro)
             v_Login = {TFrm_Intro::GetEmail(), TFrm_Intro::GetPassword()};
@@ -254,13 +262,61 @@ bool TFrm_Brisavent::ConnectDatabases()
         }
         v_Portal = v_LocalServer->BaseUrl();
     }
+    const TRestEndpoint end{config.NeedsLocalServer() ? v_LocalServer->BaseUrl() : config.ProductServer, config.ApiKey, 30000};
+
+    // The four databases: accounts and products on the server, exchange files and the project
+    // file in binary files.
+    v_Meta = TAppMetaData::SetupMetaData();
+    TDreamFactory::AccessRegister(*v_Meta->GetDatabase(DB_ActiveUser), end);
+    try {
+        v_CurrentVersion = TBrisaventDB::FindVersion(TAppMetaData::ProgramName());
+    } catch (const TMetaDBException&) {
+        ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{v_Meta->GetDatabase(DB_ActiveUser)->GetLogicalDBName()}));
+        return false;
+    }
+    if (!v_CurrentVersion) {
+        ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{v_Meta->GetDatabase(DB_ActiveUser)->GetLogicalDBName()}));
+        return false;
+    }
+    TDreamFactory::AccessRegister(*v_Meta->GetDatabase(DB_Products), end);
+    for (int db : {DB_ExportImport, DB_SimulationProject}) {
+        TBinFileDBAccess::AccessRegister(*v_Meta->GetDatabase(db));
+        TBinFileDBAccess::SaveRegister(*v_Meta->GetDatabase(db));
+    }
+    TBrisaventDB::Setup(end);
+    if (!v_CurrentVersion->HasOldVersion(TAppMetaData::ProgramVersion, TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion))
+        TBrisaventDB::LoadProductDB();
     return true;
 }
 
 void TFrm_Brisavent::SwitchToManage(const QString& Email)
 {
+    if (Cls_User* user = TBrisaventDB::FindUser(Email)) {
+        SetCurrentUser(user);
+        return;
+    }
+    // A first login: the account gets its record on the server.
+    auto user = std::make_unique<Cls_User>();
+    user->SetUserType(1);
+    user->SetEmail(Email.trimmed());
+    TBrisaventDB::AddUser(
+        std::move(user), [this](TRepObject* obj) { SetCurrentUser(static_cast<Cls_User*>(obj)); },
+        [this](int msg, const QStringList& params) {
+            ReInitialize();
+            Frm_ShortError->ShowErrorMessage(msg, params);
+        });
+}
+
+void TFrm_Brisavent::SetCurrentUser(Cls_User* User)
+{
+    v_CurrentUser = User;
     v_LoggedIn = true;
-    SetConnectionText(Email.trimmed());
+    QString text = User->GetName().trimmed();
+    if (text.isEmpty())
+        text = User->GetEmail().trimmed();
+    if (User->GetUserType() == 2)
+        text += QStringLiteral(" (") + TBaseMsg::GetUnicodeString(697) + QLatin1Char(')');
+    SetConnectionText(text);
     EnableStep(Item_Manage, true);
     EnterStep(Item_Manage);
 }
@@ -386,6 +442,7 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             };
             c.ReInitialize = [this] { ReInitialize(); };
             c.EnableDisableCmds = [this](bool enable) { EnableDisableCmds(enable); };
+            c.LoadingState = &TBrisaventDB::GetLoadingState;
             TFrm_Intro::SetEmail(v_Login.Mail);
             TFrm_Intro::SetPassword(v_Login.Password);
             v_FrmIntro->SetupUnit(Frm_ShortError, std::move(c), v_Portal);
@@ -418,8 +475,15 @@ void TFrm_Brisavent::ShowScreen(QWidget* Screen)
     FormToTranslate(Screen, TPreferences::GetLanguageIndex());
     if (Screen == v_FrmUnits)
         v_FrmUnits->DefineShortHelp();
-    if (Screen == v_FrmIntro)
+    if (Screen == v_FrmIntro) {
         v_FrmIntro->DefineShortHelp();
+        if (v_CurrentVersion) {
+            int msg = 0;
+            const QStringList params = v_CurrentVersion->CheckVersionDiff(TAppMetaData::ProgramName(), TAppMetaData::ProgramVersion,
+                                                                          TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion, msg);
+            v_FrmIntro->SetupLogin(msg, params);
+        }
+    }
     Screen->show();
 }
 
@@ -446,6 +510,7 @@ void TFrm_Brisavent::ReInitialize()
     Frm_ShortError->ClearMessage();
     Frm_ShortError->hide();
     v_LoggedIn = false;
+    v_CurrentUser = nullptr;
     SetConnectionText(QString());
     DisableStepsAfter(Item_Login);
 }
@@ -521,6 +586,10 @@ void TFrm_Brisavent::HoverControls(QObject* Sender)
 
 void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
 {
+    if (!v_FrmIntro) {
+        Event->accept();
+        return;
+    }
     if (v_FrmIntro && v_FrmIntro->IsDownloading()) {
         if (v_FrmIntro->DownloadCompleted())
             Event->accept();
@@ -533,6 +602,7 @@ void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
         Event->ignore();
         return;
     }
+    TBrisaventDB::GracefullStopThread(true);
     Event->accept();
 }
 

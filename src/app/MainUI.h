@@ -27,6 +27,9 @@ class TFrm_ShortMessage;
 class TFrm_Units;
 class TFrm_WebPage;
 class TLocalServer;
+class TAppMetaData;
+class Cls_User;
+class Cls_Version;
 
 class TFrm_Brisavent : public QWidget {
 public:
@@ -89,6 +92,7 @@ public:
     QWidget* MessageHolder() const { return Rect_Message; }
     QWidget* CurrentScreen() const;
     QListWidget* StepList() const { return LB_Commands; }
+    Cls_User* CurrentUser() const { return v_CurrentUser; }
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -108,6 +112,7 @@ private:
     void SwitchToManage(const QString& Email);
     void ShowWebPage(const QString& Url);
     void BackToLogin();
+    void SetCurrentUser(Cls_User* User);
 
     QWidget* Rect_Background;
     QLabel* Img_Logo;
@@ -125,6 +130,9 @@ private:
     TFrm_Intro* v_FrmIntro = nullptr;
     TFrm_WebPage* v_FrmWeb = nullptr;
     std::unique_ptr<TLocalServer> v_LocalServer;
+    std::unique_ptr<TAppMetaData> v_Meta;
+    std::unique_ptr<Cls_Version> v_CurrentVersion;
+    Cls_User* v_CurrentUser = nullptr;
     QUrl v_Portal;
     std::array<QWidget*, StepCount> v_Screens{};
     TStep v_Selected = Item_Login;

@@ -22,6 +22,8 @@ const std::vector<TCommand>& AllCommands();
 // Command groups, one source file each. A new group is declared here and listed in AllCommands.
 std::vector<TCommand> FoundationCommands();
 std::vector<TCommand> CalcCommands();
+std::vector<TCommand> RepositoryCommands();
+std::vector<TCommand> ServerCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -27,10 +27,12 @@ QList<QSslCertificate>& ExtraCas()
     return cas;
 }
 
+// A manager belongs to the thread that made it.
+thread_local std::unique_ptr<QNetworkAccessManager> t_Manager;
+
 QNetworkAccessManager& Manager()
 {
-    // A manager belongs to the thread that made it.
-    thread_local std::unique_ptr<QNetworkAccessManager> manager;
+    std::unique_ptr<QNetworkAccessManager>& manager = t_Manager;
     if (!manager) {
         manager = std::make_unique<QNetworkAccessManager>();
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -39,6 +41,12 @@ QNetworkAccessManager& Manager()
 }
 
 } // namespace
+
+void THttpClient::CloseConnections()
+{
+    if (t_Manager)
+        t_Manager->clearConnectionCache();
+}
 
 bool THttpClient::SetExtraCaFile(const QString& Path)
 {

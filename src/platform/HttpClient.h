@@ -39,6 +39,8 @@ public:
     // Trusts the CA certificates of a PEM file in addition to the system's (empty: none).
     // False when the file cannot be read or holds no certificate.
     static bool SetExtraCaFile(const QString& Path);
+    // Closes the kept-alive connections of this thread (before a server it talked to stops).
+    static void CloseConnections();
 };
 
 } // namespace brisavent::platform

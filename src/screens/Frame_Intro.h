@@ -3,6 +3,7 @@
 // the catalogue and the accounts to arrive, logout, the portal's pages, and the notice shown while
 // a new program version is downloaded.
 
+#include "BrisaventDB.h"
 #include "ConnectRUZ.h"
 
 #include <QStringList>
@@ -22,12 +23,6 @@ namespace brisavent {
 
 class TFrm_ShortMessage;
 
-// What the background loading reports while the login screen waits.
-struct TLoadingState {
-    enum Kind { Loading, Loaded, Failed } State = Loading;
-    int MsgNr = 0;            // with Failed: why
-    QStringList Params;
-};
 
 // The notice shown while a new program version is downloaded: a moving bar and the steps.
 class TFrm_Download : public QWidget {

@@ -1,5 +1,6 @@
 #include "ServerConfig.h"
 
+#include "HttpClient.h"
 #include "SettingsManager.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,8 @@ void TLocalServer::Stop()
     if (!v_Process)
         return;
     if (v_Process->state() != QProcess::NotRunning) {
+        // Kept-alive connections would hold the server's threads until they time out.
+        platform::THttpClient::CloseConnections();
         v_Process->terminate();
         if (!v_Process->waitForFinished(10000)) {
             v_Process->kill();

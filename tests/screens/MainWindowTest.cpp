@@ -7,6 +7,8 @@
 #include "Translation.h"
 
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -174,4 +176,44 @@ TEST_F(MainWindowTest, TranslatesIntoTheStoredLanguage)
     EXPECT_EQ(v_Window->StepList()->item(TFrm_Brisavent::Item_Login)->text(), u"Se connecter");
     EXPECT_EQ(v_Window->StepList()->item(TFrm_Brisavent::Item_Manage)->text(), TTranslation::TermFor(u"Manage"_qs, 1, 2));
     EXPECT_EQ(TBaseMsg::GetUnicodeString(453), u"Bâtiment");
+}
+
+// The whole road of a first start: a local server is started and seeded, the demo account logs
+// in through the login screen, the accounts arrive in the background, and Manage is entered.
+TEST(MainWindowLocalServer, LoginWithTheDemoAccountReachesManage)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(u"data"_qs)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_qs)));
+    qputenv("BRISAVENT_SERVER_PROGRAM", BRISAVENT_SERVER);
+    qunsetenv("BRISAVENT_PRODUCT_SERVER");
+    TPreferences::SetLanguage(u"en"_qs);
+    {
+        TFrm_Brisavent window;
+        window.StartUp(true);
+        ASSERT_FALSE(window.PortalUrl().isEmpty());
+        auto* email = window.findChild<QLineEdit*>(u"Edt_Email"_qs);
+        auto* password = window.findChild<QLineEdit*>(u"Edt_Password"_qs);
+        ASSERT_NE(email, nullptr);
+        email->setText(u"demo@example.com"_qs);
+        password->setText(u"demo1234"_qs);
+        window.findChild<QPushButton*>(u"Btn_Connect"_qs)->click();
+        QDeadlineTimer deadline(30000);
+        while (window.SelectedStep() != TFrm_Brisavent::Item_Manage && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(window.SelectedStep(), TFrm_Brisavent::Item_Manage);
+        ASSERT_NE(window.CurrentUser(), nullptr);
+        EXPECT_EQ(window.ConnectionText(), u"Demo User");
+        // Closing while logged in is refused.
+        EXPECT_FALSE(window.close());
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    TBaseMsg::SetLoadFunction(nullptr);
+    qputenv("XDG_DATA_HOME", savedData);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    qunsetenv("BRISAVENT_SERVER_PROGRAM");
 }

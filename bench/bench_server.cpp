@@ -1,0 +1,111 @@
+// brisavent-server's request rate over loopback: GET of one record by identity on a kept-alive
+// connection (plain HTTP and TLS), against a product table of 10,000 records; and a whole-table
+// GET of that table.
+
+#include "BackendServer.h"
+#include "TableStore.h"
+
+#include <httplib.h>
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+
+using namespace brisavent::backend;
+
+namespace {
+
+constexpr int kProducts = 10000;
+
+// One server per mode for the whole run, filled once.
+struct TBenchServer {
+    QTemporaryDir Dir;
+    std::unique_ptr<TBackendServer> Server;
+
+    explicit TBenchServer(bool Plain)
+    {
+        TServerOptions options;
+        options.DataDir = Dir.path();
+        options.PlainHttp = Plain;
+        Server = std::make_unique<TBackendServer>(options);
+        Server->Open();
+        TTableStore& store = Server->Store();
+        const TServerTable& products = *store.FindTable(QStringLiteral("Tbl_Product"));
+        store.InTransaction([&] {
+            for (int i = 1; i <= kProducts; ++i)
+                store.Insert(products, {{3, QStringLiteral("Square diffusers")}, {4, QStringLiteral("R-%1").arg(i)},
+                                        {5, std::int64_t(i % 13 + 1)}, {14, std::int64_t(150)}, {15, std::int64_t(750)}});
+        });
+        Server->Start();
+    }
+
+    std::unique_ptr<httplib::Client> Client() const
+    {
+        auto client = std::make_unique<httplib::Client>(Server->BaseUrl().toStdString());
+        client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
+        if (!Server->CaFile().isEmpty()) {
+            client->set_ca_cert_path(Server->CaFile().toStdString());
+            client->enable_server_certificate_verification(true);
+        }
+        return client;
+    }
+};
+
+TBenchServer& Shared(bool Plain)
+{
+    static TBenchServer plain(true);
+    static TBenchServer tls(false);
+    return Plain ? plain : tls;
+}
+
+const httplib::Headers& Key()
+{
+    static const httplib::Headers headers = {{"X-DreamFactory-API-Key", DefaultApiKey().toStdString()}};
+    return headers;
+}
+
+void GetById(benchmark::State& State, bool Plain)
+{
+    const auto client = Shared(Plain).Client();
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> id(1, kProducts);
+    for (auto _ : State) {
+        const std::string path = "/api/v2/products/_table/Tbl_Product?fields=*&filter=%28Fld_ID%3D" +
+                                 std::to_string(id(random)) + "%29&accept=application/xml";
+        const auto res = client->Get(path.c_str(), Key());
+        if (!res || res->status != 200) {
+            State.SkipWithError("request failed");
+            break;
+        }
+        benchmark::DoNotOptimize(res->body.data());
+    }
+    State.SetItemsProcessed(State.iterations());
+}
+
+void BM_ServerGetByIdPlain(benchmark::State& State) { GetById(State, true); }
+void BM_ServerGetByIdTls(benchmark::State& State) { GetById(State, false); }
+
+void BM_ServerGetWholeTable(benchmark::State& State)
+{
+    const auto client = Shared(true).Client();
+    for (auto _ : State) {
+        const auto res = client->Get("/api/v2/products/_table/Tbl_Product?fields=*&accept=application/xml", Key());
+        if (!res || res->status != 200) {
+            State.SkipWithError("request failed");
+            break;
+        }
+        State.SetBytesProcessed(State.bytes_processed() + std::int64_t(res->body.size()));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ServerGetByIdPlain)->UseRealTime();
+BENCHMARK(BM_ServerGetByIdTls)->UseRealTime();
+BENCHMARK(BM_ServerGetWholeTable)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

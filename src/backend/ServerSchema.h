@@ -1,0 +1,58 @@
+#pragma once
+// The tables the server keeps: plain data (names and ordered fields with their kinds), so that the
+// server can be given any schema. DefaultServerTables() is the list the application's REST
+// databases use; it is the one place to replace when the schema comes from elsewhere.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace brisavent {
+class TMetaData;
+}
+
+namespace brisavent::backend {
+
+enum class TFieldKind { Integer, Double, Text, Date, Boolean, Binary };
+
+// The item of that name in a list of named items (fields, tables): the exact spelling first,
+// then ignoring ASCII case; nullptr when there is none.
+template <typename T>
+const T* FindByName(const std::vector<T>& Items, const QString& Name)
+{
+    for (const T& item : Items)
+        if (item.Name == Name)
+            return &item;
+    for (const T& item : Items)
+        if (item.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
+struct TServerField {
+    QString Name;
+    TFieldKind Kind = TFieldKind::Integer;
+};
+
+struct TServerTable {
+    QString Name;                      // "Tbl_" + word
+    std::vector<TServerField> Fields;  // index 0 is the key "Fld_ID"
+
+    // The field of that name (exact spelling, then ignoring ASCII case), or nullptr.
+    const TServerField* FindField(const QString& FieldName) const { return FindByName(Fields, FieldName); }
+};
+
+// The key field of every table.
+inline const QString kKeyField = QStringLiteral("Fld_ID");
+
+// The server tables of the application: users, clients, projects, images, contents, versions
+// (the user database) and products, translations, performance records, photos (the product
+// database), with the fields in the order the application declares them.
+const std::vector<TServerTable>& DefaultServerTables();
+
+// The same kind of list read from a repository structure: every table of the named databases,
+// with its declared fields in order (fields of unknown kind are left out).
+std::vector<TServerTable> ServerTablesFrom(const TMetaData& Meta, const QStringList& LogicalDBNames);
+
+} // namespace brisavent::backend

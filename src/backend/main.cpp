@@ -1,0 +1,142 @@
+// brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--seed] [--catalogue DIR]
+//                  [--parent-pid PID]
+// Prints its base URL on one line once it answers; ends cleanly on SIGTERM or SIGINT, and, with
+// --parent-pid, when that process ends.
+
+#include "BackendServer.h"
+#include "Seed.h"
+#include "TableStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <pthread.h>
+#include <unistd.h>
+
+using namespace brisavent::backend;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--seed] [--catalogue DIR] [--parent-pid PID]";
+
+void Note(const QString& Message)
+{
+    const QByteArray bytes = (QStringLiteral("brisavent-server: ") + Message + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+}
+
+int Fail(const QString& Message, int Code = 1)
+{
+    Note(Message);
+    return Code;
+}
+
+// ADDRESS:PORT, [IPv6]:PORT or PORT alone.
+bool ParseListen(const QString& Text, QString& Host, int& Port)
+{
+    const qsizetype colon = Text.lastIndexOf(u':');
+    QString host = colon < 0 ? Host : Text.left(colon);
+    const QString port = colon < 0 ? Text : Text.mid(colon + 1);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const int n = port.toInt(&ok);
+    if (!ok || n < 0 || n > 65535 || host.isEmpty())
+        return false;
+    Host = host;
+    Port = n;
+    return true;
+}
+
+// The sample catalogue: next to an installed program, else in the source tree it was built from.
+QString DefaultCatalogueDir()
+{
+    const QString exeDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    for (const QString& candidate : {exeDir + QStringLiteral("/../share/brisavent/catalogue"),
+                                     QStringLiteral(BRISAVENT_SOURCE_DATA "/catalogue")})
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TServerOptions options;
+    bool seed = false;
+    QString catalogue;
+    pid_t parent = 0;
+    const auto usage = [] { return Fail(QString::fromLatin1(kUsage), 2); };
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        if (arg == u"--data" && hasValue) {
+            options.DataDir = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[++i])));
+        } else if (arg == u"--listen" && hasValue) {
+            if (!ParseListen(QString::fromLocal8Bit(argv[++i]), options.Host, options.Port))
+                return usage();
+        } else if (arg == u"--catalogue" && hasValue) {
+            catalogue = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[++i]));
+        } else if (arg == u"--parent-pid" && hasValue) {
+            bool ok = false;
+            parent = pid_t(QString::fromLocal8Bit(argv[++i]).toInt(&ok));
+            if (!ok || parent <= 1)
+                return usage();
+        } else if (arg == u"--plain-http") {
+            options.PlainHttp = true;
+        } else if (arg == u"--seed") {
+            seed = true;
+        } else {
+            return usage();
+        }
+    }
+    if (options.DataDir.isEmpty())
+        return usage();
+    options.ApiKey = ConfiguredApiKey();
+
+    // The signals are taken by the main thread alone, through sigtimedwait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    TBackendServer server(options);
+    try {
+        server.Open();
+        if (seed) {
+            if (catalogue.isEmpty())
+                catalogue = DefaultCatalogueDir();
+            if (catalogue.isEmpty() || !QFileInfo(catalogue).isDir())
+                Note(QStringLiteral("no sample catalogue found; seeding accounts and version only"));
+            for (const auto& [table, count] : SeedStore(server.Store(), catalogue))
+                if (count > 0)
+                    Note(QStringLiteral("seeded %1 records into %2").arg(count).arg(table));
+        }
+        server.Start();
+    } catch (const std::exception& e) {
+        return Fail(QString::fromUtf8(e.what()));
+    }
+
+    const QByteArray url = server.BaseUrl().toUtf8() + '\n';
+    std::fwrite(url.constData(), 1, size_t(url.size()), stdout);
+    std::fflush(stdout);
+
+    for (;;) {
+        const timespec wait{0, 250'000'000};
+        if (sigtimedwait(&stopSignals, nullptr, &wait) > 0)
+            break;
+        if (parent > 0 && getppid() != parent)
+            break;
+    }
+    server.Stop();
+    return 0;
+}

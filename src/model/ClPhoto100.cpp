@@ -1,0 +1,13 @@
+#include "ClPhoto100.h"
+
+namespace brisavent {
+
+void Cls_Photo100::Initialize(TMetaTable& TheTable, int FieldCount)
+{
+    TheTable.SetMaxFields(FieldCount);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
+    TheTable.AddVarBinaryField(QStringLiteral("Fld_Picture100x100"), 1);
+}
+
+
+} // namespace brisavent

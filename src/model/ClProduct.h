@@ -1,0 +1,85 @@
+#pragma once
+// A catalogue product range.
+
+#include "MetaData.h"
+
+namespace brisavent {
+class Cls_IndirectData;
+class Cls_Photo100;
+
+class Cls_Product : public TRepObject {
+public:
+    static constexpr int TID = 16;
+    static constexpr int FieldCount = 33;
+
+    // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
+    explicit Cls_Product(int ObjID = 0) : TRepObject(TID, ObjID) {}
+    int GetTID() const override { return TID; }
+    // Declares the fields in index order.
+    static void Initialize(TMetaTable& TheTable, int FieldCount);
+
+    int GetGrillKind() const { return GetIntegerVal(1); }
+    void SetGrillKind(int TheVal) { SetIntegerVal(1, TheVal); }
+    int GetMounting() const { return GetIntegerVal(2); }
+    void SetMounting(int TheVal) { SetIntegerVal(2, TheVal); }
+    QString GetSubCategory() const { return GetUnicodeStringVal(3); }
+    void SetSubCategory(const QString& TheVal) { SetUnicodeStringVal(3, TheVal); }
+    QString GetRange() const { return GetUnicodeStringVal(4); }
+    void SetRange(const QString& TheVal) { SetUnicodeStringVal(4, TheVal); }
+    int GetCategory() const { return GetIntegerVal(5); }
+    void SetCategory(int TheVal) { SetIntegerVal(5, TheVal); }
+    int GetIndustry() const { return GetIntegerVal(6); }
+    void SetIndustry(int TheVal) { SetIntegerVal(6, TheVal); }
+    int GetTertiary() const { return GetIntegerVal(7); }
+    void SetTertiary(int TheVal) { SetIntegerVal(7, TheVal); }
+    int GetHospital() const { return GetIntegerVal(8); }
+    void SetHospital(int TheVal) { SetIntegerVal(8, TheVal); }
+    int GetTertiaryApp3() const { return GetIntegerVal(9); }
+    void SetTertiaryApp3(int TheVal) { SetIntegerVal(9, TheVal); }
+    int GetTertiaryApp5() const { return GetIntegerVal(10); }
+    void SetTertiaryApp5(int TheVal) { SetIntegerVal(10, TheVal); }
+    int GetTertiaryApp1() const { return GetIntegerVal(11); }
+    void SetTertiaryApp1(int TheVal) { SetIntegerVal(11, TheVal); }
+    int GetTertiaryApp4() const { return GetIntegerVal(12); }
+    void SetTertiaryApp4(int TheVal) { SetIntegerVal(12, TheVal); }
+    int GetTertiaryApp2() const { return GetIntegerVal(13); }
+    void SetTertiaryApp2(int TheVal) { SetIntegerVal(13, TheVal); }
+    int GetLengthMin() const { return GetIntegerVal(14); }
+    void SetLengthMin(int TheVal) { SetIntegerVal(14, TheVal); }
+    int GetLengthMax() const { return GetIntegerVal(15); }
+    void SetLengthMax(int TheVal) { SetIntegerVal(15, TheVal); }
+    int GetWidthMin() const { return GetIntegerVal(16); }
+    void SetWidthMin(int TheVal) { SetIntegerVal(16, TheVal); }
+    int GetWidthMax() const { return GetIntegerVal(17); }
+    void SetWidthMax(int TheVal) { SetIntegerVal(17, TheVal); }
+    int GetSizeMax() const { return GetIntegerVal(18); }
+    void SetSizeMax(int TheVal) { SetIntegerVal(18, TheVal); }
+    int GetSizeMin() const { return GetIntegerVal(19); }
+    void SetSizeMin(int TheVal) { SetIntegerVal(19, TheVal); }
+    int GetSlotMax() const { return GetIntegerVal(20); }
+    void SetSlotMax(int TheVal) { SetIntegerVal(20, TheVal); }
+    int GetSlotMin() const { return GetIntegerVal(21); }
+    void SetSlotMin(int TheVal) { SetIntegerVal(21, TheVal); }
+    QString GetSize() const { return GetUnicodeStringVal(22); }
+    void SetSize(const QString& TheVal) { SetUnicodeStringVal(22, TheVal); }
+    int GetSubCatItemID() const { return GetIntegerVal(23); }
+    void SetSubCatItemID(int TheVal) { SetIntegerVal(23, TheVal); }
+    int GetRangeItemID() const { return GetIntegerVal(24); }
+    void SetRangeItemID(int TheVal) { SetIntegerVal(24, TheVal); }
+    int GetFullItemID() const { return GetIntegerVal(25); }
+    void SetFullItemID(int TheVal) { SetIntegerVal(25, TheVal); }
+    QString GetValidFrom() const { return GetUnicodeStringVal(26); }
+    void SetValidFrom(const QString& TheVal) { SetUnicodeStringVal(26, TheVal); }
+    QString GetValidUntil() const { return GetUnicodeStringVal(27); }
+    void SetValidUntil(const QString& TheVal) { SetUnicodeStringVal(27, TheVal); }
+    int GetStatus() const { return GetIntegerVal(28); }
+    void SetStatus(int TheVal) { SetIntegerVal(28, TheVal); }
+    void SetPhoto100(const Cls_Photo100* TheObject);
+    std::unique_ptr<Cls_Photo100> GetPhoto100() const;
+    void GetPhoto100Ref(int& TargetTID, int& TargetObjID) const { GetRelation(29, 30, TargetTID, TargetObjID); }
+    void SetIndirectData(const Cls_IndirectData* TheObject);
+    std::unique_ptr<Cls_IndirectData> GetIndirectData() const;
+    void GetIndirectDataRef(int& TargetTID, int& TargetObjID) const { GetRelation(31, 32, TargetTID, TargetObjID); }
+};
+
+} // namespace brisavent

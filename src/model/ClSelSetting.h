@@ -1,0 +1,61 @@
+#pragma once
+// The product chosen for one grill kind of a room.
+
+#include "MetaData.h"
+
+namespace brisavent {
+class Cls_Room;
+
+class Cls_SelSetting : public TRepObject {
+public:
+    static constexpr int TID = 23;
+    static constexpr int FieldCount = 21;
+
+    // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
+    explicit Cls_SelSetting(int ObjID = 0) : TRepObject(TID, ObjID) {}
+    int GetTID() const override { return TID; }
+    // Declares the fields in index order.
+    static void Initialize(TMetaTable& TheTable, int FieldCount);
+
+    int GetGrillKind() const { return GetIntegerVal(1); }
+    void SetGrillKind(int TheVal) { SetIntegerVal(1, TheVal); }
+    double GetAk() const { return GetDoubleVal(2); }
+    void SetAk(double TheVal) { SetDoubleVal(2, TheVal); }
+    int GetLength() const { return GetIntegerVal(3); }
+    void SetLength(int TheVal) { SetIntegerVal(3, TheVal); }
+    int GetWidth() const { return GetIntegerVal(4); }
+    void SetWidth(int TheVal) { SetIntegerVal(4, TheVal); }
+    int GetDiam() const { return GetIntegerVal(5); }
+    void SetDiam(int TheVal) { SetIntegerVal(5, TheVal); }
+    int GetSlots() const { return GetIntegerVal(6); }
+    void SetSlots(int TheVal) { SetIntegerVal(6, TheVal); }
+    int GetMounting() const { return GetIntegerVal(7); }
+    void SetMounting(int TheVal) { SetIntegerVal(7, TheVal); }
+    int GetRows() const { return GetIntegerVal(8); }
+    void SetRows(int TheVal) { SetIntegerVal(8, TheVal); }
+    int GetDuctRowsOrCols() const { return GetIntegerVal(9); }
+    void SetDuctRowsOrCols(int TheVal) { SetIntegerVal(9, TheVal); }
+    int GetQuantity() const { return GetIntegerVal(10); }
+    void SetQuantity(int TheVal) { SetIntegerVal(10, TheVal); }
+    int GetProductId() const { return GetIntegerVal(11); }
+    void SetProductId(int TheVal) { SetIntegerVal(11, TheVal); }
+    int GetSlotDistribution() const { return GetIntegerVal(12); }
+    void SetSlotDistribution(int TheVal) { SetIntegerVal(12, TheVal); }
+    double GetUnitPD() const { return GetDoubleVal(13); }
+    void SetUnitPD(double TheVal) { SetDoubleVal(13, TheVal); }
+    double GetUnitV0() const { return GetDoubleVal(14); }
+    void SetUnitV0(double TheVal) { SetDoubleVal(14, TheVal); }
+    double GetUnitDBA() const { return GetDoubleVal(15); }
+    void SetUnitDBA(double TheVal) { SetDoubleVal(15, TheVal); }
+    double GetRoomNR() const { return GetDoubleVal(16); }
+    void SetRoomNR(double TheVal) { SetDoubleVal(16, TheVal); }
+    QString GetSize() const { return GetUnicodeStringVal(17); }
+    void SetSize(const QString& TheVal) { SetUnicodeStringVal(17, TheVal); }
+    int GetSelSegment() const { return GetIntegerVal(18); }
+    void SetSelSegment(int TheVal) { SetIntegerVal(18, TheVal); }
+    void SetRoom(const Cls_Room* TheObject);
+    std::unique_ptr<Cls_Room> GetRoom() const;
+    void GetRoomRef(int& TargetTID, int& TargetObjID) const { GetRelation(19, 20, TargetTID, TargetObjID); }
+};
+
+} // namespace brisavent

@@ -1,0 +1,403 @@
+#include "BrisaventDB.h"
+
+#include "AppMetaData.h"
+#include "ClTranslation.h"
+#include "ClUser.h"
+#include "ClVersion.h"
+#include "MetaException.h"
+#include "PreferenceStores.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace brisavent {
+
+namespace {
+
+// One request of the worker: runs on the worker thread and gives back what the user-interface
+// thread needs.
+struct Job {
+    QByteArray Method;
+    QUrl Url;
+    QByteArray Body;
+    QString Table;
+    QString Database;
+    int FailMsg = 91;
+    // Runs on the user-interface thread with the parsed answer.
+    std::function<void(const TTableAnswer&)> Done;
+    std::function<void(int MsgNr, const QStringList& Params)> Failed;
+};
+
+class Worker : public QThread {
+public:
+    explicit Worker(TRestEndpoint End, QObject* Context) : v_End(std::move(End)), v_Context(Context) {}
+
+    void Push(Job job)
+    {
+        {
+            const std::lock_guard lock(v_Mutex);
+            v_Jobs.push_back(std::move(job));
+        }
+        v_Wake.notify_one();
+    }
+    // Drops the requests not yet begun; the running one finishes.
+    void Drop()
+    {
+        const std::lock_guard lock(v_Mutex);
+        v_Jobs.clear();
+    }
+    void Finish()
+    {
+        {
+            const std::lock_guard lock(v_Mutex);
+            v_Stopping = true;
+        }
+        v_Wake.notify_one();
+        wait();
+    }
+    bool Idle()
+    {
+        const std::lock_guard lock(v_Mutex);
+        return v_Jobs.empty() && !v_Busy;
+    }
+    // Blocks until nothing is queued or running. Results are posted, never waited for, so the
+    // worker never waits for the caller.
+    void WaitIdle()
+    {
+        std::unique_lock lock(v_Mutex);
+        v_Idle.wait(lock, [this] { return v_Jobs.empty() && !v_Busy; });
+    }
+
+protected:
+    void run() override
+    {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(v_Mutex);
+                v_Wake.wait(lock, [this] { return v_Stopping || !v_Jobs.empty(); });
+                if (v_Jobs.empty())
+                    return;
+                job = std::move(v_Jobs.front());
+                v_Jobs.pop_front();
+                v_Busy = true;
+            }
+            Perform(std::move(job));
+            const std::lock_guard lock(v_Mutex);
+            v_Busy = false;
+            v_Idle.notify_all();
+        }
+    }
+
+private:
+    void Perform(Job job)
+    {
+        // HTTP and XML only: no persistent object is touched on this thread.
+        // Message texts are fetched on the user-interface thread only: failures travel as numbers.
+        TTableAnswer answer;
+        platform::THttpResponse response;
+        int failMsg = TRestProtocol::TrySend(v_End, job.Method, job.Url, job.Body, job.FailMsg, response);
+        if (failMsg == 0 && !TRestProtocol::TryParseAnswer(response.Body, answer))
+            failMsg = job.FailMsg;
+        if (failMsg == 0 && answer.ErrorCode != 0 && answer.ErrorCode != 404)
+            failMsg = job.FailMsg;
+        const QString database = job.Database;
+        QMetaObject::invokeMethod(
+            v_Context,
+            [job = std::move(job), answer = std::move(answer), failMsg, database] {
+                if (failMsg != 0) {
+                    if (job.Failed)
+                        job.Failed(failMsg, {database});
+                } else if (job.Done) {
+                    job.Done(answer);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    TRestEndpoint v_End;
+    QObject* v_Context;
+    std::mutex v_Mutex;
+    std::condition_variable v_Wake;
+    std::condition_variable v_Idle;
+    std::deque<Job> v_Jobs;
+    bool v_Busy = false;
+    bool v_Stopping = false;
+};
+
+struct State {
+    TRestEndpoint End;
+    std::unique_ptr<QObject> Context;  // lives on the user-interface thread; results are posted to it
+    std::unique_ptr<Worker> Thread;
+    bool Accepting = false;
+    TLoadingState Loading;
+    bool UsersLoaded = false;
+    TObjectList Users;
+    TObjectList Products;
+    TObjectList Translations;
+    TObjectList Indirect;
+    TObjectList Photos;
+    std::vector<TRepObject*> English;
+    std::vector<TRepObject*> Current;
+    int Generation = 0; // results of an earlier Setup are dropped
+};
+
+State& S()
+{
+    static State s;
+    return s;
+}
+
+TMetaTable& Table(int TID)
+{
+    TMetaData* meta = TMetaData::GetMetaStructure();
+    TMetaTable* table = meta ? meta->GetTable(TID) : nullptr;
+    if (!table)
+        TMetaDBException::MetaRaise(76);
+    return *table;
+}
+
+TObjectList MakeObjects(TMetaTable& table, const TTableAnswer& answer)
+{
+    TObjectList objects;
+    objects.reserve(answer.Records.size());
+    for (const TPlainRecord& record : answer.Records) {
+        std::unique_ptr<TRepObject> obj = TMetaData::GetMetaStructure()->CreateObject(table.GetTID(), -table.GetFieldCount());
+        if (!obj)
+            obj = std::make_unique<TRepObject>(table.GetTID(), -table.GetFieldCount());
+        TRestProtocol::FillObject(*obj, table, record);
+        objects.push_back(std::move(obj));
+    }
+    return objects;
+}
+
+void Fail(int msg, const QStringList& params)
+{
+    S().Loading = {TLoadingState::Failed, msg, params};
+}
+
+// Starts the read of a whole table; Store runs on the user-interface thread with the objects.
+void LoadTable(int TID, std::function<void(TObjectList)> Store)
+{
+    State& s = S();
+    if (!s.Accepting || !s.Thread)
+        return;
+    TMetaTable& table = Table(TID);
+    Job job;
+    job.Method = "GET";
+    job.Url = TRestProtocol::ReadUrl(s.End, table.GetName());
+    job.Table = table.GetName();
+    job.Database = table.GetLogicalDBName();
+    const int generation = s.Generation;
+    job.Done = [TID, Store = std::move(Store), generation](const TTableAnswer& answer) {
+        if (generation != S().Generation || !S().Accepting)
+            return;
+        try {
+            Store(MakeObjects(Table(TID), answer));
+        } catch (const TMetaDBException& e) {
+            Fail(e.HelpContext(), {Table(TID).GetName()});
+        }
+    };
+    job.Failed = [generation](int msg, const QStringList& params) {
+        if (generation == S().Generation)
+            Fail(msg, params);
+    };
+    s.Thread->Push(std::move(job));
+}
+
+} // namespace
+
+void TBrisaventDB::Setup(const TRestEndpoint& End)
+{
+    Shutdown();
+    State& s = S();
+    s.End = End;
+    s.Context = std::make_unique<QObject>();
+    s.Thread = std::make_unique<Worker>(End, s.Context.get());
+    s.Thread->start();
+    s.Accepting = true;
+    s.Loading = {};
+    ++s.Generation;
+}
+
+void TBrisaventDB::Shutdown()
+{
+    State& s = S();
+    GracefullStopThread(true);
+    if (s.Thread)
+        s.Thread->Finish();
+    s.Thread.reset();
+    s.Context.reset();
+    s.English.clear();
+    s.Current.clear();
+    s.Users.clear();
+    s.Products.clear();
+    s.Translations.clear();
+    s.Indirect.clear();
+    s.Photos.clear();
+    s.UsersLoaded = false;
+    s.Loading = {};
+    ++s.Generation;
+}
+
+void TBrisaventDB::LoadProductDB()
+{
+    S().Loading = {};
+    // Each step starts the next before it stores its own result.
+    LoadTable(16, [](TObjectList products) {
+        LoadTable(14, [](TObjectList translations) {
+            LoadTable(15, [](TObjectList indirect) {
+                S().Indirect = std::move(indirect);
+                LoadTable(17, [](TObjectList photos) {
+                    S().Photos = std::move(photos);
+                    LoadTable(Cls_User::TID, [](TObjectList users) {
+                        S().Users = std::move(users);
+                        S().UsersLoaded = true;
+                        S().Loading = {TLoadingState::Loaded, 0, {}};
+                    });
+                });
+            });
+            State& s = S();
+            s.English.clear();
+            s.Current.clear();
+            s.Translations = std::move(translations);
+            for (const auto& t : s.Translations)
+                if (static_cast<Cls_Translation*>(t.get())->GetLangID().compare(u"en", Qt::CaseInsensitive) == 0)
+                    s.English.push_back(t.get());
+            LoadLanguageTerms();
+        });
+        S().Products = std::move(products);
+    });
+}
+
+TLoadingState TBrisaventDB::GetLoadingState()
+{
+    return S().Loading;
+}
+
+const TObjectList* TBrisaventDB::GetUsers()
+{
+    return S().UsersLoaded ? &S().Users : nullptr;
+}
+
+const TObjectList& TBrisaventDB::GetProducts() { return S().Products; }
+const TObjectList& TBrisaventDB::GetTranslations() { return S().Translations; }
+const TObjectList& TBrisaventDB::GetIndirectData() { return S().Indirect; }
+const TObjectList& TBrisaventDB::GetPhotos() { return S().Photos; }
+const std::vector<TRepObject*>& TBrisaventDB::GetEnglishTerms() { return S().English; }
+const std::vector<TRepObject*>& TBrisaventDB::GetLanguageTerms() { return S().Current; }
+
+void TBrisaventDB::LoadLanguageTerms()
+{
+    State& s = S();
+    s.Current.clear();
+    const QString language = TPreferences::GetLanguage();
+    if (language.compare(u"en", Qt::CaseInsensitive) == 0)
+        return;
+    for (const auto& t : s.Translations)
+        if (static_cast<Cls_Translation*>(t.get())->GetLangID().compare(language, Qt::CaseInsensitive) == 0)
+            s.Current.push_back(t.get());
+}
+
+Cls_User* TBrisaventDB::FindUser(const QString& Email)
+{
+    const QString wanted = Email.trimmed();
+    for (const auto& u : S().Users) {
+        auto* user = static_cast<Cls_User*>(u.get());
+        if (user->GetEmail().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return user;
+    }
+    return nullptr;
+}
+
+void TBrisaventDB::AddUser(std::unique_ptr<Cls_User> TheUser, CB_ObjTrigger Trigger, CB_Error OnError)
+{
+    State& s = S();
+    if (!s.Thread)
+        TMetaServerException::MetaRaise(79, QStringLiteral("ActiveUser"));
+    Cls_User* user = TheUser.get();
+    TMetaTable& table = Table(Cls_User::TID);
+    Job job;
+    job.Method = "POST";
+    job.Url = TRestProtocol::InsertUrl(s.End, table.GetName());
+    job.Body = TRestProtocol::RecordBody(*user, table);
+    job.Table = table.GetName();
+    job.Database = table.GetLogicalDBName();
+    job.FailMsg = 70;
+    s.Users.push_back(std::move(TheUser));
+    const int generation = s.Generation;
+    job.Done = [user, Trigger, OnError, generation, tableName = table.GetName()](const TTableAnswer& answer) {
+        if (generation != S().Generation)
+            return;
+        int id = 0;
+        if (answer.ErrorCode == 0 && !answer.Records.empty())
+            for (const auto& [name, text] : answer.Records.front().Fields)
+                if (name == u"Fld_ID")
+                    id = text.trimmed().toInt();
+        if (id <= 0) {
+            if (OnError)
+                OnError(70, {tableName, QStringLiteral("ActiveUser")});
+            return;
+        }
+        user->SetID(id);
+        if (Trigger)
+            Trigger(user);
+    };
+    job.Failed = [OnError, generation](int msg, const QStringList& params) {
+        if (generation == S().Generation && OnError)
+            OnError(msg, params);
+    };
+    // A new account is inserted even after the worker stopped accepting other requests.
+    s.Thread->Push(std::move(job));
+}
+
+std::unique_ptr<Cls_Version> TBrisaventDB::FindVersion(const QString& ProgName)
+{
+    TObjectList versions = TRepObject::GetRecords(Cls_Version::TID);
+    for (auto& v : versions) {
+        if (static_cast<Cls_Version*>(v.get())->GetProgramName().compare(ProgName, Qt::CaseInsensitive) == 0)
+            return std::unique_ptr<Cls_Version>(static_cast<Cls_Version*>(v.release()));
+    }
+    return nullptr;
+}
+
+void TBrisaventDB::GracefullStopThread(bool RequestTerminate)
+{
+    State& s = S();
+    s.Accepting = false;
+    if (!s.Thread)
+        return;
+    if (RequestTerminate)
+        s.Thread->Drop();
+    s.Thread->WaitIdle();
+}
+
+bool TBrisaventDB::IsAccepting()
+{
+    return S().Accepting;
+}
+
+bool TBrisaventDB::WaitIdle(int TimeoutMs)
+{
+    const QDeadlineTimer deadline(TimeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (!S().Thread || S().Thread->Idle()) {
+            // Deliver what the worker posted last.
+            QCoreApplication::processEvents();
+            if (!S().Thread || S().Thread->Idle())
+                return true;
+        }
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+} // namespace brisavent

@@ -1,0 +1,71 @@
+#pragma once
+// The manager of server work: one background worker runs the long requests strictly in the order
+// they were started (HTTP and XML only) and hands plain records to the user-interface thread,
+// where the persistent objects are made. It loads the catalogue and the accounts in a fixed
+// chain at start and keeps them in memory.
+
+#include "DreamFactory.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace brisavent {
+
+class Cls_User;
+class Cls_Version;
+
+// How the loading chain stands, for the login screen that waits on it.
+struct TLoadingState {
+    enum Kind { Loading, Loaded, Failed } State = Loading;
+    int MsgNr = 0;            // with Failed: why
+    QStringList Params;
+};
+
+class TBrisaventDB {
+public:
+    TBrisaventDB() = delete;
+
+    using CB_ListTrigger = std::function<void(const TObjectList& TheList)>;
+    using CB_ObjTrigger = std::function<void(TRepObject* TheObj)>;
+    using CB_Error = std::function<void(int MsgNr, const QStringList& Params)>;
+
+    // The server of the background requests; starts the worker. Call on the user-interface
+    // thread with the repository's structure current.
+    static void Setup(const TRestEndpoint& End);
+    // Stops the worker and frees every list (the end of the program, or a test).
+    static void Shutdown();
+
+    // Products, translations, performance records, photos, then users: each step starts the next.
+    static void LoadProductDB();
+    static TLoadingState GetLoadingState();
+    // Null until the chain has loaded the users (then the whole catalogue is in memory).
+    static const TObjectList* GetUsers();
+    static const TObjectList& GetProducts();
+    static const TObjectList& GetTranslations();
+    static const TObjectList& GetIndirectData();
+    static const TObjectList& GetPhotos();
+    // The translations in English and in the current language (empty for English).
+    static const std::vector<TRepObject*>& GetEnglishTerms();
+    static const std::vector<TRepObject*>& GetLanguageTerms();
+    static void LoadLanguageTerms();
+
+    // The user with that e-mail address (letter case ignored), or null.
+    static Cls_User* FindUser(const QString& Email);
+    // Appends a new account to the users and inserts it in the background; Trigger receives it
+    // once the server has given it its identity, OnError when that failed.
+    static void AddUser(std::unique_ptr<Cls_User> TheUser, CB_ObjTrigger Trigger, CB_Error OnError = nullptr);
+    // The version record of a program (read now, on this thread); null when there is none.
+    // Raises TMetaServerException 95 when the server cannot be read.
+    static std::unique_ptr<Cls_Version> FindVersion(const QString& ProgName);
+
+    // Stops accepting requests and waits for the running one; with RequestTerminate the requests
+    // not yet begun are dropped. Results that arrive later are not delivered.
+    static void GracefullStopThread(bool RequestTerminate);
+    static bool IsAccepting();
+    // Waits (running the event loop) until no request is queued or running, at most TimeoutMs.
+    static bool WaitIdle(int TimeoutMs);
+};
+
+} // namespace brisavent

@@ -1,0 +1,443 @@
+#include "DreamFactory.h"
+
+#include "Conversions.h"
+#include "MetaException.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+
+#include <charconv>
+#include <cmath>
+
+namespace brisavent {
+
+namespace {
+
+constexpr int kReadFailed = 91;     // the server answered a read with a failure
+constexpr int kUnreachable = 95;    // no answer at all
+constexpr int kNoServer = 79;
+
+// Query parameters are encoded by hand: QUrlQuery would leave "(", ")", "'" and "=" as they are,
+// and the server reads the filter from the decoded query.
+QString Encode(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QUrl WithQuery(const TRestEndpoint& end, const QString& path, const QString& query)
+{
+    QUrl url = end.Server;
+    url.setPath(url.path().chopped(url.path().endsWith(u'/') ? 1 : 0) + path);
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+
+QString Quoted(const QString& text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString UpperAtoZ(QString s)
+{
+    for (QChar& c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return s;
+}
+
+QString ShortestDouble(double v)
+{
+    if (!std::isfinite(v))
+        return QString();
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+QString XmlEscaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString KeyField(const TMetaTable& table)
+{
+    return table.GetFieldCount() > 0 ? table.GetField(0).v_Name : QStringLiteral("Fld_ID");
+}
+
+} // namespace
+
+QUrl TRestProtocol::ReadUrl(const TRestEndpoint& End, const QString& Table, const QString& Filter)
+{
+    QString query = QStringLiteral("fields=*");
+    if (!Filter.isEmpty())
+        query += QStringLiteral("&filter=") + Encode(QLatin1Char('(') + Filter + QLatin1Char(')'));
+    query += QStringLiteral("&accept=application/xml");
+    return WithQuery(End, QLatin1String(TablePath) + Table, query);
+}
+
+QUrl TRestProtocol::InsertUrl(const TRestEndpoint& End, const QString& Table)
+{
+    return WithQuery(End, QLatin1String(TablePath) + Table, QStringLiteral("accept=application/xml"));
+}
+
+QUrl TRestProtocol::RecordUrl(const TRestEndpoint& End, const QString& Table, const QString& KeyFieldName, int ObjID)
+{
+    return WithQuery(End, QLatin1String(TablePath) + Table,
+                     QStringLiteral("filter=") + Encode(KeyFieldName + QLatin1Char('=') + QString::number(ObjID)) +
+                         QStringLiteral("&accept=application/xml"));
+}
+
+QUrl TRestProtocol::DownloadUrl(const TRestEndpoint& End, const QString& FileName)
+{
+    return WithQuery(End, QLatin1String(DownloadPath) + Encode(QFileInfo(FileName).fileName()), QStringLiteral("accept=application/xml"));
+}
+
+QString TRestProtocol::ValueText(int Kind, const TRepVal& Value, const QByteArray* Stream)
+{
+    switch (Kind) {
+    case FK_Boolean: return RoundToInt(Value.DblVal) > 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case FK_Integer: return QString::number(RoundToInt(Value.DblVal));
+    case FK_Double: return ShortestDouble(Value.DblVal);
+    case FK_Text: return Value.StrVal;
+    case FK_Binary: return Stream ? QString::fromLatin1(Stream->toBase64()) : QString();
+    default: return QString();
+    }
+}
+
+QString TRestProtocol::Filter(const TMetaTable& Table, const TQueryList& Query)
+{
+    QStringList conditions;
+    for (const auto& q : Query) {
+        int fieldIndex = 0;
+        int op = 0;
+        TRepVal value;
+        q->GetQueryData(fieldIndex, op, value);
+        const TMetaField field = Table.GetField(fieldIndex);
+        const bool text = field.v_Type == FK_Text;
+        const bool ignoreCase = text && op >= 0 && op <= 5;
+        QString condition = ignoreCase ? QStringLiteral("(Upper(") + field.v_Name + QLatin1Char(')') : QLatin1Char('(') + field.v_Name;
+        switch (op) {
+        case 1: case 8: condition += QStringLiteral("<>"); break;
+        case 2: case 9: condition += QStringLiteral("<"); break;
+        case 3: case 10: condition += QStringLiteral("<="); break;
+        case 4: case 11: condition += QStringLiteral(">"); break;
+        case 5: case 12: condition += QStringLiteral(">="); break;
+        case 6: condition += QStringLiteral(" LIKE "); break;
+        default: condition += QStringLiteral("="); break;
+        }
+        if (text) {
+            QString v = ignoreCase ? UpperAtoZ(value.StrVal) : value.StrVal;
+            if (op == 6)
+                v.replace(QLatin1Char('*'), QLatin1Char('%'));
+            condition += Quoted(v);
+        } else {
+            condition += ValueText(field.v_Type, value, nullptr);
+        }
+        conditions << condition + QLatin1Char(')');
+    }
+    return conditions.join(QStringLiteral(" AND "));
+}
+
+QByteArray TRestProtocol::RecordBody(const TRepObject& Obj, const TMetaTable& Table)
+{
+    QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><RecordsRequest>  <resource>");
+    const int fields = std::min(Table.GetFieldCount(), Obj.GetSlotCount());
+    for (int i = 1; i < fields; ++i) {
+        const TMetaField field = Table.GetField(i);
+        const QString text = ValueText(field.v_Type, Obj.GetVal(i), field.v_Type == FK_Binary ? Obj.GetVarBinaryVal(i) : nullptr);
+        body += QLatin1Char('<') + field.v_Name + QLatin1Char('>') + XmlEscaped(text) + QStringLiteral("</") + field.v_Name + QLatin1Char('>');
+    }
+    body += QStringLiteral("  </resource></RecordsRequest>");
+    return body.toUtf8();
+}
+
+TTableAnswer TRestProtocol::ParseAnswer(const QByteArray& Xml, const QString& Table)
+{
+    TTableAnswer answer;
+    if (!TryParseAnswer(Xml, answer))
+        TMetaServerException::MetaRaise(kReadFailed, Table);
+    return answer;
+}
+
+bool TRestProtocol::TryParseAnswer(const QByteArray& Xml, TTableAnswer& answer)
+{
+    answer = {};
+    QXmlStreamReader xml(Xml);
+    int depth = 0;
+    bool firstChild = true;
+    bool inError = false;
+    TPlainRecord* record = nullptr;
+    bool rootHasChildren = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            xml.raiseError(QStringLiteral("document type definitions are not accepted"));
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2) {
+                rootHasChildren = true;
+                const QStringView name = xml.name();
+                if (name == u"resource") {
+                    answer.Records.emplace_back();
+                    record = &answer.Records.back();
+                } else if (name == u"error" && firstChild) {
+                    inError = true;
+                }
+                firstChild = false;
+            } else if (depth == 3) {
+                const QString element = xml.name().toString();
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                --depth;
+                if (record)
+                    record->Fields.append({element, text.isEmpty() ? QString() : text});
+                else if (inError && element == u"code")
+                    answer.ErrorCode = text.trimmed().toInt();
+                else if (inError && element == u"message")
+                    answer.ErrorMessage = text.trimmed();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2) {
+                record = nullptr;
+                inError = false;
+            }
+            --depth;
+        }
+    }
+    if (xml.hasError())
+        return false;
+    if (!rootHasChildren)
+        answer.ErrorCode = 404;
+    return true;
+}
+
+void TRestProtocol::FillObject(TRepObject& Obj, const TMetaTable& Table, const TPlainRecord& Record)
+{
+    for (const auto& [name, text] : Record.Fields) {
+        int fieldIndex = -1;
+        const TMetaField field = Table.GetFieldAndID(name, fieldIndex);
+        if (fieldIndex < 0 || fieldIndex >= Obj.GetSlotCount() || field.v_Type == FK_None)
+            continue;
+        if (text.isNull()) {
+            // An empty element gives the initial value; an empty binary keeps what is there.
+            if (field.v_Type != FK_Binary)
+                Obj.SetFieldVal(fieldIndex, Table.GetFieldInitVal(fieldIndex));
+            continue;
+        }
+        TRepVal value;
+        value.Unused = false;
+        value.TypeVal = std::uint8_t(field.v_Type);
+        bool ok = true;
+        switch (field.v_Type) {
+        case FK_Boolean: value.DblVal = text.trimmed().toInt(&ok) == 1 ? 1 : 0; ok = true; break;
+        case FK_Integer: value.DblVal = text.trimmed().toInt(&ok); break;
+        case FK_Double: ok = TConversions::TryString2Number(text, value.DblVal); break;
+        case FK_Text: value.StrVal = text; break;
+        case FK_Binary: {
+            const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded) {
+                ok = false;
+                break;
+            }
+            Obj.SetFieldVal(fieldIndex, value, &*decoded);
+            continue;
+        }
+        default: continue;
+        }
+        // A number that does not read is a fault of the answer: the record is refused.
+        if (!ok)
+            TMetaServerException::MetaRaise(kReadFailed, Table.GetName());
+        Obj.SetFieldVal(fieldIndex, value);
+    }
+}
+
+platform::THttpResponse TRestProtocol::Send(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body,
+                                            int MsgNr, const QString& Table, const QString& Database)
+{
+    platform::THttpResponse response;
+    switch (const int failure = TrySend(End, Method, Url, Body, MsgNr, response)) {
+    case 0: return response;
+    case kNoServer:
+    case kUnreachable: TMetaServerException::MetaRaise(failure, Database);
+    default: TMetaServerException::MetaRaise(failure, Table, Database);
+    }
+}
+
+int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body, int MsgNr,
+                           platform::THttpResponse& Response)
+{
+    if (End.Server.isEmpty())
+        return kNoServer;
+    platform::THttpRequest request;
+    request.Method = Method;
+    request.Url = Url;
+    request.Body = Body;
+    request.TimeoutMs = End.TimeoutMs;
+    request.Headers = {
+        {"Accept", "application/xml, text/plain; q=0.9, text/html;q=0.8,"},
+        {"Accept-Charset", "utf-8, *;q=0.8"},
+        {"X-DreamFactory-API-Key", End.ApiKey},
+    };
+    if (!Body.isEmpty())
+        request.Headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml")));
+    Response = platform::THttpClient::Execute(request);
+    if (!Response.Answered())
+        return kUnreachable;
+    return Response.Ok() ? 0 : MsgNr;
+}
+
+TDreamFactory::TDreamFactory(TRestEndpoint End)
+    : v_End(std::move(End))
+{
+}
+
+void TDreamFactory::AccessRegister(TDatabase& Database, const TRestEndpoint& End)
+{
+    Database.SetAccessEngine(std::make_unique<TDreamFactory>(End));
+}
+
+void TDreamFactory::AccessDB(TDatabase& Database)
+{
+    if (v_End.Server.isEmpty())
+        TMetaServerException::MetaRaise(kNoServer, Database.GetLogicalDBName());
+}
+
+TObjectList TDreamFactory::Read(TMetaTable& Table, const QString& Filter)
+{
+    const QString database = Table.GetLogicalDBName();
+    const platform::THttpResponse response =
+        TRestProtocol::Send(v_End, "GET", TRestProtocol::ReadUrl(v_End, Table.GetName(), Filter), {}, kReadFailed, database, database);
+    const TTableAnswer answer = TRestProtocol::ParseAnswer(response.Body, Table.GetName());
+    // An error element is a failure, never an empty table: an account shown empty would invite
+    // its owner to create everything again.
+    if (answer.ErrorCode != 0 && answer.ErrorCode != 404)
+        TMetaServerException::MetaRaise(kReadFailed, database);
+    TObjectList objects;
+    objects.reserve(answer.Records.size());
+    for (const TPlainRecord& record : answer.Records) {
+        std::unique_ptr<TRepObject> obj = TMetaData::GetMetaStructure()->CreateObject(Table.GetTID(), -Table.GetFieldCount());
+        if (!obj)
+            obj = std::make_unique<TRepObject>(Table.GetTID(), -Table.GetFieldCount());
+        TRestProtocol::FillObject(*obj, Table, record);
+        objects.push_back(std::move(obj));
+    }
+    return objects;
+}
+
+void TDreamFactory::ReadTableData(TMetaTable& TheMetaTable, TObjectList& TheRecords)
+{
+    for (auto& obj : Read(TheMetaTable, QString()))
+        TheRecords.push_back(std::move(obj));
+}
+
+TObjectList TDreamFactory::QueryTable(TMetaTable& TheMetaTable, const TQueryList& Query)
+{
+    return Read(TheMetaTable, TRestProtocol::Filter(TheMetaTable, Query));
+}
+
+void TDreamFactory::ReadObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
+{
+    const int id = TheObj.GetID();
+    TObjectList found = Read(TheMetaTable, KeyField(TheMetaTable) + QLatin1Char('=') + QString::number(id));
+    if (found.empty())
+        TMetaDBException::MetaRaise(84, QString::number(id), TheMetaTable.GetLogicalDBName());
+    for (int i = 0; i < std::min(found.front()->GetSlotCount(), TheObj.GetSlotCount()); ++i)
+        TheObj.SetFieldShare(i, *found.front(), i);
+}
+
+void TDreamFactory::InsertObject(TRepObject& TheObj, TMetaTable& TheMetaTable, bool)
+{
+    const QString database = TheMetaTable.GetLogicalDBName();
+    const platform::THttpResponse response = TRestProtocol::Send(v_End, "POST", TRestProtocol::InsertUrl(v_End, TheMetaTable.GetName()),
+                                                                 TRestProtocol::RecordBody(TheObj, TheMetaTable), 70,
+                                                                 TheMetaTable.GetName(), database);
+    const TTableAnswer answer = TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName());
+    if (answer.ErrorCode != 0 || answer.Records.empty())
+        TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
+    // The server assigns the identity.
+    for (const auto& [name, text] : answer.Records.front().Fields) {
+        if (name == KeyField(TheMetaTable)) {
+            bool ok = false;
+            const int id = text.trimmed().toInt(&ok);
+            if (!ok || id <= 0)
+                TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
+            TheObj.SetID(id);
+            return;
+        }
+    }
+    TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
+}
+
+void TDreamFactory::UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
+{
+    const QString database = TheMetaTable.GetLogicalDBName();
+    const QString id = QString::number(TheObj.GetID());
+    try {
+        const platform::THttpResponse response =
+            TRestProtocol::Send(v_End, "PUT", TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()),
+                                TRestProtocol::RecordBody(TheObj, TheMetaTable), 86, id, TheMetaTable.GetName());
+        if (TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName()).ErrorCode != 0)
+            TMetaServerException::MetaRaise(86, id, TheMetaTable.GetName(), database);
+    } catch (const TMetaServerException& e) {
+        if (e.HelpContext() == 86)
+            TMetaServerException::MetaRaise(86, id, TheMetaTable.GetName(), database);
+        throw;
+    }
+}
+
+void TDreamFactory::DeleteObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
+{
+    const QString database = TheMetaTable.GetLogicalDBName();
+    const QString id = QString::number(TheObj.GetID());
+    try {
+        const platform::THttpResponse response = TRestProtocol::Send(
+            v_End, "DELETE", TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()), {}, 66, id,
+            TheMetaTable.GetName());
+        if (TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName()).ErrorCode != 0)
+            TMetaServerException::MetaRaise(66, id, TheMetaTable.GetName(), database);
+    } catch (const TMetaServerException& e) {
+        if (e.HelpContext() == 66)
+            TMetaServerException::MetaRaise(66, id, TheMetaTable.GetName(), database);
+        throw;
+    }
+}
+
+bool TDreamFactory::DownloadVersion(const TRestEndpoint& End, const QString& FileName, QString& Error)
+{
+    platform::THttpRequest request;
+    request.Url = TRestProtocol::DownloadUrl(End, FileName);
+    request.TimeoutMs = std::max(End.TimeoutMs, 300000);
+    request.Headers = {{"X-DreamFactory-API-Key", End.ApiKey}, {"Accept-Encoding", "identity"}};
+    const platform::THttpResponse response = platform::THttpClient::Execute(request);
+    if (!response.Answered()) {
+        Error = response.Error;
+        return false;
+    }
+    if (response.Status != 200 || !response.ContentType.startsWith("application/octet-stream") || response.Body.isEmpty()) {
+        Error = QStringLiteral("the server answered %1 (%2, %3 bytes)")
+                    .arg(response.Status)
+                    .arg(QString::fromLatin1(response.ContentType))
+                    .arg(response.Body.size());
+        return false;
+    }
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(response.Body) != response.Body.size() || !file.commit()) {
+        Error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace brisavent

@@ -1,0 +1,109 @@
+#pragma once
+// The REST back end of the repository: the tables of a database live on the product server and
+// every repository operation is one request to "/api/v2/products/_table/<table>" with XML bodies
+// and XML answers. The protocol helpers are separate so that the background worker can run the
+// requests (HTTP and XML only) and hand plain records to the user-interface thread.
+
+#include "HttpClient.h"
+#include "MetaData.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <vector>
+
+namespace brisavent {
+
+// One record of an answer: element names and their texts, in document order. Empty elements are
+// listed with a null text.
+struct TPlainRecord {
+    QList<QPair<QString, QString>> Fields;
+};
+
+struct TTableAnswer {
+    int ErrorCode = 0;            // from the error element; 0 without one
+    QString ErrorMessage;
+    std::vector<TPlainRecord> Records;
+};
+
+// Where the tables are and how to reach them.
+struct TRestEndpoint {
+    QUrl Server;
+    QByteArray ApiKey;
+    int TimeoutMs = 30000;
+};
+
+class TRestProtocol {
+public:
+    TRestProtocol() = delete;
+
+    static constexpr const char* TablePath = "/api/v2/products/_table/";
+    static constexpr const char* DownloadPath = "/api/v2/doduviruvozir/versions/brisavent/PROD/";
+
+    // GET of a table, with a filter (sent in parentheses) when one is given.
+    static QUrl ReadUrl(const TRestEndpoint& End, const QString& Table, const QString& Filter = {});
+    // POST of a new record.
+    static QUrl InsertUrl(const TRestEndpoint& End, const QString& Table);
+    // PUT and DELETE of one record by its identity.
+    static QUrl RecordUrl(const TRestEndpoint& End, const QString& Table, const QString& KeyField, int ObjID);
+    static QUrl DownloadUrl(const TRestEndpoint& End, const QString& FileName);
+
+    // The value of a field as the server reads it.
+    static QString ValueText(int Kind, const TRepVal& Value, const QByteArray* Stream);
+    // The condition list of a query: texts quoted, Upper(...) for comparisons that ignore case,
+    // LIKE with the stars of our patterns as %.
+    static QString Filter(const TMetaTable& Table, const TQueryList& Query);
+    // The body of an insert or update: every field but the identity.
+    static QByteArray RecordBody(const TRepObject& Obj, const TMetaTable& Table);
+    // Reads an answer; a document that is not well-formed XML (or has a document type) raises
+    // message 91 with the table name.
+    static TTableAnswer ParseAnswer(const QByteArray& Xml, const QString& Table);
+    // The same without raising, for threads that must not fetch message texts: false when the
+    // document is not acceptable.
+    static bool TryParseAnswer(const QByteArray& Xml, TTableAnswer& Answer);
+    // Fills an object from a record; elements that are not fields of the table are skipped.
+    static void FillObject(TRepObject& Obj, const TMetaTable& Table, const TPlainRecord& Record);
+
+    // Runs a request with the key header; raises TMetaServerException with MsgNr (parameters
+    // Table, Database) for a transport failure or an answer that is not a 2xx.
+    static platform::THttpResponse Send(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url,
+                                        const QByteArray& Body, int MsgNr, const QString& Table, const QString& Database);
+    // The same without raising: the message number of the failure (95 no answer, 79 no server,
+    // MsgNr an answer that is not a 2xx), or 0.
+    static int TrySend(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body, int MsgNr,
+                       platform::THttpResponse& Response);
+};
+
+class TDreamFactory : public TDBAccess {
+public:
+    explicit TDreamFactory(TRestEndpoint End);
+
+    // Installs a new REST back end as the database's access engine.
+    static void AccessRegister(TDatabase& Database, const TRestEndpoint& End);
+
+    void AccessDB(TDatabase& Database) override;
+    void SaveDB(TDatabase&) override {}
+    void ReadObject(TRepObject& TheObj, TMetaTable& TheMetaTable) override;
+    void ReadTableData(TMetaTable& TheMetaTable, TObjectList& TheRecords) override;
+    TObjectList QueryTable(TMetaTable& TheMetaTable, const TQueryList& Query) override;
+    void InsertObject(TRepObject& TheObj, TMetaTable& TheMetaTable, bool ReadbackID) override;
+    void UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable) override;
+    void DeleteObject(TRepObject& TheObj, TMetaTable& TheMetaTable) override;
+
+    // Downloads a program file into FileName (full path): written to a temporary file and renamed
+    // only when the server answered 200 with a non-empty application/octet-stream body.
+    // False, with Error set, otherwise; the previous file stays.
+    static bool DownloadVersion(const TRestEndpoint& End, const QString& FileName, QString& Error);
+
+    const TRestEndpoint& Endpoint() const { return v_End; }
+
+private:
+    TObjectList Read(TMetaTable& Table, const QString& Filter);
+
+    TRestEndpoint v_End;
+};
+
+} // namespace brisavent

@@ -1,0 +1,80 @@
+#pragma once
+// A brisavent server per test: a temporary data folder, a free loopback port, seeded with the
+// small catalogue of tests/data/backend, and a client that speaks to it.
+
+#include "BackendServer.h"
+#include "Seed.h"
+#include "TableStore.h"
+
+#include <httplib.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace brisavent::backend::test {
+
+inline const QString kCatalogue = QStringLiteral(BRISAVENT_TEST_DATA "/backend/catalogue");
+
+class ServerFixture : public ::testing::Test {
+protected:
+    // Tests change these before StartServer().
+    TServerOptions v_Options;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(v_Dir.isValid());
+        v_Options.DataDir = v_Dir.path() + QStringLiteral("/data");
+        v_Options.PlainHttp = true;
+    }
+
+    void StartServer(bool Seed = true)
+    {
+        v_Server = std::make_unique<TBackendServer>(v_Options);
+        v_Server->Open();
+        if (Seed)
+            SeedStore(v_Server->Store(), kCatalogue);
+        v_Server->Start();
+        if (v_Options.PlainHttp)
+            v_Client = std::make_unique<httplib::Client>("127.0.0.1", v_Server->Port());
+        else
+            v_Client = std::make_unique<httplib::Client>(v_Server->BaseUrl().toStdString());
+        v_Client->set_connection_timeout(5);
+        v_Client->set_read_timeout(10);
+    }
+
+    void TearDown() override
+    {
+        v_Client.reset();
+        if (v_Server)
+            v_Server->Stop();
+    }
+
+    httplib::Headers KeyHeader() const { return {{"X-DreamFactory-API-Key", v_Options.ApiKey.toStdString()}}; }
+
+    // The path of a table request with its query, every value percent-encoded.
+    static std::string TablePath(const QString& Table, const QString& Query = {})
+    {
+        return ("/api/v2/products/_table/" + Table + (Query.isEmpty() ? QString() : u'?' + Query)).toStdString();
+    }
+    static QString Enc(const QString& Value) { return QString::fromLatin1(QUrl::toPercentEncoding(Value)); }
+
+    httplib::Result Get(const QString& Table, const QString& Filter = {})
+    {
+        QString query = QStringLiteral("fields=*");
+        if (!Filter.isNull())
+            query += QStringLiteral("&filter=") + Enc(Filter);
+        query += QStringLiteral("&accept=application/xml");
+        return v_Client->Get(TablePath(Table, query).c_str(), KeyHeader());
+    }
+
+    QTemporaryDir v_Dir;
+    std::unique_ptr<TBackendServer> v_Server;
+    std::unique_ptr<httplib::Client> v_Client;
+};
+
+} // namespace brisavent::backend::test

@@ -1,0 +1,55 @@
+// Fuzz target for the binary file store's loader: any bytes, loaded as a project file and as an
+// exchange file. A load either succeeds or raises a catalogue error; a loaded file saved again
+// must load again and save to the very same bytes.
+
+#include "AppMetaData.h"
+#include "FileDBAccess.h"
+
+#include <QBuffer>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace brisavent;
+
+namespace {
+
+TAppMetaData& Meta()
+{
+    static std::unique_ptr<TAppMetaData> meta = TAppMetaData::SetupMetaData();
+    return *meta;
+}
+
+bool Load(TDatabase& db, const QByteArray& bytes)
+{
+    TBinFileDBAccess::AccessRegister(db);
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        static_cast<TFileDBAccess*>(db.GetAccessEngine())->LoadFromDevice(db, buffer, QStringLiteral("fuzz"));
+        return true;
+    } catch (const TMetaDBException& e) {
+        if (e.HelpContext() != 60 && e.HelpContext() != 64 && e.HelpContext() != 87 && e.HelpContext() != 88)
+            std::abort(); // a load may only fail with the file store's own messages
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    TAppMetaData& meta = Meta();
+    const QByteArray input(reinterpret_cast<const char*>(Data), qsizetype(Size));
+    for (int id : {DB_SimulationProject, DB_ExportImport}) {
+        TDatabase& db = *meta.GetDatabase(id);
+        if (!Load(db, input))
+            continue;
+        TBinFileDBAccess engine;
+        const QByteArray first = engine.EncodeDatabase(db);
+        if (!Load(db, first) || engine.EncodeDatabase(db) != first)
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,109 @@
+// The background worker and the loading chain against a recording fake server.
+
+#include "FakeServer.h"
+
+#include "AppMetaData.h"
+#include "BrisaventDB.h"
+#include "ClUser.h"
+#include "PreferenceStores.h"
+
+#include <gtest/gtest.h>
+
+using namespace brisavent;
+using namespace brisavent::test;
+
+namespace {
+
+const std::string kTable = "/api/v2/products/_table/";
+
+class BrisaventDBTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        v_Meta = TAppMetaData::SetupMetaData();
+        v_Server.Set({200, "<dfapi></dfapi>"});
+        v_Server.SetFor(kTable + "Tbl_Product", {200, "<dfapi><resource><Fld_ID>1</Fld_ID><Fld_Range>DQA</Fld_Range></resource></dfapi>"});
+        v_Server.SetFor(kTable + "Tbl_Translation",
+                        {200, "<dfapi><resource><Fld_ID>1</Fld_ID><Fld_ItemID>5</Fld_ItemID><Fld_LangID>EN</Fld_LangID><Fld_Text>Square</Fld_Text></resource>"
+                              "<resource><Fld_ID>2</Fld_ID><Fld_ItemID>5</Fld_ItemID><Fld_LangID>fr</Fld_LangID><Fld_Text>Carré</Fld_Text></resource></dfapi>"});
+        v_Server.SetFor(kTable + "Tbl_User",
+                        {200, "<dfapi><resource><Fld_ID>4</Fld_ID><Fld_Email>Demo@Example.com</Fld_Email></resource></dfapi>"});
+        TBrisaventDB::Setup({QUrl(QStringLiteral("http://127.0.0.1:%1").arg(v_Server.Port())), "k", 5000});
+    }
+    void TearDown() override
+    {
+        TBrisaventDB::Shutdown();
+        TPreferences::SetLanguage(u"en"_qs);
+        v_Meta.reset();
+    }
+    std::vector<std::string> Paths()
+    {
+        std::vector<std::string> paths;
+        for (const auto& r : v_Server.Requests())
+            paths.push_back(r.Method + " " + r.Path.substr(r.Path.rfind('/') + 1));
+        return paths;
+    }
+
+    FakeServer v_Server;
+    std::unique_ptr<TAppMetaData> v_Meta;
+};
+
+} // namespace
+
+TEST_F(BrisaventDBTest, LoadsTheChainInOrder)
+{
+    TPreferences::SetLanguage(u"fr"_qs);
+    EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
+    TBrisaventDB::LoadProductDB();
+    ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"GET Tbl_Product", "GET Tbl_Translation", "GET Tbl_IndirectData", "GET Tbl_Photo100",
+                                                 "GET Tbl_User"}));
+    ASSERT_NE(TBrisaventDB::GetUsers(), nullptr);
+    EXPECT_EQ(TBrisaventDB::GetLoadingState().State, TLoadingState::Loaded);
+    EXPECT_EQ(TBrisaventDB::GetProducts().size(), 1u);
+    EXPECT_EQ(TBrisaventDB::GetEnglishTerms().size(), 1u);
+    ASSERT_EQ(TBrisaventDB::GetLanguageTerms().size(), 1u);
+    EXPECT_EQ(TBrisaventDB::GetLanguageTerms()[0]->GetUnicodeStringVal(3), u"Carré");
+    ASSERT_NE(TBrisaventDB::FindUser(u" demo@example.COM "_qs), nullptr);
+    EXPECT_EQ(TBrisaventDB::FindUser(u" demo@example.COM "_qs)->GetID(), 4);
+    EXPECT_EQ(TBrisaventDB::FindUser(u"other@example.com"_qs), nullptr);
+}
+
+TEST_F(BrisaventDBTest, AFailingStepStopsTheChainAndSaysWhy)
+{
+    v_Server.SetFor(kTable + "Tbl_Translation", {200, "<dfapi><error><code>500</code><message>broken</message></error></dfapi>"});
+    TBrisaventDB::LoadProductDB();
+    ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"GET Tbl_Product", "GET Tbl_Translation"}));
+    EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
+    const TLoadingState state = TBrisaventDB::GetLoadingState();
+    EXPECT_EQ(state.State, TLoadingState::Failed);
+    EXPECT_EQ(state.MsgNr, 91);
+}
+
+TEST_F(BrisaventDBTest, UnreachableServerFailsWithTheConnectionMessage)
+{
+    TBrisaventDB::Setup({QUrl(u"http://127.0.0.1:1"_qs), "k", 2000});
+    TBrisaventDB::LoadProductDB();
+    ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
+    EXPECT_EQ(TBrisaventDB::GetLoadingState().MsgNr, 95);
+    EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
+}
+
+TEST_F(BrisaventDBTest, StoppedWorkerStartsNoChainButStillAddsUsers)
+{
+    TBrisaventDB::GracefullStopThread(true);
+    EXPECT_FALSE(TBrisaventDB::IsAccepting());
+    TBrisaventDB::LoadProductDB();
+    v_Server.SetFor(kTable + "Tbl_User", {200, "<dfapi><resource><Fld_ID>9</Fld_ID></resource></dfapi>"});
+    auto user = std::make_unique<Cls_User>();
+    user->SetEmail(u"new@example.com"_qs);
+    user->SetUserType(1);
+    TRepObject* added = nullptr;
+    TBrisaventDB::AddUser(std::move(user), [&](TRepObject* obj) { added = obj; });
+    ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
+    EXPECT_EQ(Paths(), std::vector<std::string>{"POST Tbl_User"});
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetID(), 9);
+    EXPECT_NE(v_Server.Requests()[0].Body.find("<Fld_Email>new@example.com</Fld_Email>"), std::string::npos);
+}

@@ -1,0 +1,218 @@
+// The REST back end against a recording fake server, and its protocol pieces on their own.
+
+#include "FakeServer.h"
+
+#include "AppMetaData.h"
+#include "ClClient.h"
+#include "ClImage.h"
+#include "ClUser.h"
+#include "DreamFactory.h"
+#include "MetaException.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brisavent;
+using namespace brisavent::test;
+
+namespace {
+
+int ErrorOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const TMetaDBException& e) {
+        return e.HelpContext();
+    }
+    return 0;
+}
+
+class DreamFactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        v_Meta = TAppMetaData::SetupMetaData();
+        v_End = {QUrl(QStringLiteral("http://127.0.0.1:%1").arg(v_Server.Port())), QByteArrayLiteral("test-key"), 5000};
+        TDreamFactory::AccessRegister(*v_Meta->GetDatabase(DB_ActiveUser), v_End);
+    }
+    void TearDown() override { v_Meta.reset(); }
+    // A client needs its user; the user's record is on the server already.
+    void Own(Cls_Client& client)
+    {
+        Cls_User user;
+        user.SetID(2);
+        client.SetUser(&user);
+    }
+    TMetaTable& Clients() { return *v_Meta->GetTable(Cls_Client::TID); }
+
+    FakeServer v_Server;
+    std::unique_ptr<TAppMetaData> v_Meta;
+    TRestEndpoint v_End;
+};
+
+const char* kTwoClients =
+    "<?xml version=\"1.0\"?><dfapi>"
+    "<resource><Fld_ID>3</Fld_ID><Fld_Name>Smith &amp; Sons</Fld_Name><Fld_Unknown>x</Fld_Unknown></resource>"
+    "<resource><Fld_ID>7</Fld_ID><Fld_Name>Dupont</Fld_Name><Fld_LastChange>45000.5</Fld_LastChange></resource>"
+    "</dfapi>";
+
+} // namespace
+
+TEST_F(DreamFactoryTest, ReadsATableWithTheKeyHeader)
+{
+    v_Server.Set({200, kTwoClients});
+    TObjectList records;
+    v_Meta->GetDatabase(DB_ActiveUser)->GetAccessEngine()->ReadTableData(Clients(), records);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->GetID(), 3);
+    EXPECT_EQ(records[0]->GetUnicodeStringVal(1), u"Smith & Sons");
+    EXPECT_EQ(records[1]->GetDoubleVal(2), 45000.5);
+    const auto requests = v_Server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Method, "GET");
+    EXPECT_EQ(requests[0].Path, "/api/v2/products/_table/Tbl_Client");
+    EXPECT_EQ(requests[0].Params.at("fields"), "*");
+    EXPECT_EQ(requests[0].Params.at("accept"), "application/xml");
+    EXPECT_EQ(requests[0].Params.count("filter"), 0u);
+    EXPECT_EQ(requests[0].Headers.find("X-DreamFactory-API-Key")->second, "test-key");
+}
+
+TEST_F(DreamFactoryTest, FailedReadsRaiseInsteadOfReturningNothing)
+{
+    TDBAccess& engine = *v_Meta->GetDatabase(DB_ActiveUser)->GetAccessEngine();
+    struct Case { int status; const char* body; int msg; };
+    const Case cases[]{
+        {200, "<dfapi><error><message>denied</message><code>401</code></error></dfapi>", 91},
+        {401, "<dfapi><error><code>401</code></error></dfapi>", 91},
+        {500, "", 91},
+        {200, "<dfapi><resource><Fld_ID>1</Fld_ID>", 91},               // cut off
+        {200, "<!DOCTYPE x [<!ENTITY a 'b'>]><dfapi/>", 91},             // no document types
+        {200, "<dfapi><resource><Fld_ID>abc</Fld_ID></resource></dfapi>", 91}, // not a number
+    };
+    for (const Case& c : cases) {
+        v_Server.Set({c.status, c.body});
+        TObjectList records;
+        EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), records); }), c.msg) << c.body;
+        EXPECT_TRUE(records.empty());
+    }
+    // An empty table is not a failure.
+    v_Server.Set({200, "<dfapi></dfapi>"});
+    TObjectList none;
+    EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), none); }), 0);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(DreamFactoryTest, UnreachableServer)
+{
+    TRestEndpoint gone = v_End;
+    gone.Server.setPort(1);
+    TDreamFactory engine(gone);
+    TObjectList records;
+    EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), records); }), 95);
+}
+
+TEST_F(DreamFactoryTest, InsertSendsEscapedXmlAndTakesTheServersIdentity)
+{
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID></resource></dfapi>"});
+    Cls_Client client;
+    Own(client);
+    client.SetName(u"A & B <Ltd>"_qs);
+    client.SetAddress(u"Rue d'Été 5"_qs);
+    client.Insert();
+    EXPECT_EQ(client.GetID(), 15);
+    const auto requests = v_Server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Method, "POST");
+    const std::string& body = requests[0].Body;
+    EXPECT_EQ(body.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><RecordsRequest>  <resource><Fld_Name>A &amp; B &lt;Ltd&gt;</Fld_Name>", 0), 0u) << body;
+    EXPECT_NE(body.find("<Fld_Address>Rue d'\xC3\x89t\xC3\xA9 5</Fld_Address>"), std::string::npos);
+    EXPECT_EQ(body.find("<Fld_ID>"), std::string::npos);
+    EXPECT_EQ(requests[0].Headers.find("Content-Type")->second, "application/xml");
+
+    // Updates and deletes address the record by identity, without parentheses.
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID></resource></dfapi>"});
+    client.SetTelephone(u"+33 1"_qs);
+    client.Update();
+    client.Delete();
+    const auto after = v_Server.Requests();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[1].Method, "PUT");
+    EXPECT_EQ(after[1].Params.at("filter"), "Fld_ID=15");
+    EXPECT_EQ(after[2].Method, "DELETE");
+    EXPECT_EQ(after[2].Params.at("filter"), "Fld_ID=15");
+}
+
+TEST_F(DreamFactoryTest, FailedWritesRaiseTheirMessages)
+{
+    Cls_Client client;
+    Own(client);
+    v_Server.Set({200, "<dfapi><error><message>no</message><code>500</code></error></dfapi>"});
+    EXPECT_EQ(ErrorOf([&] { client.Insert(); }), 70);
+    EXPECT_EQ(client.GetID(), 0);
+    v_Server.Set({400, ""});
+    EXPECT_EQ(ErrorOf([&] { client.Insert(); }), 70);
+}
+
+TEST_F(DreamFactoryTest, ReadObjectFiltersByIdentity)
+{
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID><Fld_Name>Found</Fld_Name></resource></dfapi>"});
+    Cls_Client client(15);
+    EXPECT_EQ(client.GetName(), u"Found");
+    EXPECT_EQ(v_Server.Requests().back().Params.at("filter"), "(Fld_ID=15)");
+    v_Server.Set({200, "<dfapi></dfapi>"});
+    EXPECT_EQ(ErrorOf([&] { Cls_Client missing(16); }), 84);
+}
+
+TEST_F(DreamFactoryTest, FiltersQuoteTextsAndIgnoreCaseWhereAsked)
+{
+    TQueryList query;
+    query.push_back(TQuery::CreateStringQuery(1, 0, u"o'brien"_qs));
+    query.push_back(TQuery::CreateIntegerQuery(5, 7, 2));
+    query.push_back(TQuery::CreateStringQuery(3, 6, u"Rue*"_qs));
+    EXPECT_EQ(TRestProtocol::Filter(Clients(), query),
+              u"(Upper(Fld_Name)='O''BRIEN') AND (Fld_User_CLS_REF=2) AND (Fld_Address LIKE 'Rue%')");
+    v_Server.Set({200, "<dfapi></dfapi>"});
+    v_Meta->GetDatabase(DB_ActiveUser)->GetAccessEngine()->QueryTable(Clients(), query);
+    EXPECT_EQ(v_Server.Requests().back().Params.at("filter"),
+              "((Upper(Fld_Name)='O''BRIEN') AND (Fld_User_CLS_REF=2) AND (Fld_Address LIKE 'Rue%'))");
+}
+
+TEST_F(DreamFactoryTest, BinaryAndEmptyElements)
+{
+    TMetaTable& images = *v_Meta->GetTable(Cls_Image::TID);
+    Cls_Image image;
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    image.SetImageData(&png);
+    image.SetWidth(40);
+    // An empty binary element keeps the content; an empty integer goes back to its initial value.
+    TPlainRecord record{{{u"Fld_ImageData"_qs, QString()}, {u"Fld_Width"_qs, QString()}}};
+    TRestProtocol::FillObject(image, images, record);
+    ASSERT_NE(image.GetImageData(), nullptr);
+    EXPECT_EQ(*image.GetImageData(), png);
+    EXPECT_EQ(image.GetWidth(), images.GetFieldInitVal(2).DblVal);
+    record.Fields = {{u"Fld_ImageData"_qs, QString::fromLatin1(QByteArray("other").toBase64())}};
+    TRestProtocol::FillObject(image, images, record);
+    EXPECT_EQ(*image.GetImageData(), "other");
+    EXPECT_NE(TRestProtocol::RecordBody(image, images).indexOf("<Fld_ImageData>" + QByteArray("other").toBase64() + "</Fld_ImageData>"), -1);
+}
+
+TEST_F(DreamFactoryTest, DownloadsOnlyARealProgramFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"Brisavent_PV6.7_PDBV1.1_UDBV2.1.exe"_qs);
+    QString error;
+    v_Server.Set({404, "<dfapi><error><code>404</code></error></dfapi>"});
+    EXPECT_FALSE(TDreamFactory::DownloadVersion(v_End, target, error));
+    EXPECT_FALSE(QFile::exists(target));
+    v_Server.Set({200, "", "application/octet-stream"});
+    EXPECT_FALSE(TDreamFactory::DownloadVersion(v_End, target, error));
+    EXPECT_FALSE(QFile::exists(target));
+    v_Server.Set({200, "program bytes", "application/octet-stream"});
+    EXPECT_TRUE(TDreamFactory::DownloadVersion(v_End, target, error)) << error.toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "program bytes");
+    EXPECT_EQ(v_Server.Requests().back().Path, "/api/v2/doduviruvozir/versions/brisavent/PROD/Brisavent_PV6.7_PDBV1.1_UDBV2.1.exe");
+}

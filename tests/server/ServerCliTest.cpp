@@ -1,0 +1,75 @@
+// brisavent-cli against a local server that it starts itself, as a user without configuration.
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CliRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+class ServerCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(v_Home.isValid()); }
+    CliRun Cli(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), v_Home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), v_Home.filePath(QStringLiteral("config")));
+        for (const char* name : {"BRISAVENT_PRODUCT_SERVER", "BRISAVENT_PORTAL", "BRISAVENT_DATA_DIR"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("BRISAVENT_SERVER_PROGRAM"), QStringLiteral(BRISAVENT_SERVER));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(BRISAVENT_CLI), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+    // Servers started on this test's data folder that are still running.
+    int ServersLeft()
+    {
+        int left = 0;
+        const QString marker = v_Home.path();
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (cmd.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(cmd.readAll()).contains(marker))
+                ++left;
+        }
+        return left;
+    }
+    QTemporaryDir v_Home;
+};
+
+} // namespace
+
+TEST_F(ServerCliTest, LoadsTheSampleCatalogueFromALocalServer)
+{
+    const CliRun run = Cli({QStringLiteral("server"), QStringLiteral("load")});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QJsonObject tables = QJsonDocument::fromJson(run.Out.toUtf8()).object().value(u"tables").toObject();
+    EXPECT_EQ(tables.value(u"Tbl_Product").toInt(), 47);
+    EXPECT_EQ(tables.value(u"Tbl_IndirectData").toInt(), 31);
+    EXPECT_EQ(tables.value(u"Tbl_Photo100").toInt(), 18);
+    EXPECT_EQ(tables.value(u"Tbl_Translation").toInt(), 221);
+    EXPECT_GE(tables.value(u"Tbl_User").toInt(), 2);
+    EXPECT_EQ(ServersLeft(), 0);
+}
+
+TEST_F(ServerCliTest, PortalLoginAcceptsTheDemoAccountOnly)
+{
+    EXPECT_EQ(Cli({QStringLiteral("server"), QStringLiteral("login"), QStringLiteral("demo@example.com"), QStringLiteral("demo1234")}).Code, 0);
+    const CliRun refused = Cli({QStringLiteral("server"), QStringLiteral("login"), QStringLiteral("demo@example.com"), QStringLiteral("wrong")});
+    EXPECT_EQ(refused.Code, 1);
+    EXPECT_TRUE(refused.Err.contains(QStringLiteral("The login failed"))) << refused.Err.toStdString();
+    EXPECT_EQ(Cli({QStringLiteral("server"), QStringLiteral("login"), QStringLiteral("demo.example.com"), QStringLiteral("x")}).Code, 2);
+    EXPECT_EQ(ServersLeft(), 0);
+}
