@@ -83,12 +83,16 @@ QByteArray Pem(const std::function<int(BIO*)>& Write)
 
 void WriteFile(const QString& Path, const QByteArray& Bytes, bool Secret)
 {
+    // Unbuffered, so that a short write (full disk) is seen here and the file is never committed.
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw std::runtime_error("cannot write " + Path.toStdString());
     if (Secret)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(Bytes);
+    if (file.write(Bytes) != Bytes.size()) {
+        file.cancelWriting();
+        throw std::runtime_error("cannot write " + Path.toStdString());
+    }
     if (!file.commit())
         throw std::runtime_error("cannot write " + Path.toStdString());
 }

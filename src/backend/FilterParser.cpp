@@ -241,13 +241,19 @@ private:
             return Fail(QStringLiteral("comparison operator expected"));
         if (!Next())
             return false;
-        if (v_Tok.Kind == TTok::Number)
+        const bool like = op == u"LIKE";
+        if (v_Tok.Kind == TTok::Number) {
             v_Out.Params.push_back(v_Tok.Value);
-        else if (v_Tok.Kind == TTok::String)
-            v_Out.Params.push_back(v_Tok.Text);
-        else
+        } else if (v_Tok.Kind == TTok::String) {
+            // In the client's patterns only % is a wildcard: an underscore is a name's own letter.
+            QString text = v_Tok.Text;
+            if (like)
+                text.replace(u'\\', QStringLiteral("\\\\")).replace(u'_', QStringLiteral("\\_"));
+            v_Out.Params.push_back(text);
+        } else {
             return Fail(QStringLiteral("number or quoted text expected"));
-        v_Out.Sql += operand + u' ' + op + QStringLiteral(" ?");
+        }
+        v_Out.Sql += operand + u' ' + op + QStringLiteral(" ?") + (like ? QStringLiteral(" ESCAPE '\\'") : QString());
         return Next();
     }
 

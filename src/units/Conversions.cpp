@@ -215,8 +215,10 @@ QString TConversions::Number2String(double TheValue, int TheDigits)
                 ++exponent;
             }
         }
-        if (kept.empty())
-            kept = "0", exponent = -TheDigits;
+        if (kept.empty()) {
+            kept.assign(1, '0'); // (assigning a literal trips a false -Wrestrict in GCC 12 at -O3)
+            exponent = -TheDigits;
+        }
     }
     // kept holds the digits from 10^exponent down to 10^-TheDigits.
     const int intDigits = exponent + 1;
