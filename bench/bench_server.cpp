@@ -1,12 +1,17 @@
 // brisavent-server's request rate over loopback: GET of one record by identity on a kept-alive
-// connection (plain HTTP and TLS), against a product table of 10,000 records; and a whole-table
-// GET of that table.
+// connection (plain HTTP and TLS), against a product table of 10,000 records; a whole-table GET of
+// that table; and the application's loading chain (products, translations, performance records,
+// photos, users) against it, with 1,000 photos of 6 KB.
 
+#include "AppMetaData.h"
 #include "BackendServer.h"
+#include "BrisaventDB.h"
+#include "ServerConfig.h"
 #include "TableStore.h"
 
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -19,6 +24,7 @@ using namespace brisavent::backend;
 namespace {
 
 constexpr int kProducts = 10000;
+constexpr int kPhotos = 1000;
 
 // One server per mode for the whole run, filled once.
 struct TBenchServer {
@@ -38,6 +44,14 @@ struct TBenchServer {
             for (int i = 1; i <= kProducts; ++i)
                 store.Insert(products, {{3, QStringLiteral("Square diffusers")}, {4, QStringLiteral("R-%1").arg(i)},
                                         {5, std::int64_t(i % 13 + 1)}, {14, std::int64_t(150)}, {15, std::int64_t(750)}});
+            const TServerTable& photos = *store.FindTable(QStringLiteral("Tbl_Photo100"));
+            std::mt19937 random(7);
+            for (int i = 1; i <= kPhotos; ++i) {
+                QByteArray picture(6 * 1024, Qt::Uninitialized);
+                for (char& c : picture)
+                    c = char(random());
+                store.Insert(photos, {{1, picture}});
+            }
         });
         Server->Start();
     }
@@ -102,10 +116,36 @@ void BM_ServerGetWholeTable(benchmark::State& State)
     }
 }
 
+void BM_LoadingChain(benchmark::State& State)
+{
+    const TBenchServer& server = Shared(true);
+    const auto meta = brisavent::TAppMetaData::SetupMetaData();
+    const brisavent::TRestEndpoint end{QUrl(server.Server->BaseUrl()), brisavent::TServerConfig::DefaultApiKey(), 60000};
+    for (auto _ : State) {
+        brisavent::TBrisaventDB::Setup(end);
+        brisavent::TBrisaventDB::LoadProductDB();
+        if (!brisavent::TBrisaventDB::WaitIdle(120000) || !brisavent::TBrisaventDB::GetUsers()) {
+            State.SkipWithError("the chain did not load");
+            break;
+        }
+        benchmark::DoNotOptimize(brisavent::TBrisaventDB::GetProducts().size());
+    }
+    brisavent::TBrisaventDB::Shutdown();
+}
+
 } // namespace
 
+BENCHMARK(BM_LoadingChain)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerGetByIdPlain)->UseRealTime();
 BENCHMARK(BM_ServerGetByIdTls)->UseRealTime();
 BENCHMARK(BM_ServerGetWholeTable)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The loading chain hands its results over through the event loop.
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -311,6 +311,7 @@ void TFrm_Brisavent::SetCurrentUser(Cls_User* User)
 {
     v_CurrentUser = User;
     v_LoggedIn = true;
+    TBrisaventDB::SetupUserProducts(User->GetUserType());
     QString text = User->GetName().trimmed();
     if (text.isEmpty())
         text = User->GetEmail().trimmed();

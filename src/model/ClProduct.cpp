@@ -1,5 +1,7 @@
 #include "ClProduct.h"
 
+#include "MsgManager.h"
+
 #include "ClIndirectData.h"
 #include "ClPhoto100.h"
 
@@ -47,5 +49,23 @@ void Cls_Product::SetPhoto100(const Cls_Photo100* TheObject) { SetRelatedObject(
 std::unique_ptr<Cls_Photo100> Cls_Product::GetPhoto100() const { return GetRelatedAs<Cls_Photo100>(29, 30); }
 void Cls_Product::SetIndirectData(const Cls_IndirectData* TheObject) { SetRelatedObject(31, 32, TheObject); }
 std::unique_ptr<Cls_IndirectData> Cls_Product::GetIndirectData() const { return GetRelatedAs<Cls_IndirectData>(31, 32); }
+
+void Cls_Product::SetProductState(const QString& ToDayDB)
+{
+    int marker = 0;
+    if (ToDayDB > GetValidUntil()) {
+        v_State = TProductState::Abolished;
+        marker = 460; // "Old"
+    } else if (ToDayDB < GetValidFrom()) {
+        v_State = TProductState::InTest;
+        marker = 461; // "New"
+    } else {
+        v_State = TProductState::Active;
+        return;
+    }
+    const QString suffix = QLatin1Char('_') + TBaseMsg::GetUnicodeString(marker);
+    SetRange(GetRange() + suffix);
+    SetSubCategory(GetSubCategory() + suffix);
+}
 
 } // namespace brisavent

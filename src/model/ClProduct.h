@@ -7,6 +7,9 @@ namespace brisavent {
 class Cls_IndirectData;
 class Cls_Photo100;
 
+// Where a range stands in its life: offered, offered to privileged users only, or withdrawn.
+enum class TProductState { Active, InTest, Abolished };
+
 class Cls_Product : public TRepObject {
 public:
     static constexpr int TID = 16;
@@ -80,6 +83,15 @@ public:
     void SetIndirectData(const Cls_IndirectData* TheObject);
     std::unique_ptr<Cls_IndirectData> GetIndirectData() const;
     void GetIndirectDataRef(int& TargetTID, int& TargetObjID) const { GetRelation(31, 32, TargetTID, TargetObjID); }
+
+    // Sets the state from today's date (YYYY-MM-DD; dates compare as texts). A withdrawn range
+    // (today after ValidUntil, or no ValidUntil) gets "_Old" after its range and sub-category
+    // names, a range not yet valid "_New"; only the loaded copy changes.
+    void SetProductState(const QString& ToDayDB);
+    TProductState GetProductState() const { return v_State; }
+
+private:
+    TProductState v_State = TProductState::Active;
 };
 
 } // namespace brisavent

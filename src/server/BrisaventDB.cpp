@@ -1,6 +1,7 @@
 #include "BrisaventDB.h"
 
 #include "AppMetaData.h"
+#include "ClProduct.h"
 #include "ClTranslation.h"
 #include "ClUser.h"
 #include "ClVersion.h"
@@ -8,12 +9,14 @@
 #include "PreferenceStores.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
 
 #include <condition_variable>
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -144,6 +147,8 @@ struct State {
     TObjectList Translations;
     TObjectList Indirect;
     TObjectList Photos;
+    std::vector<Cls_Product*> Supply;
+    std::vector<Cls_Product*> Exhaust;
     std::vector<TRepObject*> English;
     std::vector<TRepObject*> Current;
     int Generation = 0; // results of an earlier Setup are dropped
@@ -237,6 +242,8 @@ void TBrisaventDB::Shutdown()
     s.Context.reset();
     s.English.clear();
     s.Current.clear();
+    s.Supply.clear();
+    s.Exhaust.clear();
     s.Users.clear();
     s.Products.clear();
     s.Translations.clear();
@@ -273,7 +280,15 @@ void TBrisaventDB::LoadProductDB()
                     s.English.push_back(t.get());
             LoadLanguageTerms();
         });
-        S().Products = std::move(products);
+        if (!products.empty()) {
+            const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            for (const auto& p : products)
+                static_cast<Cls_Product*>(p.get())->SetProductState(today);
+            // The user lists point into the old list: they are made again at the next login.
+            S().Supply.clear();
+            S().Exhaust.clear();
+            S().Products = std::move(products);
+        }
     });
 }
 
@@ -304,6 +319,31 @@ void TBrisaventDB::LoadLanguageTerms()
     for (const auto& t : s.Translations)
         if (static_cast<Cls_Translation*>(t.get())->GetLangID().compare(language, Qt::CaseInsensitive) == 0)
             s.Current.push_back(t.get());
+}
+
+void TBrisaventDB::SetupUserProducts(int UserType)
+{
+    State& s = S();
+    std::vector<Cls_Product*> sorted;
+    sorted.reserve(s.Products.size());
+    for (const auto& p : s.Products)
+        sorted.push_back(static_cast<Cls_Product*>(p.get()));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Cls_Product* a, const Cls_Product* b) {
+        const int c = a->GetRange().compare(b->GetRange(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a->GetID() < b->GetID();
+    });
+    s.Supply.clear();
+    s.Exhaust.clear();
+    for (Cls_Product* p : sorted) {
+        if (UserType == 1 && p->GetProductState() == TProductState::InTest)
+            continue;
+        (p->GetGrillKind() == 1 ? s.Supply : s.Exhaust).push_back(p);
+    }
+}
+
+const std::vector<Cls_Product*>& TBrisaventDB::GetGrillList(int GrillKind)
+{
+    return GrillKind == 1 ? S().Supply : S().Exhaust;
 }
 
 Cls_User* TBrisaventDB::FindUser(const QString& Email)

@@ -13,6 +13,7 @@
 
 namespace brisavent {
 
+class Cls_Product;
 class Cls_User;
 class Cls_Version;
 
@@ -50,6 +51,11 @@ public:
     static const std::vector<TRepObject*>& GetEnglishTerms();
     static const std::vector<TRepObject*>& GetLanguageTerms();
     static void LoadLanguageTerms();
+
+    // The ranges a user may choose, sorted by range name (letter case ignored), then identity:
+    // supply (grill kind 1) and exhaust; ordinary users (type 1) do not see ranges in test.
+    static void SetupUserProducts(int UserType);
+    static const std::vector<Cls_Product*>& GetGrillList(int GrillKind);
 
     // The user with that e-mail address (letter case ignored), or null.
     static Cls_User* FindUser(const QString& Email);

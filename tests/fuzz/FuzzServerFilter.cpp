@@ -1,6 +1,6 @@
 // Fuzz target for the server's filter parser: any text, parsed against the product table. A
 // filter is refused or becomes SQL made only of the table's own column names, operators and
-// placeholders, with one bound value per placeholder.
+// placeholders (LIKE with its escape clause), with one bound value per placeholder.
 
 #include "FilterParser.h"
 #include "ServerSchema.h"
@@ -30,9 +30,12 @@ void Check(const QString& Text)
     }
     if (r.Filter.Sql.count(u'?') != qsizetype(r.Filter.Params.size()))
         std::abort();
-    // Outside the quoted column names only operators, parentheses, blanks and keywords remain.
+    // Outside the quoted column names only operators, parentheses, blanks and keywords remain,
+    // and the fixed escape clause of LIKE.
+    QString sql = r.Filter.Sql;
+    sql.remove(QStringLiteral(" ESCAPE '\\'"));
     bool inName = false;
-    for (QChar c : r.Filter.Sql) {
+    for (QChar c : sql) {
         if (c == u'"') {
             inName = !inName;
             continue;

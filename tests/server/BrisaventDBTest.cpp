@@ -4,7 +4,9 @@
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
+#include "ClProduct.h"
 #include "ClUser.h"
+#include "MsgManager.h"
 #include "PreferenceStores.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +108,34 @@ TEST_F(BrisaventDBTest, StoppedWorkerStartsNoChainButStillAddsUsers)
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->GetID(), 9);
     EXPECT_NE(v_Server.Requests()[0].Body.find("<Fld_Email>new@example.com</Fld_Email>"), std::string::npos);
+}
+
+TEST_F(BrisaventDBTest, ProductStatesAndTheUsersRanges)
+{
+    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
+    const auto product = [](int id, const char* range, int kind, const char* from, const char* until) {
+        return QStringLiteral("<resource><Fld_ID>%1</Fld_ID><Fld_Range>%2</Fld_Range><Fld_SubCategory>S</Fld_SubCategory>"
+                              "<Fld_GrillKind>%3</Fld_GrillKind><Fld_ValidFrom>%4</Fld_ValidFrom><Fld_ValidUntil>%5</Fld_ValidUntil></resource>")
+            .arg(id).arg(QLatin1String(range)).arg(kind).arg(QLatin1String(from)).arg(QLatin1String(until));
+    };
+    const QString body = u"<dfapi>"_qs + product(1, "b", 1, "2015-01-01", "2999-12-31") + product(2, "A", 1, "2999-01-01", "2999-12-31") +
+                         product(3, "c", 2, "2015-01-01", "2000-01-01") + product(4, "a", 1, "2015-01-01", "2999-12-31") +
+                         product(5, "d", 2, "2015-01-01", "") + u"</dfapi>"_qs;
+    v_Server.SetFor(kTable + "Tbl_Product", {200, body.toStdString()});
+    TBrisaventDB::LoadProductDB();
+    ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
+    const auto names = [](int kind) {
+        QStringList n;
+        for (const Cls_Product* p : TBrisaventDB::GetGrillList(kind))
+            n << p->GetRange() + u'/' + QString::number(p->GetID());
+        return n;
+    };
+    TBrisaventDB::SetupUserProducts(1);
+    EXPECT_EQ(names(1), (QStringList{u"a/4"_qs, u"b/1"_qs}));
+    EXPECT_EQ(names(2), (QStringList{u"c_Old/3"_qs, u"d_Old/5"_qs}));
+    TBrisaventDB::SetupUserProducts(2);
+    EXPECT_EQ(names(1), (QStringList{u"a/4"_qs, u"A_New/2"_qs, u"b/1"_qs}));
+    EXPECT_EQ(static_cast<Cls_Product*>(TBrisaventDB::GetProducts()[1].get())->GetProductState(), TProductState::InTest);
+    EXPECT_EQ(static_cast<Cls_Product*>(TBrisaventDB::GetProducts()[1].get())->GetSubCategory(), u"S_New");
+    TBaseMsg::SetLoadFunction(nullptr);
 }
