@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
+#include <atomic>
 #include <memory>
 
 namespace brisavent::platform {
@@ -29,6 +30,10 @@ QList<QSslCertificate>& ExtraCas()
 
 // A manager belongs to the thread that made it.
 thread_local std::unique_ptr<QNetworkAccessManager> t_Manager;
+// Connections keep the TLS settings they were opened with: a manager drops its connections when
+// the trusted certificates changed since it last ran a request.
+std::atomic<int> g_CaGeneration{0};
+thread_local int t_SeenCaGeneration = 0;
 
 QNetworkAccessManager& Manager()
 {
@@ -61,6 +66,7 @@ bool THttpClient::SetExtraCaFile(const QString& Path)
     }
     const QMutexLocker lock(&CaMutex());
     ExtraCas() = certs;
+    ++g_CaGeneration;
     return true;
 }
 
@@ -84,6 +90,10 @@ THttpResponse THttpClient::Execute(const THttpRequest& Request)
     }
 
     QNetworkAccessManager& manager = Manager();
+    if (const int generation = g_CaGeneration.load(); generation != t_SeenCaGeneration) {
+        manager.clearConnectionCache();
+        t_SeenCaGeneration = generation;
+    }
     std::unique_ptr<QNetworkReply> reply(
         Request.Body.isEmpty() && Request.Method == "GET" ? manager.get(req)
                                                            : manager.sendCustomRequest(req, Request.Method, Request.Body));
