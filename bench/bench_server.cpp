@@ -125,7 +125,10 @@ void BM_LoadingChain(benchmark::State& State)
         brisavent::TBrisaventDB::Setup(end);
         brisavent::TBrisaventDB::LoadProductDB();
         if (!brisavent::TBrisaventDB::WaitIdle(120000) || !brisavent::TBrisaventDB::GetUsers()) {
-            State.SkipWithError("the chain did not load");
+            const std::string why = "the chain did not load (message " +
+                                    std::to_string(brisavent::TBrisaventDB::GetLoadingState().MsgNr) + " " +
+                                    brisavent::TBrisaventDB::GetLoadingState().Params.join(u' ').toStdString() + ")";
+            State.SkipWithError(why.c_str());
             break;
         }
         benchmark::DoNotOptimize(brisavent::TBrisaventDB::GetProducts().size());

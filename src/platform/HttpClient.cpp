@@ -79,6 +79,13 @@ THttpResponse THttpClient::Execute(const THttpRequest& Request)
     }
     QNetworkRequest req(Request.Url);
     req.setTransferTimeout(Request.TimeoutMs);
+    // Answers come as they are: compressed streaming from the server ran at a fraction of the
+    // plain rate on loopback, and an inflated answer could grow past the size limit unseen.
+    bool encodingGiven = false;
+    for (const auto& header : Request.Headers)
+        encodingGiven = encodingGiven || header.first.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    if (!encodingGiven)
+        req.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [name, value] : Request.Headers)
         req.setRawHeader(name, value);
     if (Request.Url.scheme() == u"https") {
@@ -118,9 +125,20 @@ THttpResponse THttpClient::Execute(const THttpRequest& Request)
         return response;
     }
     response.Body = reply->readAll();
-    // An HTTP error status is an answer; only failures without one are transport errors.
-    if (response.Status == 0)
+    if (response.Body.size() > Request.MaxResponseBytes) {
+        response.Error = QStringLiteral("the answer of %1 is larger than %2 bytes").arg(Request.Url.host()).arg(Request.MaxResponseBytes);
+        response.Status = 0;
+        response.Body.clear();
+        return response;
+    }
+    // An HTTP error status is an answer; a failure without one, or a success whose body did not
+    // arrive whole, is a transport error.
+    const bool successStatus = response.Status >= 200 && response.Status < 300;
+    if (response.Status == 0 || (successStatus && reply->error() != QNetworkReply::NoError)) {
         response.Error = reply->errorString().isEmpty() ? QStringLiteral("no answer") : reply->errorString();
+        response.Status = 0;
+        response.Body.clear();
+    }
     return response;
 }
 

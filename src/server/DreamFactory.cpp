@@ -419,7 +419,7 @@ bool TDreamFactory::DownloadVersion(const TRestEndpoint& End, const QString& Fil
     platform::THttpRequest request;
     request.Url = TRestProtocol::DownloadUrl(End, FileName);
     request.TimeoutMs = std::max(End.TimeoutMs, 300000);
-    request.Headers = {{"X-DreamFactory-API-Key", End.ApiKey}, {"Accept-Encoding", "identity"}};
+    request.Headers = {{"X-DreamFactory-API-Key", End.ApiKey}};
     const platform::THttpResponse response = platform::THttpClient::Execute(request);
     if (!response.Answered()) {
         Error = response.Error;
