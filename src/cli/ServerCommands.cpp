@@ -57,7 +57,7 @@ int Load()
     timer.start();
     TBrisaventDB::Setup(end);
     TBrisaventDB::LoadProductDB();
-    const bool finished = TBrisaventDB::WaitIdle(600000);
+    const bool finished = TBrisaventDB::WaitLoaded(600000);
     const TLoadingState state = TBrisaventDB::GetLoadingState();
     int code = 0;
     if (!finished) {

@@ -17,6 +17,7 @@
 
 #include <condition_variable>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -37,6 +38,9 @@ struct Job {
     std::function<void(const TTableAnswer&)> Done;
     std::function<void(int MsgNr, const QStringList& Params)> Failed;
 };
+
+// Results posted to the user-interface thread and not yet delivered there.
+std::atomic<int> g_Undelivered{0};
 
 class Worker : public QThread {
 public:
@@ -112,9 +116,11 @@ private:
         if (failMsg == 0 && answer.ErrorCode != 0 && answer.ErrorCode != 404)
             failMsg = job.FailMsg;
         const QString database = job.Database;
+        ++g_Undelivered;
         QMetaObject::invokeMethod(
             v_Context,
             [job = std::move(job), answer = std::move(answer), failMsg, database] {
+                --g_Undelivered;
                 if (failMsg != 0) {
                     if (job.Failed)
                         job.Failed(failMsg, {database});
@@ -239,7 +245,9 @@ void TBrisaventDB::Shutdown()
     if (s.Thread)
         s.Thread->Finish();
     s.Thread.reset();
+    // Results still on their way to the old context are dropped with it.
     s.Context.reset();
+    g_Undelivered = 0;
     s.English.clear();
     s.Current.clear();
     s.Supply.clear();
@@ -429,15 +437,25 @@ bool TBrisaventDB::WaitIdle(int TimeoutMs)
     const QDeadlineTimer deadline(TimeoutMs);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!S().Thread || S().Thread->Idle()) {
-            // Deliver what the worker posted last.
-            QCoreApplication::processEvents();
-            if (!S().Thread || S().Thread->Idle())
-                return true;
-        }
-        QThread::msleep(2);
+        // Idle: nothing queued or running, and every result delivered (a delivered result may
+        // have started the next request).
+        if (!S().Thread || (S().Thread->Idle() && g_Undelivered.load() == 0))
+            return true;
+        QThread::msleep(1);
     }
     return false;
+}
+
+bool TBrisaventDB::WaitLoaded(int TimeoutMs)
+{
+    const QDeadlineTimer deadline(TimeoutMs);
+    while (S().Loading.State == TLoadingState::Loading) {
+        if (deadline.hasExpired() || !S().Thread)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 } // namespace brisavent

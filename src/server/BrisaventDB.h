@@ -72,6 +72,9 @@ public:
     static bool IsAccepting();
     // Waits (running the event loop) until no request is queued or running, at most TimeoutMs.
     static bool WaitIdle(int TimeoutMs);
+    // Waits (running the event loop) until the loading chain has loaded or failed; false when it
+    // is still loading after TimeoutMs.
+    static bool WaitLoaded(int TimeoutMs);
 };
 
 } // namespace brisavent
