@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QMutex>
@@ -8,8 +9,10 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <memory>
 
 namespace brisavent::platform {
@@ -39,6 +42,11 @@ QNetworkAccessManager& Manager()
 {
     std::unique_ptr<QNetworkAccessManager>& manager = t_Manager;
     if (!manager) {
+        // The main thread's manager must go while the application object still exists: what it
+        // leaves for deletion would otherwise never be freed.
+        static std::once_flag registered;
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            std::call_once(registered, [] { qAddPostRoutine(&THttpClient::ReleaseThread); });
         manager = std::make_unique<QNetworkAccessManager>();
         manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
@@ -51,6 +59,12 @@ void THttpClient::CloseConnections()
 {
     if (t_Manager)
         t_Manager->clearConnectionCache();
+}
+
+void THttpClient::ReleaseThread()
+{
+    t_Manager.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 bool THttpClient::SetExtraCaFile(const QString& Path)

@@ -41,6 +41,9 @@ public:
     static bool SetExtraCaFile(const QString& Path);
     // Closes the kept-alive connections of this thread (before a server it talked to stops).
     static void CloseConnections();
+    // Frees this thread's network manager and what it left for deletion; a worker thread calls
+    // it before it ends, since nothing runs its event loop afterwards.
+    static void ReleaseThread();
 };
 
 } // namespace brisavent::platform

@@ -91,7 +91,7 @@ protected:
                 std::unique_lock lock(v_Mutex);
                 v_Wake.wait(lock, [this] { return v_Stopping || !v_Jobs.empty(); });
                 if (v_Jobs.empty())
-                    return;
+                    break;
                 job = std::move(v_Jobs.front());
                 v_Jobs.pop_front();
                 v_Busy = true;
@@ -101,6 +101,7 @@ protected:
             v_Busy = false;
             v_Idle.notify_all();
         }
+        platform::THttpClient::ReleaseThread();
     }
 
 private:
