@@ -201,7 +201,6 @@ TFrm_Intro::TFrm_Intro(QWidget* Parent)
         l->setFont(DesignFont(14));
         welcome->addWidget(l);
     }
-    welcome->addStretch();
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(24, 24, 24, 24);
