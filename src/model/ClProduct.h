@@ -2,6 +2,9 @@
 // A catalogue product range.
 
 #include "MetaData.h"
+#include "SelProduct.h"
+
+#include <vector>
 
 namespace brisavent {
 class Cls_IndirectData;
@@ -90,8 +93,75 @@ public:
     void SetProductState(const QString& ToDayDB);
     TProductState GetProductState() const { return v_State; }
 
+    // ---- Performance: sizes, area models, jet, sound (ClProductPerformance.cpp) ----
+    // The performance record the operations below read (not owned); without one they give 0,
+    // false or an empty table.
+    void SetCalcData(const Cls_IndirectData* TheData) { v_CalcData = TheData; }
+    const Cls_IndirectData* GetCalcData() const { return v_CalcData; }
+
+    // Slot products have at most this many slots (the slot orientation code is base 16).
+    static constexpr int MaxSlots = 15;
+
+    int GetSlotWidth(int Slots) const;
+    bool HasAutoLengths() const;
+    // The lengths of a "/"-separated list; a piece that is not a number counts as 0.
+    static std::vector<int> ParseAutoLengths(const QString& TheText);
+    int GetProductLength() const;
+    // The first catalogue length (width) at or above the request, never beyond the maximum.
+    int CheckUserLength(int UserLength) const;
+    int CheckUserWidth(int UserWidth) const;
+    int GetEffLength(int UserLength) const;
+    // The smallest effective length (width) of the step grid reaching Target, at most the
+    // effective maximum.
+    int RoundUpLength(int Target, int Intern, int Step) const;
+    int RoundUpWidth(int Target, int Intern, int Step) const;
+
+    // Area model: 0 none, 1 fixed Ak, 2 length x width, 3 slots x length, 4 linear.
+    int GetAkType() const;
+    // True when the product fixes Ak; false when Ak is the area one unit needs to stay within
+    // the sound power limit. Ak is 0 (no candidate) when that area cannot be computed.
+    bool GetIsFullAk(double RoomAirflow, double MaxSoundPower, int Quantity, int AkType, double& Ak) const;
+    // Candidate sizes for a required area; rows of no positive area are left out.
+    TSelTable GetCalcLWAk(double TargetAk, bool IsSquare) const;
+    TSelTable GetCalcLWL(double TargetAk) const;
+    TSelTable GetCalcSlotLAk(double TargetAk) const;
+    double GetUserAkLW(int UserLength, int UserWidth) const;
+    double GetUserAkL(int UserLength, int UserWidth) const;
+    double GetUserAkLSlots(int UserLength, int UserSlots) const;
+    double GetStitchArea() const;
+    double GetArea(double Ak) const;
+    // Airflow in l/s, areas in m², velocities in m/s, distances in m.
+    double GetVk(double UnitAirflow, double Ak) const;
+    double GetX(double UnitAirflow, double Ak, double Vt) const;
+    double GetVt(double UnitAirflow, double Ak, double X) const;
+    double GetDeltaP(double Vk) const;
+    double GetLwA(double UnitAirflow, double Surface) const;
+    static double GetIncrLwA(int Quantity);
+    TSoundTable GetSoundData(double UnitDBA) const;
+    // The throw coefficient K.
+    double GetK1() const;
+
 private:
     TProductState v_State = TProductState::Active;
+    const Cls_IndirectData* v_CalcData = nullptr;
+
+    // ---- Catalogue classification, read-only (ClProductCatalogue.cpp) ----
+public:
+    // The display name of a category code; 13 and any unknown code name the displacement units.
+    static QString Category2String(int Category);
+    // The range's main market: 1 tertiary, else 2 industry, else 3 hospital.
+    int GetSegment() const;
+    // Whether the range suits one of the tertiary applications of the 5-bit mask (bit 0 is
+    // application 1).
+    bool MatchesTertiaryApps(int SubSegments) const;
+    // Whether the range is offered in the market: Segment 1 tertiary (with the applications of
+    // SubSegments), 2 industry, 3 hospital; any other segment is every market.
+    bool IsInMarket(int Segment, int SubSegments) const;
+    // Whether the range fits that mounting; a wall-and-ceiling range (5) fits ceiling (1) and wall (2).
+    bool FitsMounting(int Mounting) const;
+    // The translated sub-category and range descriptions (current language, else English).
+    QString GetSubCatDescription() const;
+    QString GetRangeDescription() const;
 };
 
 } // namespace brisavent

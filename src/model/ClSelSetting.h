@@ -56,6 +56,25 @@ public:
     void SetRoom(const Cls_Room* TheObject);
     std::unique_ptr<Cls_Room> GetRoom() const;
     void GetRoomRef(int& TargetTID, int& TargetObjID) const { GetRelation(19, 20, TargetTID, TargetObjID); }
+
+    // The slot distribution of a slot product as one number: the slots blowing right in the
+    // upper base-16 digit, those blowing left in the lower one. A left count below 0 or above
+    // Slots counts as 0; slot counts are 0..15 (a slot product has at most 15 slots).
+    static int EncodeSlotOrientation(int Slots, int LeftSlots)
+    {
+        Slots = Slots < 0 ? 0 : (Slots > 15 ? 15 : Slots);
+        if (LeftSlots < 0 || LeftSlots > Slots)
+            LeftSlots = 0;
+        return (Slots - LeftSlots) * 16 + LeftSlots;
+    }
+    // A negative code reads as no slots.
+    static void DecodeSlotOrientation(int Encoding, int& LeftSlots, int& RightSlots)
+    {
+        if (Encoding < 0)
+            Encoding = 0;
+        RightSlots = Encoding / 16;
+        LeftSlots = Encoding - RightSlots * 16;
+    }
 };
 
 } // namespace brisavent

@@ -224,6 +224,41 @@ void LoadTable(int TID, std::function<void(TObjectList)> Store)
     s.Thread->Push(std::move(job));
 }
 
+// Keeps a loaded product list, each range in its state for today (ToDayDB as YYYY-MM-DD).
+void StoreProducts(TObjectList products, const QString& ToDayDB)
+{
+    for (const auto& p : products)
+        static_cast<Cls_Product*>(p.get())->SetProductState(ToDayDB);
+    // The user lists point into the old list: they are made again at the next login.
+    S().Supply.clear();
+    S().Exhaust.clear();
+    S().Products = std::move(products);
+}
+
+// Keeps a loaded translation list and picks the English and the current-language texts.
+void StoreTranslations(TObjectList translations)
+{
+    State& s = S();
+    s.English.clear();
+    s.Current.clear();
+    s.Translations = std::move(translations);
+    for (const auto& t : s.Translations)
+        if (static_cast<Cls_Translation*>(t.get())->GetLangID().compare(u"en", Qt::CaseInsensitive) == 0)
+            s.English.push_back(t.get());
+    TBrisaventDB::LoadLanguageTerms();
+}
+
+// Keeps the loaded performance records and points every product at its own, or at none: no
+// product keeps a record of an earlier load.
+void StoreIndirect(TObjectList indirect)
+{
+    S().Indirect = std::move(indirect);
+    for (const auto& p : S().Products) {
+        auto* product = static_cast<Cls_Product*>(p.get());
+        product->SetCalcData(TBrisaventDB::GetIndirectData(*product));
+    }
+}
+
 } // namespace
 
 void TBrisaventDB::Setup(const TRestEndpoint& End)
@@ -270,7 +305,7 @@ void TBrisaventDB::LoadProductDB()
     LoadTable(16, [](TObjectList products) {
         LoadTable(14, [](TObjectList translations) {
             LoadTable(15, [](TObjectList indirect) {
-                S().Indirect = std::move(indirect);
+                StoreIndirect(std::move(indirect));
                 LoadTable(17, [](TObjectList photos) {
                     S().Photos = std::move(photos);
                     LoadTable(Cls_User::TID, [](TObjectList users) {
@@ -280,25 +315,20 @@ void TBrisaventDB::LoadProductDB()
                     });
                 });
             });
-            State& s = S();
-            s.English.clear();
-            s.Current.clear();
-            s.Translations = std::move(translations);
-            for (const auto& t : s.Translations)
-                if (static_cast<Cls_Translation*>(t.get())->GetLangID().compare(u"en", Qt::CaseInsensitive) == 0)
-                    s.English.push_back(t.get());
-            LoadLanguageTerms();
+            StoreTranslations(std::move(translations));
         });
-        if (!products.empty()) {
-            const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-            for (const auto& p : products)
-                static_cast<Cls_Product*>(p.get())->SetProductState(today);
-            // The user lists point into the old list: they are made again at the next login.
-            S().Supply.clear();
-            S().Exhaust.clear();
-            S().Products = std::move(products);
-        }
+        if (!products.empty())
+            StoreProducts(std::move(products), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     });
+}
+
+void TBrisaventDB::LoadCatalogue(TObjectList Products, TObjectList Translations, TObjectList Indirect, TObjectList Photos,
+                                 const QString& ToDayDB)
+{
+    StoreProducts(std::move(Products), ToDayDB);
+    StoreTranslations(std::move(Translations));
+    StoreIndirect(std::move(Indirect));
+    S().Photos = std::move(Photos);
 }
 
 TLoadingState TBrisaventDB::GetLoadingState()

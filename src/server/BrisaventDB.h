@@ -13,6 +13,8 @@
 
 namespace brisavent {
 
+class Cls_IndirectData;
+class Cls_Photo100;
 class Cls_Product;
 class Cls_User;
 class Cls_Version;
@@ -75,6 +77,45 @@ public:
     // Waits (running the event loop) until the loading chain has loaded or failed; false when it
     // is still loading after TimeoutMs.
     static bool WaitLoaded(int TimeoutMs);
+
+    // ---- The catalogue in memory and its queries ----
+    // Replaces the catalogue with lists read elsewhere (a catalogue file for tools and tests):
+    // the products get their states for today and their performance records, the translations
+    // are split by language, as after a load from the server. The user lists are made again by
+    // SetupUserProducts.
+    static void LoadCatalogue(TObjectList Products, TObjectList Translations, TObjectList Indirect, TObjectList Photos,
+                              const QString& ToDayDB);
+
+    // The guided selection walks GetGrillList(GrillKind) in order and skips withdrawn ranges,
+    // ranges outside the market (Segment 1 tertiary with the applications of the 5-bit mask
+    // SubSegments, 2 industry, 3 hospital, 4 any) and, below the mounting choice, ranges of
+    // another mounting (a wall-and-ceiling range, mounting 5, counts as ceiling and as wall).
+    // The result lists refer to the loaded products; the caller owns the lists only.
+    //
+    // The mountings (bit n for mounting n; mounting 5 gives bits 1 and 2) of the ranges in the
+    // market; Count receives how many ranges that is.
+    static unsigned GetEnabledMounting(int GrillKind, int Segment, int SubSegments, int& Count);
+    // The categories (bit n for category n, 0..15) offered for that mounting.
+    static unsigned GetEnabledCategories(int GrillKind, int Segment, int SubSegments, int Mounting);
+    // One product per sub-category (letter case ignored) of that category.
+    static std::vector<Cls_Product*> GetSubcategories(int GrillKind, int Segment, int SubSegments, int Mounting, int Category);
+    // One product per range name (letter case ignored) of that category and sub-category;
+    // CurrRange, when given and of that sub-category, comes first and stands for its name.
+    static std::vector<Cls_Product*> GetRanges(int GrillKind, int Segment, int SubSegments, int Mounting, int Category,
+                                               const QString& SubCategory, Cls_Product* CurrRange);
+    // The product with that identity in the kind's list, or null.
+    static Cls_Product* GetRange(int GrillKind, int ObjID);
+    // The size records of TheRange's range (same category, sub-category, name and mounting, in
+    // any state), in list order.
+    static std::vector<Cls_Product*> GetProducts(const Cls_Product& TheRange);
+    // One product per range name (letter case ignored) whose name matches the star pattern
+    // (letters a..z in either case), in any state.
+    static std::vector<Cls_Product*> Match(const QString& Pattern, int GrillKind);
+    // The product's performance record (respectively photo) among the loaded ones, or null.
+    static Cls_IndirectData* GetIndirectData(const Cls_Product& TheProduct);
+    static Cls_Photo100* GetPhoto100(const Cls_Product& TheProduct);
+    // The catalogue text of that item in the current language, else in English, else empty.
+    static QString GetDBText(int ItemID);
 };
 
 } // namespace brisavent
