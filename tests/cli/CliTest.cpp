@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include "ProcessRun.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,18 +24,9 @@ protected:
 
     Result Run(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), v_Config.path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(BRISAVENT_CLI), args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        Result r;
-        r.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.Out = QString::fromUtf8(p.readAllStandardOutput());
-        r.Err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        const brisavent::test::TProcessRun run = brisavent::test::RunProgram(
+            QStringLiteral(BRISAVENT_CLI), args, {{QStringLiteral("LC_ALL"), locale}, {QStringLiteral("XDG_CONFIG_HOME"), v_Config.path()}});
+        return {run.Code, run.OutText(), run.Err};
     }
     QString Line(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
     {

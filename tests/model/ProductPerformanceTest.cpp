@@ -2,6 +2,7 @@
 // guarded cases (negative areas, arithmetic faults, the square walk, the size grid), and a sweep
 // over every range of the sample catalogue.
 
+#include "ProcessRun.h"
 #include "../repository/RepositoryFixture.h"
 
 #include "ClIndirectData.h"
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -454,18 +454,9 @@ struct TCliRun {
 TCliRun RunSize(const QStringList& Args)
 {
     QTemporaryDir config;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(BRISAVENT_CLI), QStringList{QStringLiteral("size")} + Args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    TCliRun run;
-    run.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            run.Rows.push_back(QJsonDocument::fromJson(line).object());
-    return run;
+    const brisavent::test::TProcessRun run = brisavent::test::RunProgram(
+        QStringLiteral(BRISAVENT_CLI), QStringList{QStringLiteral("size")} + Args, {{QStringLiteral("XDG_CONFIG_HOME"), config.path()}});
+    return {run.Code, run.JsonLines()};
 }
 
 QString Fixture(const char* Name) { return QStringLiteral(BRISAVENT_TEST_DATA "/perf/") + QLatin1String(Name); }

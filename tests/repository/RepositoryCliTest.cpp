@@ -5,10 +5,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "ProcessRun.h"
+
+using namespace brisavent::test;
 
 namespace {
 
@@ -23,19 +26,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(v_Dir.isValid()); }
     Result Run(const QStringList& Args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), v_Dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("BRISAVENT_DATA_DIR"), v_Dir.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(v_Dir.path());
-        p.start(QStringLiteral(BRISAVENT_CLI), Args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        Result r;
-        r.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.Out = p.readAllStandardOutput();
-        r.Err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        const TProcessRun run = RunProgram(QStringLiteral(BRISAVENT_CLI), Args,
+                                           {{QStringLiteral("XDG_CONFIG_HOME"), v_Dir.filePath(QStringLiteral("config"))},
+                                            {QStringLiteral("BRISAVENT_DATA_DIR"), v_Dir.filePath(QStringLiteral("data"))}},
+                                           {}, v_Dir.path());
+        return {run.Code, run.Out, run.Err};
     }
     QByteArray Bytes(const QString& Name)
     {

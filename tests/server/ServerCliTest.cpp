@@ -1,9 +1,10 @@
 // brisavent-cli against a local server that it starts itself, as a user without configuration.
 
+#include "ProcessRun.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,18 +22,15 @@ protected:
     void SetUp() override { ASSERT_TRUE(v_Home.isValid()); }
     CliRun Cli(const QStringList& args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), v_Home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), v_Home.filePath(QStringLiteral("config")));
-        for (const char* name : {"BRISAVENT_PRODUCT_SERVER", "BRISAVENT_PORTAL", "BRISAVENT_DATA_DIR"})
-            env.remove(QLatin1String(name));
-        env.insert(QStringLiteral("BRISAVENT_SERVER_PROGRAM"), QStringLiteral(BRISAVENT_SERVER));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(BRISAVENT_CLI), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        const brisavent::test::TProcessRun run = brisavent::test::RunProgram(
+            QStringLiteral(BRISAVENT_CLI), args,
+            {{QStringLiteral("XDG_DATA_HOME"), v_Home.filePath(QStringLiteral("data"))},
+             {QStringLiteral("XDG_CONFIG_HOME"), v_Home.filePath(QStringLiteral("config"))},
+             {QStringLiteral("BRISAVENT_PRODUCT_SERVER"), QString()},
+             {QStringLiteral("BRISAVENT_PORTAL"), QString()},
+             {QStringLiteral("BRISAVENT_DATA_DIR"), QString()},
+             {QStringLiteral("BRISAVENT_SERVER_PROGRAM"), QStringLiteral(BRISAVENT_SERVER)}});
+        return {run.Code, run.OutText(), run.Err};
     }
     // Servers started on this test's data folder that are still running.
     int ServersLeft()

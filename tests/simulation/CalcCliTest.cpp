@@ -1,9 +1,10 @@
 // brisavent-cli calc run as a script would: JSON lines in, one JSON line per request out.
 
+#include "ProcessRun.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,25 +21,10 @@ struct CalcRun {
 CalcRun Calc(const QByteArray& Input)
 {
     QTemporaryDir config;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(BRISAVENT_CLI), {QStringLiteral("calc")});
-    p.write(Input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    CalcRun run;
-    run.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const QJsonDocument doc = QJsonDocument::fromJson(line);
-        EXPECT_TRUE(doc.isObject()) << line.toStdString();
-        run.Replies.push_back(doc.object());
-    }
-    return run;
+    const brisavent::test::TProcessRun run = brisavent::test::RunProgram(
+        QStringLiteral(BRISAVENT_CLI), {QStringLiteral("calc")},
+        {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")}, {QStringLiteral("XDG_CONFIG_HOME"), config.path()}}, Input);
+    return {run.Code, run.JsonLines()};
 }
 
 QByteArray Request(const char* Op, const QJsonObject& Args)
