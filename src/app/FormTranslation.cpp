@@ -97,10 +97,13 @@ struct Translator {
             action->setText((*this)(action->text()));
             action->setToolTip((*this)(action->toolTip()));
         }
-        // children() lists what an object owns in creation order.
+        // children() lists what an object owns in creation order. A child that keeps its own
+        // language (a screen placed in the window) is brought into a language by its own
+        // FormToTranslate: translating it here too would look its texts up in the wrong column.
         const QObjectList children = obj->children();
         for (QObject* child : children)
-            Object(child);
+            if (!child->property(kLanguageProperty).isValid())
+                Object(child);
     }
 };
 

@@ -11,7 +11,7 @@ namespace brisavent {
 // Reached in creation order: labels, buttons, group boxes, tab titles, hover texts, place-holder
 // texts, window titles, actions, combo and list items, read-only text lines and file-dialog
 // filters. What the user typed (edit texts, editable lists) is never touched, nor anything marked
-// with SetUserData.
+// with SetUserData, nor an owned screen that keeps its own language (see FormToTranslate).
 void TranslateForm(QObject* TopObj, int OldLanguageIndex, int NewLanguageIndex);
 
 // Brings a screen into LanguageIndex from the language it is shown in now (English for a screen

@@ -351,10 +351,6 @@ void TFrm_Brisavent::TranslateMain()
         FormToTranslate(v_FrmMessage, language);
     FormToTranslate(this, language);
     setWindowTitle(TBaseMsg::GetUnicodeString(437, QStringList{u"6.6"_qs, u"1.1"_qs, u"2.1"_qs}));
-    for (int i = 0; i < StepCount; ++i)
-        Item(TStep(i))->setToolTip(QString());
-    // Hover texts of the steps live on the list's items; the bar asks the list for the row.
-    LB_Commands->viewport()->setProperty("brisaventStepHelp", true);
     for (QWidget* screen : v_Screens)
         if (screen)
             FormToTranslate(screen, language);

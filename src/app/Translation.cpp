@@ -58,7 +58,7 @@ QString TTranslation::CurrentLanguage()
     if (name.isEmpty())
         name = QLocale::system().name();
     QString code = name.left(2).toUpper();
-    if (code.size() != 2 || !code.at(0).isLetter() || !code.at(1).isLetter() || code == u"C." || name == u"C" || name == u"POSIX")
+    if (code.size() != 2 || !code.at(0).isLetter() || !code.at(1).isLetter() || name == u"C" || name == u"POSIX")
         return QStringLiteral("EN");
     if (code == u"SP")
         code = QStringLiteral("ES");

@@ -111,7 +111,6 @@ public:
     void DefineShortHelp();
     // Shows Url; Back calls BackToCaller. False when the page could not be opened anywhere.
     bool DisplayPage(const QUrl& Url, std::function<void()> BackToCaller);
-    void AdaptSize() {}
     QString Notice() const;
 
 private:

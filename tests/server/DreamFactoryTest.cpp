@@ -8,6 +8,7 @@
 #include "ClUser.h"
 #include "DreamFactory.h"
 #include "MetaException.h"
+#include "repository/RepositoryFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,16 +19,6 @@ using namespace brisavent;
 using namespace brisavent::test;
 
 namespace {
-
-int ErrorOf(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const TMetaDBException& e) {
-        return e.HelpContext();
-    }
-    return 0;
-}
 
 class DreamFactoryTest : public ::testing::Test {
 protected:

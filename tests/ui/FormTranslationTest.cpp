@@ -92,6 +92,26 @@ TEST(FormTranslation, ViaFrenchEqualsDirectAndBackGivesEnglish)
     EXPECT_EQ(direct.Texts(), english.Texts());
 }
 
+TEST(FormTranslation, OwnedScreensKeepTheirOwnLanguage)
+{
+    // A window holding a screen that keeps its own language: translating the window leaves the
+    // screen alone, and the screen's own FormToTranslate then brings it over from its language.
+    QWidget window;
+    auto* title = new QLabel(u"Continue"_qs, &window);
+    auto* screen = new QWidget(&window);
+    auto* inner = new QLabel(u"Building"_qs, screen);
+    FormToTranslate(screen, 1);
+    FormToTranslate(&window, 2);
+    EXPECT_EQ(title->text(), u"Continuer");
+    EXPECT_EQ(inner->text(), u"Building");
+    FormToTranslate(screen, 2);
+    EXPECT_EQ(inner->text(), u"Bâtiment");
+    FormToTranslate(&window, 4);
+    FormToTranslate(screen, 4);
+    EXPECT_EQ(title->text(), u"Continuar");
+    EXPECT_EQ(inner->text(), u"Edificio");
+}
+
 TEST(FormTranslation, NeverTranslatedScreenAskedForEnglishIsUntouched)
 {
     TestForm f;
