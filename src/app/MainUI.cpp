@@ -2,12 +2,18 @@
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
+#include "ClClient.h"
+#include "ClProject.h"
+#include "ClSimProject.h"
 #include "ClUser.h"
 #include "ClVersion.h"
 #include "FileDBAccess.h"
 #include "FormTranslation.h"
 #include "MetaException.h"
+#include "Frame_ClientOverview.h"
+#include "Frame_EditProject.h"
 #include "Frame_Intro.h"
+#include "Frame_ProjectOverview.h"
 #include "Frame_Msgs.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Units.h"
@@ -79,6 +85,13 @@ QPixmap Logo()
     p.setFont(f);
     p.drawText(QRect(48, 0, 128, 40), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("DELMARO"));
     return pm;
+}
+
+// The database of the open project's content, while a repository is set up.
+TDatabase* ProjectDatabase()
+{
+    TMetaData* meta = TMetaData::GetMetaStructure();
+    return meta ? meta->GetDatabase(DB_SimulationProject) : nullptr;
 }
 
 // The screen of a step whose own screen comes with a later part of the program.
@@ -291,6 +304,8 @@ bool TFrm_Brisavent::ConnectDatabases()
 
 void TFrm_Brisavent::SwitchToManage(const QString& Email)
 {
+    if (v_FrmClients)
+        v_FrmClients->ClearUserData();
     if (Cls_User* user = TBrisaventDB::FindUser(Email)) {
         SetCurrentUser(user);
         return;
@@ -318,6 +333,7 @@ void TFrm_Brisavent::SetCurrentUser(Cls_User* User)
     if (User->GetUserType() == 2)
         text += QStringLiteral(" (") + TBaseMsg::GetUnicodeString(697) + QLatin1Char(')');
     SetConnectionText(text);
+    User->LoadClients();
     EnableStep(Item_Manage, true);
     EnterStep(Item_Manage);
 }
@@ -417,11 +433,30 @@ void TFrm_Brisavent::EnterStep(TStep Step)
     item->setForeground(Argb(ColorSelected));
     v_Selected = Step;
 
+    DropStaleSelection();
     const bool preferencesVisible = v_Screens[Item_Preferences] && v_Screens[Item_Preferences]->isVisible();
+    if (Step == Item_Manage && v_FrmClients && v_FrmClients->isVisible()) {
+        // Re-entering Manage leaves the overview as it is and only refreshes it.
+        v_FrmClients->SetUser(v_CurrentUser, v_CurrentClient);
+        return;
+    }
     HideAllScreens();
     if (preferencesVisible)
         TSettingsManager::SaveSettings(v_Login);
+    if (Step == Item_Project && v_FrmEditProj && (v_ShowProjectEdit || !v_CurrentClient)) {
+        // The project editor is wanted: an open project with changes is first saved or dropped.
+        if (HasOpenProject()) {
+            v_MsgRectangle = SetupQuestion(505, {}, [this](bool save) { ProceedProjectEdit(save); });
+            return;
+        }
+        ProceedProjectEdit(false);
+        return;
+    }
     ShowScreen(Screen(Step));
+    if (Step == Item_Manage)
+        v_FrmClients->SetUser(v_CurrentUser, v_CurrentClient);
+    else if (Step == Item_Project)
+        v_FrmProjects->SetClient(v_CurrentClient, v_CurrentProject);
 }
 
 QWidget* TFrm_Brisavent::Screen(TStep Step)
@@ -439,11 +474,21 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             };
             c.ReInitialize = [this] { ReInitialize(); };
             c.EnableDisableCmds = [this](bool enable) { EnableDisableCmds(enable); };
+            c.HasOpenProject = [this] { return HasOpenProject(); };
+            c.SaveOpenProject = [this](bool save) { SaveOpenProject(save); };
             c.LoadingState = &TBrisaventDB::GetLoadingState;
             TFrm_Intro::SetEmail(v_Login.Mail);
             TFrm_Intro::SetPassword(v_Login.Password);
             v_FrmIntro->SetupUnit(Frm_ShortError, std::move(c), v_Portal);
             screen = v_FrmIntro;
+        } else if (Step == Item_Manage) {
+            v_FrmClients = new TFrm_ClientOverview(Rect_Brisavent);
+            v_FrmClients->SetupUnit(Frm_ShortError, ManageCallbacks());
+            screen = v_FrmClients;
+        } else if (Step == Item_Project) {
+            v_FrmProjects = new TFrm_ProjectOverview(Rect_Brisavent);
+            v_FrmProjects->SetupUnit(Frm_ShortError, ManageCallbacks());
+            screen = v_FrmProjects;
         } else if (Step == Item_Units) {
             v_FrmUnits = new TFrm_Units(Rect_Brisavent);
             v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, nullptr);
@@ -487,6 +532,17 @@ void TFrm_Brisavent::ShowScreen(QWidget* Screen)
 void TFrm_Brisavent::HideAllScreens()
 {
     Frm_ShortError->hide();
+    if (v_FrmClients)
+        v_FrmClients->HideMenu();
+    if (v_FrmProjects)
+        v_FrmProjects->HideMenu();
+    if (v_FrmEditProj && !v_FrmEditProj->isHidden()) {
+        // Leaving the editor without opening the project: it is no longer being edited, so it
+        // may be deleted again.
+        if (v_CurrentProject && v_CurrentProject != v_OpenLocalProject)
+            v_CurrentProject->SetIsOpen(false);
+        v_FrmEditProj->hide();
+    }
     for (QWidget* screen : v_Screens)
         if (screen)
             screen->hide();
@@ -496,10 +552,236 @@ void TFrm_Brisavent::HideAllScreens()
 
 QWidget* TFrm_Brisavent::CurrentScreen() const
 {
+    if (v_FrmEditProj && !v_FrmEditProj->isHidden())
+        return v_FrmEditProj;
     for (QWidget* screen : v_Screens)
         if (screen && !screen->isHidden())
             return screen;
     return nullptr;
+}
+
+TManageCallbacks TFrm_Brisavent::ManageCallbacks()
+{
+    TManageCallbacks c;
+    c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
+    c.OpenClient = [this](Cls_Client* client) { OpenClient(client); };
+    c.OpenProject = [this](Cls_Project* project) { OpenProject(project); };
+    c.EditProject = [this](Cls_Project* project) { EditProject(project); };
+    c.ResetCmdsFor = [this](Cls_Client* client) { ResetCmdsFor(client); };
+    c.SetupQuestion = [this](int nr, const QStringList& params, std::function<void(bool)> answer) {
+        return SetupQuestion(nr, params, std::move(answer));
+    };
+    c.SwitchToNewProject = [this] { SwitchToNewProject(); };
+    c.UpdateClientProject = [this](Cls_Client* client, Cls_Project* project) { UpdateClientProject(client, project); };
+    return c;
+}
+
+TFrm_EditProject* TFrm_Brisavent::EditScreen()
+{
+    if (!v_FrmEditProj) {
+        v_FrmEditProj = new TFrm_EditProject(Rect_Brisavent);
+        v_FrmEditProj->setObjectName(QStringLiteral("FEditProj"));
+        v_FrmEditProj->SetupUnit(Frm_ShortError, ManageCallbacks());
+        PlaceScreen(v_FrmEditProj);
+    }
+    return v_FrmEditProj;
+}
+
+void TFrm_Brisavent::DropStaleSelection()
+{
+    if (!v_CurrentUser) {
+        v_CurrentClient = nullptr;
+        v_CurrentProject = nullptr;
+        return;
+    }
+    // The overviews may have deleted, merged or moved the selected records; a reference that no
+    // longer belongs to the user's records is forgotten rather than used.
+    if (v_CurrentClient && !v_CurrentUser->OwnsClient(v_CurrentClient)) {
+        v_CurrentClient = nullptr;
+        v_CurrentProject = nullptr;
+        DisableStepsAfter(Item_Manage);
+    }
+    if (v_CurrentProject && (!v_CurrentClient || !v_CurrentClient->OwnsProject(v_CurrentProject))) {
+        if (v_CurrentProject == v_OpenLocalProject)
+            v_OpenLocalProject = nullptr;
+        v_CurrentProject = nullptr;
+        DisableStepsAfter(Item_Project);
+    }
+}
+
+void TFrm_Brisavent::OpenClient(Cls_Client* Client)
+{
+    if (Client != v_CurrentClient)
+        DisableStepsAfter(Item_Manage);
+    v_CurrentClient = Client;
+    EnableStep(Item_Project, true);
+    Screen(Item_Project);
+    v_ShowProjectEdit = false;
+    EnterStep(Item_Project);
+}
+
+void TFrm_Brisavent::OpenProject(Cls_Project* Project)
+{
+    if (Project != v_CurrentProject)
+        DisableStepsAfter(Item_Project);
+    v_CurrentProject = Project;
+    if (HasOpenProject()) {
+        v_MsgRectangle = SetupQuestion(505, {}, [this](bool save) { ProceedOpenProject(save); });
+        return;
+    }
+    ProceedOpenProject(false);
+}
+
+void TFrm_Brisavent::ProceedOpenProject(bool Save)
+{
+    SaveOpenProject(Save);
+    EnableDisableCmds(true);
+    if (v_MsgRectangle)
+        v_MsgRectangle->hide();
+    if (!v_CurrentProject)
+        return;
+    try {
+        v_CurrentSimProject = v_CurrentProject->LoadProjectContent();
+    } catch (const TMetaDBException& e) {
+        // A damaged content is refused as a whole: no project is open, the user stays with the
+        // projects and is told why.
+        v_CurrentSimProject.reset();
+        DisableStepsAfter(Item_Project);
+        EnterStep(Item_Project);
+        Frm_ShortError->ShowMessageText(e.Message());
+        return;
+    }
+    // Opening writes the project's name into its content; that alone is no change to save.
+    if (TDatabase* project = ProjectDatabase())
+        project->SetHasChanged(false);
+    v_OpenLocalProject = v_CurrentProject;
+    v_OpenLocalProject->SetIsOpen(true);
+    EnableStep(Item_Config, true);
+    EnterStep(Item_Config);
+}
+
+void TFrm_Brisavent::EditProject(Cls_Project* Project)
+{
+    v_CurrentProject = Project;
+    if (HasOpenProject()) {
+        v_MsgRectangle = SetupQuestion(505, {}, [this](bool save) { ProceedEditProject(save); });
+        return;
+    }
+    ProceedEditProject(false);
+}
+
+void TFrm_Brisavent::ProceedEditProject(bool Save)
+{
+    SaveOpenProject(Save);
+    EnableDisableCmds(true);
+    if (v_MsgRectangle)
+        v_MsgRectangle->hide();
+    if (v_CurrentProject)
+        v_CurrentProject->SetIsOpen(true);
+    EnableStep(Item_Project, true);
+    EditScreen();
+    v_ShowProjectEdit = true;
+    EnterStep(Item_Project);
+}
+
+void TFrm_Brisavent::ProceedProjectEdit(bool Save)
+{
+    SaveOpenProject(Save);
+    EnableDisableCmds(true);
+    if (v_MsgRectangle)
+        v_MsgRectangle->hide();
+    TFrm_EditProject* editor = EditScreen();
+    FormToTranslate(editor, TPreferences::GetLanguageIndex());
+    editor->DefineShortHelp();
+    editor->show();
+    editor->DisplayProjectData(v_CurrentUser, v_CurrentClient, v_CurrentProject);
+    v_ShowProjectEdit = false;
+}
+
+void TFrm_Brisavent::SwitchToNewProject()
+{
+    v_CurrentProject = nullptr;
+    DisableStepsAfter(Item_Project);
+    EnableStep(Item_Project, true);
+    EditScreen();
+    v_ShowProjectEdit = true;
+    EnterStep(Item_Project);
+}
+
+void TFrm_Brisavent::ResetCmdsFor(Cls_Client* Client)
+{
+    DisableStepsAfter(Item_Manage);
+    EnableStep(Item_Manage, true);
+    ResetStepLook();
+    TStep marked = Item_Manage;
+    if (Client) {
+        v_CurrentProject = nullptr;
+        EnableStep(Item_Project, true);
+        marked = Item_Project;
+    } else {
+        v_CurrentClient = nullptr;
+        v_CurrentProject = nullptr;
+    }
+    QListWidgetItem* item = Item(marked);
+    item->setSelected(true);
+    item->setForeground(Argb(ColorSelected));
+}
+
+void TFrm_Brisavent::UpdateClientProject(Cls_Client* Client, Cls_Project* Project)
+{
+    if (Client) {
+        v_CurrentClient = Client;
+        v_CurrentProject = Project;
+        EnableStep(Item_Project, true);
+        OpenProject(Project);
+    } else if (v_CurrentClient) {
+        if (v_CurrentProject) {
+            OpenProject(v_CurrentProject);
+        } else {
+            v_ShowProjectEdit = false;
+            EnterStep(Item_Project);
+        }
+    } else {
+        EnterStep(Item_Manage);
+    }
+}
+
+bool TFrm_Brisavent::HasOpenProject() const
+{
+    return v_OpenLocalProject && ProjectDatabase() && ProjectDatabase()->GetHasChanged();
+}
+
+void TFrm_Brisavent::SaveOpenProject(bool Save)
+{
+    if (!v_OpenLocalProject)
+        return;
+    if (Save) {
+        v_OpenLocalProject->SaveProjectContent();
+        v_OpenLocalProject->Update();
+    }
+    v_OpenLocalProject->SetIsOpen(false);
+    v_OpenLocalProject = nullptr;
+    if (TDatabase* project = ProjectDatabase())
+        project->SetHasChanged(false);
+}
+
+void TFrm_Brisavent::SaveProject(bool LocalOnly)
+{
+    if (!v_OpenLocalProject)
+        return;
+    TDatabase* project = ProjectDatabase();
+    if (LocalOnly) {
+        THandleProjects::SaveSimProject(false);
+        // Only the local file has the changes: the server's copy is still behind, so leaving the
+        // project must still offer to save it.
+        project->SetHasChanged(true);
+        Frm_ShortError->ShowErrorMessage(488);
+        return;
+    }
+    v_OpenLocalProject->SaveProjectContent();
+    v_OpenLocalProject->Update();
+    project->SetHasChanged(false);
+    Frm_ShortError->ShowErrorMessage(491);
 }
 
 void TFrm_Brisavent::ReInitialize()
@@ -507,7 +789,17 @@ void TFrm_Brisavent::ReInitialize()
     Frm_ShortError->ClearMessage();
     Frm_ShortError->hide();
     v_LoggedIn = false;
+    // Logging out closes the open project (the login screen has asked about its changes) and
+    // drops the edit mark, so the records are free again at the next login.
+    SaveOpenProject(false);
+    if (v_CurrentProject)
+        v_CurrentProject->SetIsOpen(false);
+    v_ShowProjectEdit = false;
     v_CurrentUser = nullptr;
+    v_CurrentClient = nullptr;
+    v_CurrentProject = nullptr;
+    v_OpenLocalProject = nullptr;
+    v_CurrentSimProject.reset();
     SetConnectionText(QString());
     DisableStepsAfter(Item_Login);
 }

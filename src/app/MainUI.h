@@ -21,13 +21,22 @@ class QListWidgetItem;
 
 namespace brisavent {
 
+struct TManageCallbacks;
+class TFrm_ClientOverview;
+class TFrm_EditProject;
 class TFrm_Intro;
 class TFrm_Msgs;
+class TFrm_ProjectOverview;
 class TFrm_ShortMessage;
 class TFrm_Units;
 class TFrm_WebPage;
 class TLocalServer;
 class TAppMetaData;
+class Cls_Client;
+class Cls_Product;
+class Cls_Project;
+class Cls_Room;
+class Cls_SimProject;
 class Cls_User;
 class Cls_Version;
 
@@ -93,6 +102,27 @@ public:
     QWidget* CurrentScreen() const;
     QListWidget* StepList() const { return LB_Commands; }
     Cls_User* CurrentUser() const { return v_CurrentUser; }
+    Cls_Client* CurrentClient() const { return v_CurrentClient; }
+    Cls_Project* CurrentProject() const { return v_CurrentProject; }
+    Cls_Project* OpenLocalProject() const { return v_OpenLocalProject; }
+    Cls_SimProject* CurrentSimProject() const { return v_CurrentSimProject.get(); }
+    bool ShowProjectEdit() const { return v_ShowProjectEdit; }
+
+    // Selection operations the screens call back.
+    void SetCurrentUser(Cls_User* User);
+    void OpenClient(Cls_Client* Client);
+    void OpenProject(Cls_Project* Project);
+    void EditProject(Cls_Project* Project);
+    void SwitchToNewProject();
+    void ResetCmdsFor(Cls_Client* Client);
+    void UpdateClientProject(Cls_Client* Client, Cls_Project* Project);
+    // Closes the open project, saving its content to the server first when Save is true.
+    void SaveOpenProject(bool Save);
+    // A project is open and its content has changes that are not on the server.
+    bool HasOpenProject() const;
+    // Saves the open project: to the local project file only (it then still counts as unsaved),
+    // or to the server.
+    void SaveProject(bool LocalOnly);
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -112,7 +142,13 @@ private:
     void SwitchToManage(const QString& Email);
     void ShowWebPage(const QString& Url);
     void BackToLogin();
-    void SetCurrentUser(Cls_User* User);
+    void ProceedOpenProject(bool Save);
+    void ProceedEditProject(bool Save);
+    void ProceedProjectEdit(bool Save);
+    TFrm_EditProject* EditScreen();
+    TManageCallbacks ManageCallbacks();
+    // Forgets the selected client and project when the screens have deleted or merged them away.
+    void DropStaleSelection();
 
     QWidget* Rect_Background;
     QLabel* Img_Logo;
@@ -129,10 +165,21 @@ private:
     TFrm_Units* v_FrmUnits = nullptr;
     TFrm_Intro* v_FrmIntro = nullptr;
     TFrm_WebPage* v_FrmWeb = nullptr;
+    TFrm_ClientOverview* v_FrmClients = nullptr;
+    TFrm_ProjectOverview* v_FrmProjects = nullptr;
+    TFrm_EditProject* v_FrmEditProj = nullptr;
     std::unique_ptr<TLocalServer> v_LocalServer;
     std::unique_ptr<TAppMetaData> v_Meta;
     std::unique_ptr<Cls_Version> v_CurrentVersion;
+    // The selection; every object belongs to the records of the user, except the content of the
+    // open project, which the window holds.
     Cls_User* v_CurrentUser = nullptr;
+    Cls_Client* v_CurrentClient = nullptr;
+    Cls_Project* v_CurrentProject = nullptr;
+    Cls_Project* v_OpenLocalProject = nullptr;
+    std::unique_ptr<Cls_SimProject> v_CurrentSimProject;
+    QWidget* v_MsgRectangle = nullptr;
+    bool v_ShowProjectEdit = false;
     QUrl v_Portal;
     std::array<QWidget*, StepCount> v_Screens{};
     TStep v_Selected = Item_Login;

@@ -2,6 +2,9 @@
 
 #include "Application.h"
 #include "MainUI.h"
+#ifdef BRISAVENT_WEBENGINE
+#include "WebBrowser.h"
+#endif
 
 #include <cstdio>
 
@@ -23,7 +26,14 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+#ifdef BRISAVENT_WEBENGINE
+    PrepareEmbeddedBrowser();
+#endif
     TBrisaventApplication app(argc, argv);
+#ifdef BRISAVENT_WEBENGINE
+    if (CanEmbedBrowser())
+        TFrm_WebPage::SetBrowserFactory(&MakeEmbeddedBrowser);
+#endif
     TBrisaventApplication::setApplicationName(QStringLiteral("Brisavent"));
     TBrisaventApplication::setOrganizationName(QStringLiteral("Delmaro"));
     TFrm_Brisavent window;

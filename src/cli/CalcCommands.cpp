@@ -11,7 +11,14 @@
 
 #include "Acoustic.h"
 #include "AirProperties.h"
+#include "AppMetaData.h"
+#include "ClIndirectData.h"
+#include "ClProduct.h"
+#include "ClSelSetting.h"
+#include "ClSimSetting.h"
 #include "HumanMeasuringPoints.h"
+#include "MetaException.h"
+#include "RecordJson.h"
 #include "ResidualData.h"
 
 #include <QFile>
@@ -383,12 +390,196 @@ std::vector<TCalcOp> SimulationOps()
     };
 }
 
+// --- Products: the size, area, jet, sound and direction operations of Cls_Product on the records
+// given as "product" and "indirectData" (members named by their field words, as in the catalogue
+// files), the slot orientation code, and keeping a temperature difference.
+
+// A size record linked to its performance record, both read from the request.
+struct TRequestProduct {
+    std::unique_ptr<Cls_IndirectData> Data;
+    std::unique_ptr<Cls_Product> Product;
+};
+
+TRequestProduct ProductOf(const TCalcRequest& R)
+{
+    // The records need the application's tables; set up once, on the first product request.
+    static const std::unique_ptr<TAppMetaData> meta = TAppMetaData::SetupMetaData();
+    TRequestProduct p{std::make_unique<Cls_IndirectData>(), std::make_unique<Cls_Product>()};
+    QString error;
+    for (const QString& name : {QStringLiteral("indirectData"), QStringLiteral("product")}) {
+        TRepObject& record = name == QLatin1String("product") ? static_cast<TRepObject&>(*p.Product)
+                                                               : static_cast<TRepObject&>(*p.Data);
+        if (!FillRecordFromJson(record, TCalcRequest::ObjectOf(R.Value(name), name), error))
+            throw TCalcError{QStringLiteral("%1: %2").arg(name, error)};
+    }
+    if (p.Product->GetSlotMax() > Cls_Product::MaxSlots || p.Product->GetSlotMin() > Cls_Product::MaxSlots)
+        throw TCalcError{QStringLiteral("product: a slot product has at most %1 slots").arg(Cls_Product::MaxSlots)};
+    p.Product->SetCalcData(p.Data.get());
+    return p;
+}
+
+TCalcOp ProductOp(const QString& Name, std::function<void(TCalcRequest&, const Cls_Product&)> Run)
+{
+    return {Name, [Run = std::move(Run)](TCalcRequest& R) {
+                const TRequestProduct p = ProductOf(R);
+                Run(R, *p.Product);
+            }};
+}
+
+QJsonArray TableToJson(const TSelTable& Table)
+{
+    QJsonArray rows;
+    for (const TSelProductDims& row : Table)
+        rows.append(QJsonObject{{QStringLiteral("Length"), row.Length},
+                                {QStringLiteral("Width"), row.Width},
+                                {QStringLiteral("Slots"), row.Slots},
+                                {QStringLiteral("Ak"), row.Ak}});
+    return rows;
+}
+
+std::vector<TCalcOp> ProductOps()
+{
+    using P = const Cls_Product&;
+    using R = TCalcRequest&;
+    const QString airflow = QStringLiteral("UnitAirflow");
+    const QString ak = QStringLiteral("Ak");
+    const QString targetAk = QStringLiteral("TargetAk");
+    const QString userLength = QStringLiteral("UserLength");
+    const QString userWidth = QStringLiteral("UserWidth");
+    const auto vars3 = [](R Req, const char* A, int VA, const char* B, int VB, const char* C, int VC) {
+        Req.Var(QLatin1String(A), VA);
+        Req.Var(QLatin1String(B), VB);
+        Req.Var(QLatin1String(C), VC);
+    };
+    return {
+        // Sizes
+        ProductOp(QStringLiteral("GetSlotWidth"), [](R Req, P Pr) { Req.Result(Pr.GetSlotWidth(Req.Integer(QStringLiteral("Slots")))); }),
+        ProductOp(QStringLiteral("HasAutoLengths"), [](R Req, P Pr) { Req.Result(QJsonValue(Pr.HasAutoLengths())); }),
+        ProductOp(QStringLiteral("GetProductLength"), [](R Req, P Pr) { Req.Result(Pr.GetProductLength()); }),
+        ProductOp(QStringLiteral("CheckUserLength"), [=](R Req, P Pr) { Req.Result(Pr.CheckUserLength(Req.Integer(userLength))); }),
+        ProductOp(QStringLiteral("CheckUserWidth"), [=](R Req, P Pr) { Req.Result(Pr.CheckUserWidth(Req.Integer(userWidth))); }),
+        ProductOp(QStringLiteral("GetEffLength"), [=](R Req, P Pr) { Req.Result(Pr.GetEffLength(Req.Integer(userLength))); }),
+        ProductOp(QStringLiteral("GetStitchSizes"),
+                  [=](R Req, P Pr) {
+                      int l = 0, w = 0, d = 0;
+                      Pr.GetStitchSizes(l, w, d);
+                      vars3(Req, "Length", l, "Width", w, "Diam", d);
+                  }),
+        ProductOp(QStringLiteral("GetInstallOffsets"),
+                  [=](R Req, P Pr) {
+                      int l = 0, w = 0, d = 0;
+                      Pr.GetInstallOffsets(l, w, d);
+                      vars3(Req, "LengthInstall", l, "WidthInstall", w, "DiamInstall", d);
+                  }),
+        ProductOp(QStringLiteral("GetDiffuserDimensions"),
+                  [=](R Req, P Pr) {
+                      int lMin = 0, lMax = 0, wMin = 0, wMax = 0, dMin = 0, dMax = 0;
+                      Req.Result(Pr.GetDiffuserDimensions(lMin, lMax, wMin, wMax, dMin, dMax));
+                      vars3(Req, "LengthMin", lMin, "WidthMin", wMin, "DiamMin", dMin);
+                      vars3(Req, "LengthMax", lMax, "WidthMax", wMax, "DiamMax", dMax);
+                  }),
+        // Directions and angles
+        ProductOp(QStringLiteral("BlowsPerpendicular"), [](R Req, P Pr) { Req.Result(QJsonValue(Pr.BlowsPerpendicular())); }),
+        ProductOp(QStringLiteral("GetSimDirections"), [](R Req, P Pr) { Req.Result(Pr.GetSimDirections()); }),
+        ProductOp(QStringLiteral("GetAirDisplacementDirections"),
+                  [](R Req, P Pr) { Req.Result(Pr.GetAirDisplacementDirections()); }),
+        ProductOp(QStringLiteral("GetAngleCount"), [](R Req, P Pr) { Req.Result(Pr.GetAngleCount()); }),
+        ProductOp(QStringLiteral("HasAngleRange"),
+                  [=](R Req, P Pr) {
+                      int lo = 0, hi = 0, step = 0;
+                      Req.Result(QJsonValue(Pr.HasAngleRange(Req.Boolean(QStringLiteral("Rotation")), lo, hi, step)));
+                      vars3(Req, "MinAngle", lo, "MaxAngle", hi, "StepAngle", step);
+                  }),
+        ProductOp(QStringLiteral("HasButterflyBlow"), [](R Req, P Pr) { Req.Result(QJsonValue(Pr.HasButterflyBlow())); }),
+        ProductOp(QStringLiteral("GetSegment"), [](R Req, P Pr) { Req.Result(Pr.GetSegment()); }),
+        {QStringLiteral("Category2String"),
+         [](R Req) { Req.Result(Cls_Product::Category2String(Req.Integer(QStringLiteral("Category")))); }},
+        // Areas
+        ProductOp(QStringLiteral("GetAkType"), [](R Req, P Pr) { Req.Result(Pr.GetAkType()); }),
+        ProductOp(QStringLiteral("GetIsFullAk"),
+                  [](R Req, P Pr) {
+                      double area = 0;
+                      Req.Result(QJsonValue(Pr.GetIsFullAk(
+                          Req.Number(QStringLiteral("RoomAirflow")), Req.Number(QStringLiteral("MaxSoundPower")),
+                          Req.Integer(QStringLiteral("Quantity")), Req.Integer(QStringLiteral("AkType")), area)));
+                      Req.Var(QStringLiteral("Ak"), area);
+                  }),
+        ProductOp(QStringLiteral("GetCalcLWAk"),
+                  [=](R Req, P Pr) {
+                      Req.Result(TableToJson(Pr.GetCalcLWAk(Req.Number(targetAk), Req.Boolean(QStringLiteral("IsSquare")))));
+                  }),
+        ProductOp(QStringLiteral("GetCalcLWL"), [=](R Req, P Pr) { Req.Result(TableToJson(Pr.GetCalcLWL(Req.Number(targetAk)))); }),
+        ProductOp(QStringLiteral("GetCalcSlotLAk"),
+                  [=](R Req, P Pr) { Req.Result(TableToJson(Pr.GetCalcSlotLAk(Req.Number(targetAk)))); }),
+        ProductOp(QStringLiteral("GetUserAkLW"),
+                  [=](R Req, P Pr) { Req.Result(Pr.GetUserAkLW(Req.Integer(userLength), Req.Integer(userWidth))); }),
+        ProductOp(QStringLiteral("GetUserAkL"),
+                  [=](R Req, P Pr) { Req.Result(Pr.GetUserAkL(Req.Integer(userLength), Req.Integer(userWidth))); }),
+        ProductOp(QStringLiteral("GetUserAkLSlots"),
+                  [=](R Req, P Pr) {
+                      Req.Result(Pr.GetUserAkLSlots(Req.Integer(userLength), Req.Integer(QStringLiteral("UserSlots"))));
+                  }),
+        ProductOp(QStringLiteral("GetStitchArea"), [](R Req, P Pr) { Req.Result(Pr.GetStitchArea()); }),
+        ProductOp(QStringLiteral("GetArea"), [=](R Req, P Pr) { Req.Result(Pr.GetArea(Req.Number(ak))); }),
+        // Jet and pressure
+        ProductOp(QStringLiteral("GetVk"), [=](R Req, P Pr) { Req.Result(Pr.GetVk(Req.Number(airflow), Req.Number(ak))); }),
+        ProductOp(QStringLiteral("GetX"),
+                  [=](R Req, P Pr) {
+                      Req.Result(Pr.GetX(Req.Number(airflow), Req.Number(ak), Req.Number(QStringLiteral("Vt"))));
+                  }),
+        ProductOp(QStringLiteral("GetVt"),
+                  [=](R Req, P Pr) {
+                      Req.Result(Pr.GetVt(Req.Number(airflow), Req.Number(ak), Req.Number(QStringLiteral("X"))));
+                  }),
+        ProductOp(QStringLiteral("GetDeltaP"), [](R Req, P Pr) { Req.Result(Pr.GetDeltaP(Req.Number(QStringLiteral("Vk")))); }),
+        ProductOp(QStringLiteral("GetK1"), [](R Req, P Pr) { Req.Result(Pr.GetK1()); }),
+        // Sound
+        ProductOp(QStringLiteral("GetLwA"),
+                  [=](R Req, P Pr) { Req.Result(Pr.GetLwA(Req.Number(airflow), Req.Number(QStringLiteral("Surface")))); }),
+        {QStringLiteral("GetIncrLwA"),
+         [](R Req) { Req.Result(Cls_Product::GetIncrLwA(Req.Integer(QStringLiteral("Quantity")))); }},
+        ProductOp(QStringLiteral("GetSoundData"),
+                  [](R Req, P Pr) {
+                      QJsonArray bands;
+                      for (double level : Pr.GetSoundData(Req.Number(QStringLiteral("UnitDBA")))) {
+                          if (!std::isfinite(level))
+                              throw TCalcError{QStringLiteral("\"result\" is not a finite number for these arguments")};
+                          bands.append(level);
+                      }
+                      Req.Result(bands);
+                  }),
+        // Slot orientation and temperatures
+        {QStringLiteral("EncodeSlotOrientation"),
+         [](R Req) {
+             Req.Result(Cls_SelSetting::EncodeSlotOrientation(Req.Integer(QStringLiteral("Slots")),
+                                                              Req.Integer(QStringLiteral("LeftSlots"))));
+         }},
+        {QStringLiteral("DecodeSlotOrientation"),
+         [](R Req) {
+             int left = 0;
+             int right = 0;
+             Cls_SelSetting::DecodeSlotOrientation(Req.Integer(QStringLiteral("Encoding")), left, right);
+             Req.Var(QStringLiteral("LeftSlots"), left);
+             Req.Var(QStringLiteral("RightSlots"), right);
+         }},
+        {QStringLiteral("CheckTemps"),
+         [](R Req) {
+             double room = Req.Number(QStringLiteral("RoomTemp"));
+             double jet = Req.Number(QStringLiteral("JetTemp"));
+             Cls_SimSetting::CheckTemps(Req.Boolean(QStringLiteral("ForSummer")), Req.Number(QStringLiteral("ReqDeltaT")),
+                                        room, jet);
+             Req.Var(QStringLiteral("RoomTemp"), room);
+             Req.Var(QStringLiteral("JetTemp"), jet);
+         }},
+    };
+}
+
 // Every operation of the calc command, by name.
 const QHash<QString, std::function<void(TCalcRequest&)>>& CalcOperations()
 {
     static const auto ops = [] {
         QHash<QString, std::function<void(TCalcRequest&)>> all;
-        for (auto group : {&AirPropertyOps, &AcousticOps, &SimulationOps})
+        for (auto group : {&AirPropertyOps, &AcousticOps, &SimulationOps, &ProductOps})
             for (TCalcOp& op : group())
                 all.insert(op.Name, std::move(op.Run));
         return all;
@@ -424,6 +615,8 @@ QJsonObject Answer(const QByteArray& Line)
         return r.Reply();
     } catch (const TCalcError& e) {
         return ErrorReply(e.Message);
+    } catch (const TMetaDBException& e) {
+        return ErrorReply(e.Message());
     }
 }
 

@@ -3,9 +3,18 @@
 
 #include "MetaData.h"
 
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
 namespace brisavent {
 class Cls_Image;
+class Cls_Project;
 class Cls_User;
+struct TImageControl;
+
+using TProjectList = std::vector<std::unique_ptr<Cls_Project>>;
 
 class Cls_Client : public TRepObject {
 public:
@@ -13,7 +22,8 @@ public:
     static constexpr int FieldCount = 9;
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
-    explicit Cls_Client(int ObjID = 0) : TRepObject(TID, ObjID) {}
+    explicit Cls_Client(int ObjID = 0);
+    ~Cls_Client() override;
     int GetTID() const override { return TID; }
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
@@ -34,6 +44,60 @@ public:
     void GetImageRef(int& TargetTID, int& TargetObjID) const { GetRelation(7, 8, TargetTID, TargetObjID); }
     // The Cls_Project records that belong to this one.
     TObjectList GetAllProject() const { return GetAllRelated(4, 12, 13); }
+
+    // TheClient null: a new client linked to TheUser, appended to its list and inserted.
+    // Returns the saved client.
+    static Cls_Client* SaveClient(Cls_User& TheUser, Cls_Client* TheClient, const QString& TheName,
+                                  const QString& ThePhone, const QString& TheAddress, const TImageControl& TheImage);
+
+    // Frees the project list and reads it again.
+    void LoadProjects();
+    bool HasProjects();
+    int GetProjectCount();
+    bool HasOpenProject();
+    // Whether TheProject is one of this client's project objects (addresses compared only, so a
+    // freed pointer is never followed).
+    bool OwnsProject(const Cls_Project* TheProject);
+    void AddProject(std::unique_ptr<Cls_Project> TheProject);
+    // The client's own list, sorted in place: by name (letter case ignored) or most recent first.
+    TProjectList& GetAvailableProjects(bool OrderIsAlphabetic);
+    // A copy with a unique name, its own picture and content; owned by the list.
+    Cls_Project* CopyProject(const Cls_Project& TheProject);
+    // Copies every project of SourceClient here.
+    void CopyProjects(Cls_Client& SourceClient);
+    // Moves TheProject (owned by SourceClient's list) here; returns the surviving object (open
+    // mark carried over). A project whose name is taken here gets the copy rule's name.
+    Cls_Project* MoveProject(Cls_Client& SourceClient, Cls_Project* TheProject);
+    void MoveProjects(Cls_Client& SourceClient);
+    // Frees the list object; the list is read again on next use.
+    void ClearProjects();
+    void DeleteProject(Cls_Project* TheProject);
+    void DeleteProjects();
+    // Deletes the logo record.
+    void DeleteClientItems();
+    // Gives this client its own copy of FromClient's logo.
+    void CopyClientItems(const Cls_Client& FromClient);
+    void ExportSingleClient(const QString& FileName);
+    // The projects whose name matches the wildcard pattern, sorted by name (not owned).
+    std::vector<Cls_Project*> Match(const QString& Pattern);
+    bool LoadLogo(TImageControl& TheImage);
+    // 1 x 1 opaque white when there is none.
+    QImage GetLogo();
+    void SaveLogo(const TImageControl& TheImage);
+
+private:
+    friend class Cls_User;
+    friend class Cls_ExportClient;
+    void EnsureProjects();
+    // Stores a project made from an exchange file under a name free in this client, and lists it.
+    void AddImportedProject(std::unique_ptr<Cls_Project> TheProject);
+    // Copies of every project of SourceClient (read from the repository, by name).
+    void CopyProjectsFrom(const Cls_Client& SourceClient);
+    void RemoveProject(const Cls_Project* TheProject);
+
+    bool v_ProjectsLoaded = false;
+    TProjectList v_Projects;
+    std::unique_ptr<Cls_Image> v_Logo;
 };
 
 } // namespace brisavent

@@ -3,7 +3,12 @@
 
 #include "MetaData.h"
 
+#include <memory>
+#include <vector>
+
 namespace brisavent {
+class Cls_Client;
+class Cls_Project;
 
 class Cls_ExportClient : public TRepObject {
 public:
@@ -30,6 +35,16 @@ public:
     void SetLogoHeight(int TheVal) { SetIntegerVal(6, TheVal); }
     // The Cls_ExportProject records that belong to this one.
     TObjectList GetAllExportProject() const { return GetAllRelated(7, 15, 16); }
+
+    // A new exchange client with TheClient's name, address, telephone and logo, inserted.
+    static std::unique_ptr<Cls_ExportClient> ExportClientData(Cls_Client& TheClient);
+    // Turns every exchange project of this exchange client into a new project of TheClient.
+    void ImportProjects(Cls_Client& TheClient);
+
+    // Writes an exchange file of TheClient with those projects (in that order): database 1 gets
+    // fresh file engines, the exchange records are made and saved, then dropped again.
+    static void WriteExchangeFile(const QString& FileName, Cls_Client& TheClient,
+                                  const std::vector<Cls_Project*>& Projects);
 };
 
 } // namespace brisavent

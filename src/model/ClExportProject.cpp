@@ -1,5 +1,9 @@
 #include "ClExportProject.h"
 
+#include "ClContent.h"
+#include "ClImage.h"
+#include "ClProject.h"
+
 #include "ClExportClient.h"
 
 namespace brisavent {
@@ -28,5 +32,31 @@ void Cls_ExportProject::Initialize(TMetaTable& TheTable, int FieldCount)
 
 void Cls_ExportProject::SetExportClient(const Cls_ExportClient* TheObject) { SetRelatedObject(15, 16, TheObject); }
 std::unique_ptr<Cls_ExportClient> Cls_ExportProject::GetExportClient() const { return GetRelatedAs<Cls_ExportClient>(15, 16); }
+
+std::unique_ptr<Cls_ExportProject> Cls_ExportProject::ExportProjectData(const Cls_ExportClient& ExportedClient,
+                                                                        Cls_Project& TheProject)
+{
+    auto exchange = std::make_unique<Cls_ExportProject>();
+    exchange->SetName(TheProject.GetName());
+    exchange->SetCreationDate(TheProject.GetCreationDate());
+    exchange->SetReference(TheProject.GetReference());
+    exchange->SetVersion(TheProject.GetVersion());
+    exchange->SetAddress(TheProject.GetAddress());
+    exchange->SetDescription(TheProject.GetDescription());
+    exchange->SetDiffusers(TheProject.GetDiffusers());
+    exchange->SetBuildings(TheProject.GetBuildings());
+    exchange->SetFloors(TheProject.GetFloors());
+    exchange->SetRooms(TheProject.GetRooms());
+    if (std::unique_ptr<Cls_Image> picture = TheProject.GetImage()) {
+        exchange->SetProjectPict(picture->GetImageData());
+        exchange->SetPictWidth(picture->GetWidth());
+        exchange->SetPictHeight(picture->GetHeight());
+    }
+    if (std::unique_ptr<Cls_Content> content = TheProject.GetContent())
+        exchange->SetProjectData(content->GetData());
+    exchange->SetExportClient(&ExportedClient);
+    exchange->Insert();
+    return exchange;
+}
 
 } // namespace brisavent

@@ -3,8 +3,11 @@
 
 #include "MetaData.h"
 
+#include <memory>
+
 namespace brisavent {
 class Cls_ExportClient;
+class Cls_Project;
 
 class Cls_ExportProject : public TRepObject {
 public:
@@ -48,6 +51,11 @@ public:
     void SetExportClient(const Cls_ExportClient* TheObject);
     std::unique_ptr<Cls_ExportClient> GetExportClient() const;
     void GetExportClientRef(int& TargetTID, int& TargetObjID) const { GetRelation(15, 16, TargetTID, TargetObjID); }
+
+    // A new exchange project of ExportedClient with TheProject's fields, picture and content,
+    // inserted.
+    static std::unique_ptr<Cls_ExportProject> ExportProjectData(const Cls_ExportClient& ExportedClient,
+                                                                Cls_Project& TheProject);
 };
 
 } // namespace brisavent

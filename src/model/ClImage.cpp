@@ -1,5 +1,9 @@
 #include "ClImage.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
 namespace brisavent {
 
 void Cls_Image::Initialize(TMetaTable& TheTable, int FieldCount)
@@ -11,5 +15,39 @@ void Cls_Image::Initialize(TMetaTable& TheTable, int FieldCount)
     TheTable.AddIntegerField(QStringLiteral("Fld_Height"), 3, 0);
 }
 
+void Cls_Image::SaveImage(const TImageControl& TheImage)
+{
+    if (TheImage.Bitmap.isNull()) {
+        SetImageData(nullptr);
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    if (!writer.write(TheImage.Bitmap))
+        TMetaDBException::MetaRaise(65, QStringLiteral("ActiveUser"), QStringLiteral("Tbl_Image"));
+    SetImageData(&bytes);
+}
+
+QImage Cls_Image::GetBitmap() const
+{
+    const QByteArray* data = GetImageData();
+    if (!data || data->isEmpty())
+        return {};
+    // The bytes come from the server or an exchange file: only PNG is decoded, and the reader's
+    // allocation limit refuses pictures too large to hold.
+    QByteArray bytes = *data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    reader.setDecideFormatFromContent(false);
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+void Cls_Image::LoadImage(TImageControl& TheImage) const { TheImage.Bitmap = GetBitmap(); }
 
 } // namespace brisavent

@@ -3,7 +3,17 @@
 
 #include "MetaData.h"
 
+#include <QImage>
+
 namespace brisavent {
+
+// Stands in for an image control on a screen: the picture it shows (null QImage = none) and the
+// control's size on screen in pixels (used when a picture record is first made).
+struct TImageControl {
+    QImage Bitmap;
+    double Width = 0;
+    double Height = 0;
+};
 
 class Cls_Image : public TRepObject {
 public:
@@ -22,6 +32,14 @@ public:
     void SetWidth(int TheVal) { SetIntegerVal(2, TheVal); }
     int GetHeight() const { return GetIntegerVal(3); }
     void SetHeight(int TheVal) { SetIntegerVal(3, TheVal); }
+
+    // The control's picture, encoded as PNG, becomes the image data.
+    void SaveImage(const TImageControl& TheImage);
+    // The decoded picture into the control, or no picture when there is no data or it cannot be
+    // decoded.
+    void LoadImage(TImageControl& TheImage) const;
+    // The decoded picture, or a null QImage.
+    QImage GetBitmap() const;
 };
 
 } // namespace brisavent

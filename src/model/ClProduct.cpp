@@ -2,8 +2,12 @@
 
 #include "MsgManager.h"
 
+#include "BrisaventDB.h"
 #include "ClIndirectData.h"
 #include "ClPhoto100.h"
+
+#include <QBuffer>
+#include <QImageReader>
 
 namespace brisavent {
 
@@ -66,6 +70,26 @@ void Cls_Product::SetProductState(const QString& ToDayDB)
     const QString suffix = QLatin1Char('_') + TBaseMsg::GetUnicodeString(marker);
     SetRange(GetRange() + suffix);
     SetSubCategory(GetSubCategory() + suffix);
+}
+
+const QImage* Cls_Product::GetSmallPhoto() const
+{
+    if (v_SmallPhoto.isNull()) {
+        const Cls_Photo100* photo = TBrisaventDB::GetPhoto100(*this);
+        const QByteArray* stream = photo ? photo->GetPicture100x100() : nullptr;
+        if (!stream || stream->isEmpty())
+            return nullptr;
+        QByteArray bytes = *stream;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        // The stream comes from the server: a picture that claims to be huge is not decoded.
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > MaxPhotoSide || size.height() > MaxPhotoSide)
+            return nullptr;
+        v_SmallPhoto = reader.read();
+    }
+    return v_SmallPhoto.isNull() ? nullptr : &v_SmallPhoto;
 }
 
 } // namespace brisavent

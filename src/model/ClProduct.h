@@ -4,6 +4,8 @@
 #include "MetaData.h"
 #include "SelProduct.h"
 
+#include <QImage>
+
 #include <vector>
 
 namespace brisavent {
@@ -93,6 +95,12 @@ public:
     void SetProductState(const QString& ToDayDB);
     TProductState GetProductState() const { return v_State; }
 
+    // The product's 100 x 100 picture from the loaded catalogue, decoded on the first call that
+    // finds one and kept from then on. Null when the catalogue holds no photo record or stream
+    // for the product, or the stream is not a picture of at most MaxPhotoSide pixels a side.
+    const QImage* GetSmallPhoto() const;
+    static constexpr int MaxPhotoSide = 1000;
+
     // ---- Performance: sizes, area models, jet, sound (ClProductPerformance.cpp) ----
     // The performance record the operations below read (not owned); without one they give 0,
     // false or an empty table.
@@ -111,6 +119,29 @@ public:
     int CheckUserLength(int UserLength) const;
     int CheckUserWidth(int UserWidth) const;
     int GetEffLength(int UserLength) const;
+    // Outlet sizes of a product without size range, and the installation allowances (mm).
+    void GetStitchSizes(int& Length, int& Width, int& Diam) const;
+    void GetInstallOffsets(int& LengthInstall, int& WidthInstall, int& DiamInstall) const;
+    // The size ranges to show (the stitch sizes when the range has none) and the outlet shape:
+    // 0 round, 1 linear or slot, 2 rectangular.
+    int GetDiffuserDimensions(int& LengthMin, int& LengthMax, int& WidthMin, int& WidthMax, int& DiamMin,
+                              int& DiamMax) const;
+
+    // ---- Air directions and blow angles ----
+    bool BlowsPerpendicular() const;
+    // The simulation direction code of the device (0 none, 1..6).
+    int GetSimDirections() const;
+    // A displacement unit's shape: 1 flat, 2 semicircular, 3 corner; 0 for other products.
+    int GetAirDisplacementDirections() const;
+    // The face of a displacement unit in the position view (m); returns its shape code.
+    int GetAirDisplacementPosView(double DevDiam, double DevLength, double DevWidth, double& Width,
+                                  double& Height) const;
+    int GetAngleCount() const;
+    // The adjustable angle range: the horizontal one for a turned device (Rotation, slot
+    // products excepted), else the vertical one. False, and all three 0, when not adjustable.
+    bool HasAngleRange(bool Rotation, int& MinAngle, int& MaxAngle, int& StepAngle) const;
+    // Blows perpendicular with both angles adjustable from 0 to the same maximum.
+    bool HasButterflyBlow() const;
     // The smallest effective length (width) of the step grid reaching Target, at most the
     // effective maximum.
     int RoundUpLength(int Target, int Intern, int Step) const;
@@ -144,6 +175,7 @@ public:
 private:
     TProductState v_State = TProductState::Active;
     const Cls_IndirectData* v_CalcData = nullptr;
+    mutable QImage v_SmallPhoto; // null until decoded
 
     // ---- Catalogue classification, read-only (ClProductCatalogue.cpp) ----
 public:

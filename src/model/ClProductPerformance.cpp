@@ -398,4 +398,132 @@ TSoundTable Cls_Product::GetSoundData(double UnitDBA) const
 
 double Cls_Product::GetK1() const { return v_CalcData ? v_CalcData->GetK() : 0; }
 
+// ---- Outlet sizes, air directions and blow angles ----
+
+namespace {
+
+constexpr int kSlotCategory = 8;
+constexpr int kDisplacementCategory = 13;
+
+} // namespace
+
+void Cls_Product::GetStitchSizes(int& Length, int& Width, int& Diam) const
+{
+    Length = v_CalcData ? v_CalcData->GetStitchLength() : 0;
+    Width = v_CalcData ? v_CalcData->GetStitchWidth() : 0;
+    Diam = v_CalcData ? v_CalcData->GetStitchDiam() : 0;
+}
+
+void Cls_Product::GetInstallOffsets(int& LengthInstall, int& WidthInstall, int& DiamInstall) const
+{
+    LengthInstall = v_CalcData ? v_CalcData->GetLengthInstall() : 0;
+    WidthInstall = v_CalcData ? v_CalcData->GetWidthInstall() : 0;
+    DiamInstall = v_CalcData ? v_CalcData->GetDiamInstall() : 0;
+}
+
+int Cls_Product::GetDiffuserDimensions(int& LengthMin, int& LengthMax, int& WidthMin, int& WidthMax, int& DiamMin,
+                                       int& DiamMax) const
+{
+    LengthMin = GetLengthMin();
+    LengthMax = GetLengthMax();
+    WidthMin = GetWidthMin();
+    WidthMax = GetWidthMax();
+    DiamMin = GetSizeMin();
+    DiamMax = GetSizeMax();
+    if (LengthMin == 0 && LengthMax == 0 && WidthMin == 0 && WidthMax == 0 && DiamMin == 0 && DiamMax == 0) {
+        GetStitchSizes(LengthMin, WidthMin, DiamMin);
+        LengthMax = LengthMin;
+        WidthMax = WidthMin;
+        DiamMax = DiamMin;
+    }
+    if (DiamMin > 0 && DiamMax > 0)
+        return 0;
+    if (WidthMin > 0 && WidthMax > 0 && GetSlotMin() == 0)
+        return 2;
+    if (WidthMin > 0 && WidthMax == 0) {
+        const qint64 step = v_CalcData ? v_CalcData->GetWidthStep() : 0;
+        WidthMax = ClampToInt(step * (qint64(GetSlotMax()) - 1) + WidthMin);
+    }
+    return 1;
+}
+
+bool Cls_Product::BlowsPerpendicular() const { return v_CalcData && v_CalcData->GetBlow() == 1; }
+
+int Cls_Product::GetSimDirections() const
+{
+    if (GetCategory() == kSlotCategory)
+        return 1;
+    if (!v_CalcData)
+        return 0;
+    const int directions = v_CalcData->GetDirections();
+    int code = 0;
+    switch (directions) {
+    case 1: case 6: code = 1; break;
+    case 2: case 20: case 52: code = 2; break;
+    case 22: case 54: code = 3; break;
+    case 3: return 4; // kept also when the jet leaves perpendicular
+    case 4: case 7: code = 5; break;
+    case 5: code = 6; break;
+    default: code = 0; break;
+    }
+    return BlowsPerpendicular() ? 0 : code;
+}
+
+int Cls_Product::GetAirDisplacementDirections() const
+{
+    if (GetCategory() != kDisplacementCategory || !v_CalcData)
+        return 0;
+    switch (v_CalcData->GetDirections()) {
+    case 5: return 1;
+    case 52: return 2;
+    case 54: return 3;
+    default: return 0;
+    }
+}
+
+int Cls_Product::GetAirDisplacementPosView(double DevDiam, double DevLength, double DevWidth, double& Width,
+                                           double& Height) const
+{
+    const int code = GetAirDisplacementDirections();
+    Height = DevLength;
+    if (code >= 1 && code <= 3) {
+        Width = DevDiam;
+    } else {
+        Width = DevLength;
+        Height = DevWidth;
+    }
+    return code;
+}
+
+int Cls_Product::GetAngleCount() const
+{
+    if (!v_CalcData)
+        return 0;
+    return (v_CalcData->GetHasHAngle() == 1 ? 1 : 0) + (v_CalcData->GetHasVAngle() == 1 ? 1 : 0);
+}
+
+bool Cls_Product::HasAngleRange(bool Rotation, int& MinAngle, int& MaxAngle, int& StepAngle) const
+{
+    MinAngle = MaxAngle = StepAngle = 0;
+    if (!v_CalcData)
+        return false;
+    const Cls_IndirectData& d = *v_CalcData;
+    const bool horizontal = GetCategory() != kSlotCategory && Rotation;
+    if ((horizontal ? d.GetHasHAngle() : d.GetHasVAngle()) != 1)
+        return false;
+    MinAngle = horizontal ? d.GetHAngleMin() : d.GetVAngleMin();
+    MaxAngle = horizontal ? d.GetHAngleMax() : d.GetVAngleMax();
+    StepAngle = horizontal ? d.GetHAngleStep() : d.GetVangleStep();
+    return true;
+}
+
+bool Cls_Product::HasButterflyBlow() const
+{
+    if (!v_CalcData)
+        return false;
+    const Cls_IndirectData& d = *v_CalcData;
+    return d.GetBlow() == 1 && d.GetHasHAngle() == 1 && d.GetHasVAngle() == 1 && d.GetHAngleMin() == 0
+           && d.GetVAngleMin() == 0 && d.GetHAngleMax() == d.GetVAngleMax();
+}
+
 } // namespace brisavent

@@ -1,10 +1,21 @@
 #include "ClProject.h"
 
+#include "AppMetaData.h"
 #include "ClClient.h"
 #include "ClContent.h"
+#include "ClExportClient.h"
 #include "ClImage.h"
+#include "ClSimProject.h"
+#include "DateTimeNumber.h"
+#include "RecordLists.h"
+
+#include <cmath>
+#include <limits>
 
 namespace brisavent {
+
+Cls_Project::Cls_Project(int ObjID) : TRepObject(TID, ObjID) {}
+Cls_Project::~Cls_Project() = default;
 
 void Cls_Project::Initialize(TMetaTable& TheTable, int FieldCount)
 {
@@ -35,5 +46,116 @@ void Cls_Project::SetImage(const Cls_Image* TheObject) { SetRelatedObject(14, 15
 std::unique_ptr<Cls_Image> Cls_Project::GetImage() const { return GetRelatedAs<Cls_Image>(14, 15); }
 void Cls_Project::SetContent(const Cls_Content* TheObject) { SetRelatedObject(16, 17, TheObject); }
 std::unique_ptr<Cls_Content> Cls_Project::GetContent() const { return GetRelatedAs<Cls_Content>(16, 17); }
+
+namespace {
+// Whole days of a date-time number (truncated); 0 for a value that is no date.
+int WholeDays(double DateTime)
+{
+    if (!std::isfinite(DateTime) || std::fabs(DateTime) >= double(std::numeric_limits<int>::max()))
+        return 0;
+    return int(std::trunc(DateTime));
+}
+} // namespace
+
+Cls_Project* Cls_Project::SaveProject(Cls_Client& TheClient, Cls_Project* TheProject, double CreationDate,
+                                      const QString& TheName, const QString& TheReference, const QString& TheVersion,
+                                      const QString& TheAddress, const QString& TheDescription,
+                                      const TImageControl& TheImage)
+{
+    if (!TheProject) {
+        auto made = std::make_unique<Cls_Project>();
+        made->SetClient(&TheClient);
+        made->Insert();
+        TheProject = made.get();
+        TheClient.AddProject(std::move(made));
+    }
+    TheProject->SetLastChange(NowDateTime());
+    TheProject->SetCreationDate(WholeDays(CreationDate));
+    TheProject->SetName(TheName);
+    TheProject->SetReference(TheReference);
+    TheProject->SetVersion(TheVersion);
+    TheProject->SetAddress(TheAddress);
+    TheProject->SetDescription(TheDescription);
+    TheProject->SavePicture(TheImage);
+    TheProject->SetImage(TheProject->v_Pict.get());
+    TheProject->Update();
+    return TheProject;
+}
+
+void Cls_Project::DeleteProjectItems()
+{
+    records::HeldPicture(v_Pict, *this);
+    if (v_Pict) {
+        v_Pict->Delete();
+        v_Pict.reset();
+        SetImage(nullptr);
+    }
+    if (std::unique_ptr<Cls_Content> content = GetContent()) {
+        content->Delete();
+        SetContent(nullptr);
+    }
+}
+
+void Cls_Project::CopyProjectItems(const Cls_Project& FromProject)
+{
+    bool changed = false;
+    if (std::unique_ptr<Cls_Image> picture = FromProject.GetImage()) {
+        v_Pict = records::CopyPicture(*picture);
+        SetImage(v_Pict.get());
+        changed = true;
+    }
+    if (std::unique_ptr<Cls_Content> source = FromProject.GetContent()) {
+        Cls_Content content;
+        content.Insert();
+        content.SetData(source->GetData());
+        content.Update();
+        SetContent(&content);
+        changed = true;
+    }
+    if (changed && GetID() > 0)
+        Update();
+}
+
+bool Cls_Project::LoadPicture(TImageControl& TheImage)
+{
+    return records::ShowPicture(records::HeldPicture(v_Pict, *this), TheImage);
+}
+
+QImage Cls_Project::GetPicture() { return records::PictureOrWhite(records::HeldPicture(v_Pict, *this)); }
+
+void Cls_Project::SavePicture(const TImageControl& TheImage)
+{
+    records::HeldPicture(v_Pict, *this);
+    records::StorePicture(v_Pict, TheImage);
+}
+
+void Cls_Project::ExportSingleProject(const QString& FileName, Cls_Client& TheClient)
+{
+    Cls_ExportClient::WriteExchangeFile(FileName, TheClient, {this});
+}
+
+std::unique_ptr<Cls_SimProject> Cls_Project::LoadProjectContent()
+{
+    std::unique_ptr<Cls_Content> content = GetContent();
+    THandleProjects::OpenSimProject(content ? content->GetData() : nullptr);
+    return Cls_SimProject::GetSimProject(GetName());
+}
+
+void Cls_Project::SaveProjectContent()
+{
+    const std::optional<QByteArray> bytes = THandleProjects::SaveSimProject(true);
+    if (!bytes)
+        TMetaDBException::MetaRaise(65, QStringLiteral("SimulationProject"), THandleProjects::ProjectFilePath());
+    if (std::unique_ptr<Cls_Content> content = GetContent()) {
+        content->SetData(&*bytes);
+        content->Update();
+        return;
+    }
+    Cls_Content content;
+    content.SetData(&*bytes);
+    content.Insert();
+    SetContent(&content);
+    Update();
+}
 
 } // namespace brisavent

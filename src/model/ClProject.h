@@ -3,10 +3,16 @@
 
 #include "MetaData.h"
 
+#include <QImage>
+
+#include <memory>
+
 namespace brisavent {
 class Cls_Client;
 class Cls_Content;
 class Cls_Image;
+class Cls_SimProject;
+struct TImageControl;
 
 class Cls_Project : public TRepObject {
 public:
@@ -14,7 +20,8 @@ public:
     static constexpr int FieldCount = 18;
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
-    explicit Cls_Project(int ObjID = 0) : TRepObject(TID, ObjID) {}
+    explicit Cls_Project(int ObjID = 0);
+    ~Cls_Project() override;
     int GetTID() const override { return TID; }
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
@@ -50,6 +57,31 @@ public:
     void SetContent(const Cls_Content* TheObject);
     std::unique_ptr<Cls_Content> GetContent() const;
     void GetContentRef(int& TargetTID, int& TargetObjID) const { GetRelation(16, 17, TargetTID, TargetObjID); }
+
+    // TheProject null: a new project of TheClient, appended and inserted. Returns the saved project.
+    static Cls_Project* SaveProject(Cls_Client& TheClient, Cls_Project* TheProject, double CreationDate,
+                                    const QString& TheName, const QString& TheReference, const QString& TheVersion,
+                                    const QString& TheAddress, const QString& TheDescription, const TImageControl& TheImage);
+    // Marks the project open or being edited (screen state, never stored).
+    bool GetIsOpen() const { return v_IsOpen; }
+    void SetIsOpen(bool TheVal) { v_IsOpen = TheVal; }
+    // Deletes the picture and the content records.
+    void DeleteProjectItems();
+    // Gives this project its own copies of FromProject's picture and content.
+    void CopyProjectItems(const Cls_Project& FromProject);
+    bool LoadPicture(TImageControl& TheImage);
+    // 1 x 1 opaque white when there is none.
+    QImage GetPicture();
+    void SavePicture(const TImageControl& TheImage);
+    void ExportSingleProject(const QString& FileName, Cls_Client& TheClient);
+    // Opens the content as the current project file; the root record (owned by the caller).
+    std::unique_ptr<Cls_SimProject> LoadProjectContent();
+    // Stores the current project file as the content.
+    void SaveProjectContent();
+
+private:
+    bool v_IsOpen = false;
+    std::unique_ptr<Cls_Image> v_Pict;
 };
 
 } // namespace brisavent

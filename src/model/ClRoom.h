@@ -82,6 +82,19 @@ public:
     TObjectList GetAllSimSetting() const { return GetAllRelated(22, 24, 25); }
     // The Cls_SelSetting records that belong to this one.
     TObjectList GetAllSelSetting() const { return GetAllRelated(23, 19, 20); }
+
+    // Deletes the room's devices of that kind (1 supply, 2 exhaust) with their rows and columns;
+    // a wall left without devices goes too. Clearing the supply devices also deletes the
+    // simulation settings (they are made again for the next layout).
+    void ClearRoom(int GrillKind);
+    // Deletes the room's selection settings of that kind.
+    void RemoveSelSettings(int GrillKind);
+    // Gives this room copies of SourceRoom's walls with their sections and devices.
+    void CopyWalls(const Cls_Room& SourceRoom);
+    // Gives this room copies of SourceRoom's selection and simulation settings.
+    void CopySettings(const Cls_Room& SourceRoom);
+    // The number of the room's devices, supply and exhaust.
+    int GetDeviceCount() const;
 };
 
 } // namespace brisavent

@@ -1,6 +1,9 @@
 #include "ClSection.h"
 
+#include "ClDevice.h"
 #include "ClWall.h"
+
+#include <cmath>
 
 namespace brisavent {
 
@@ -22,5 +25,41 @@ void Cls_Section::Initialize(TMetaTable& TheTable, int FieldCount)
 
 void Cls_Section::SetWall(const Cls_Wall* TheObject) { SetRelatedObject(9, 10, TheObject); }
 std::unique_ptr<Cls_Wall> Cls_Section::GetWall() const { return GetRelatedAs<Cls_Wall>(9, 10); }
+
+bool Cls_Section::SetCoordinates(bool UseDuctHeight, double MinPos, double MaxPos, double Step, double X, double Y)
+{
+    double position = UseDuctHeight || GetIsRow() ? Y : X;
+    const double current = UseDuctHeight ? GetDuctHeight() : GetDistanceFromRefWall();
+    if (!std::isfinite(position) || Step > std::fabs(current - position))
+        return false;
+    // Snap first, then clamp, so that the stored position never leaves its range. A step below
+    // one centimetre has no grid (it would divide by zero).
+    constexpr double kMinGridStep = 0.01;
+    if (Step >= kMinGridStep && std::isfinite(Step)) {
+        const double stepCm = std::nearbyint(Step * 100);
+        position = std::trunc(std::nearbyint(position * 100) / stepCm) * stepCm / 100;
+    }
+    if (position <= MinPos)
+        position = MinPos;
+    else if (position >= MaxPos)
+        position = MaxPos;
+    if (UseDuctHeight)
+        SetDuctHeight(position);
+    else
+        SetDistanceFromRefWall(position);
+    if (GetID() > 0)
+        Update();
+    return true;
+}
+
+Cls_Device* Cls_Section::FindDevice(const std::vector<Cls_Device*>& Devices) const
+{
+    const int rank = GetRank();
+    const bool isRow = GetIsRow();
+    for (Cls_Device* device : Devices)
+        if (device && (isRow ? device->GetRowNr() : device->GetColNr()) == rank)
+            return device;
+    return nullptr;
+}
 
 } // namespace brisavent

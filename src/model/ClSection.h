@@ -3,7 +3,10 @@
 
 #include "MetaData.h"
 
+#include <vector>
+
 namespace brisavent {
+class Cls_Device;
 class Cls_Wall;
 
 class Cls_Section : public TRepObject {
@@ -36,6 +39,14 @@ public:
     void SetWall(const Cls_Wall* TheObject);
     std::unique_ptr<Cls_Wall> GetWall() const;
     void GetWallRef(int& TargetTID, int& TargetObjID) const { GetRelation(9, 10, TargetTID, TargetObjID); }
+
+    // Moves the section to a dragged position (m): Y for a duct height (UseDuctHeight) or a row,
+    // X for a column. A move of less than one Step does nothing (false). A step of at least 1 cm
+    // snaps the position down to the step grid in whole centimetres; the position is then kept
+    // within MinPos..MaxPos, stored, and the stored section updated.
+    bool SetCoordinates(bool UseDuctHeight, double MinPos, double MaxPos, double Step, double X, double Y);
+    // The first device of the list in this line (its RowNr, or ColNr for a column, equals Rank).
+    Cls_Device* FindDevice(const std::vector<Cls_Device*>& Devices) const;
 };
 
 } // namespace brisavent

@@ -1,5 +1,6 @@
 #include "ClSelSetting.h"
 
+#include "BrisaventDB.h"
 #include "ClRoom.h"
 
 namespace brisavent {
@@ -32,5 +33,11 @@ void Cls_SelSetting::Initialize(TMetaTable& TheTable, int FieldCount)
 
 void Cls_SelSetting::SetRoom(const Cls_Room* TheObject) { SetRelatedObject(19, 20, TheObject); }
 std::unique_ptr<Cls_Room> Cls_SelSetting::GetRoom() const { return GetRelatedAs<Cls_Room>(19, 20); }
+
+Cls_Product* Cls_SelSetting::GetProduct() const
+{
+    const int id = GetProductId();
+    return id > 0 ? TBrisaventDB::GetRange(GetGrillKind(), id) : nullptr;
+}
 
 } // namespace brisavent

@@ -4,6 +4,7 @@
 #include "MetaData.h"
 
 namespace brisavent {
+class Cls_Product;
 class Cls_Room;
 
 class Cls_SelSetting : public TRepObject {
@@ -56,6 +57,12 @@ public:
     void SetRoom(const Cls_Room* TheObject);
     std::unique_ptr<Cls_Room> GetRoom() const;
     void GetRoomRef(int& TargetTID, int& TargetObjID) const { GetRelation(19, 20, TargetTID, TargetObjID); }
+
+    // The chosen catalogue product (not owned): looked up in the loaded catalogue by GrillKind
+    // and ProductId; null for a ProductId of 0 or less or one the catalogue does not hold. The
+    // lookup is made on every call, so a changed ProductId or a reloaded catalogue never leaves
+    // a stale product behind.
+    Cls_Product* GetProduct() const;
 
     // The slot distribution of a slot product as one number: the slots blowing right in the
     // upper base-16 digit, those blowing left in the lower one. A left count below 0 or above

@@ -3,7 +3,15 @@
 
 #include "MetaData.h"
 
+#include <memory>
+#include <vector>
+
 namespace brisavent {
+class Cls_Building;
+class Cls_Project;
+class Cls_Room;
+
+using TBuildingList = std::vector<std::unique_ptr<Cls_Building>>;
 
 class Cls_SimProject : public TRepObject {
 public:
@@ -11,7 +19,8 @@ public:
     static constexpr int FieldCount = 2;
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
-    explicit Cls_SimProject(int ObjID = 0) : TRepObject(TID, ObjID) {}
+    explicit Cls_SimProject(int ObjID = 0);
+    ~Cls_SimProject() override;
     int GetTID() const override { return TID; }
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
@@ -20,6 +29,28 @@ public:
     void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
     // The Cls_Building records that belong to this one.
     TObjectList GetAllBuilding() const { return GetAllRelated(11, 2, 3); }
+
+    // The root record of the current project file, named ProjName and updated; a new one is
+    // inserted when the file has none.
+    static std::unique_ptr<Cls_SimProject> GetSimProject(const QString& ProjName);
+    // 680 when another building (by identity) has that name, letter case ignored; else 0.
+    int CheckBuildingName(const QString& TheName, const Cls_Building* TheBuilding);
+    // The own list, sorted in place: by name (letter case ignored) or in creation order.
+    TBuildingList& GetAvailableBuildings(bool OrderIsAlphabetic);
+    void AddBuilding(std::unique_ptr<Cls_Building> TheBuilding);
+    // A copy with a unique name and copies of every floor and room below; owned by the list.
+    Cls_Building* CopyBuilding(const Cls_Building& TheBuilding);
+    void DeleteBuilding(Cls_Building* TheBuilding);
+    // Appends the rooms of every building, buildings, floors and rooms each sorted by name.
+    void CollectRooms(std::vector<Cls_Room*>& RoomList);
+    // Stores the numbers of buildings, floors, rooms and devices in TheProject (nothing when null).
+    void UpdateCounts(Cls_Project* TheProject);
+
+private:
+    void EnsureBuildings();
+
+    bool v_BuildingsLoaded = false;
+    TBuildingList v_Buildings;
 };
 
 } // namespace brisavent

@@ -2,9 +2,15 @@
 // The settings of one simulation section of a room.
 
 #include "MetaData.h"
+#include "PreferenceStores.h"
+
+#include <array>
 
 namespace brisavent {
 class Cls_Room;
+
+// The four contour colours of a simulation section (ARGB).
+using TSimColors = std::array<TColor, 4>;
 
 class Cls_SimSetting : public TRepObject {
 public:
@@ -66,6 +72,36 @@ public:
     void SetRoom(const Cls_Room* TheObject);
     std::unique_ptr<Cls_Room> GetRoom() const;
     void GetRoomRef(int& TargetTID, int& TargetObjID) const { GetRelation(24, 25, TargetTID, TargetObjID); }
+
+    // Contour values of a velocity profile (m/s): the preferences' defaults, the stored values
+    // (the defaults while the first stored value is 1000 or more), and storing four values.
+    void SetSpeeds();
+    TSimVals GetSpeeds() const;
+    void SaveSpeeds(const TSimVals& Speeds);
+    // Contour values of a temperature-difference profile (K).
+    void SetDeltaTs();
+    TSimVals GetDeltaTs() const;
+    void SaveDeltaTs(const TSimVals& DeltaTs);
+    // The five measuring points of the figure (m, for a 1.7 m figure): the preferences'
+    // defaults, the stored points (the defaults while the first abscissa is 1000 or more), and
+    // storing five points.
+    void SetHumanPoints();
+    THumanPoints GetHumanPoints() const;
+    void SaveHumanPoints(const THumanPoints& HumanPoints);
+
+    // Moves the room or the jet temperature so that the two differ by at least ReqDeltaT (°C),
+    // the first contour of a temperature-difference profile. Summer cools: the jet goes below
+    // the room, and not below 5 °C; winter heats: the jet goes above the room, and not above
+    // 45 °C. At such a limit the jet stops there and the room keeps the difference it had.
+    static void CheckTemps(bool ForSummer, double ReqDeltaT, double& RoomTemp, double& JetTemp);
+
+    // The contour colours from the colour table: velocity colours 0..3 (cooling) or 4..7
+    // (heating), temperature-difference colours 8..11 or 12..15.
+    TSimColors LoadColorTable(bool ForSpeed) const;
+
+private:
+    void StoreContours(const TSimVals& Values);
+    TSimVals StoredContours() const;
 };
 
 } // namespace brisavent

@@ -405,6 +405,14 @@ void TFrm_Intro::Img_HideShowClick()
     Btn_HideShow->setIcon(EyeIcon(masked));
 }
 
+namespace {
+TBrowserFactory& BrowserFactory()
+{
+    static TBrowserFactory factory;
+    return factory;
+}
+} // namespace
+
 TFrm_WebPage::TFrm_WebPage(QWidget* Parent)
     : QWidget(Parent), Lbl_Notice(new QLabel(this)), Btn_Back(new QPushButton(QStringLiteral("Back"), this))
 {
@@ -420,13 +428,34 @@ TFrm_WebPage::TFrm_WebPage(QWidget* Parent)
     Btn_Back->setMinimumHeight(30);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(Lbl_Notice);
     layout->addWidget(Btn_Back, 0, Qt::AlignLeft);
-    layout->addStretch();
+    layout->addWidget(Lbl_Notice);
+    if (const TBrowserFactory& factory = BrowserFactory())
+        v_Browser = factory(this);
+    if (v_Browser) {
+        v_Browser->Widget()->setObjectName(QStringLiteral("Web_Page"));
+        layout->addWidget(v_Browser->Widget(), 1);
+        v_Browser->OnFailure = [this] {
+            // The embedded engine ended: the page goes to the desktop's browser, Back stays.
+            v_BrowserFailed = true;
+            v_Browser->Widget()->hide();
+            if (!v_Url.isEmpty())
+                OpenOutside(v_Url);
+        };
+    } else {
+        layout->addStretch();
+    }
     connect(Btn_Back, &QPushButton::clicked, this, [this] {
         if (v_Back)
             v_Back();
     });
+}
+
+TFrm_WebPage::~TFrm_WebPage() = default;
+
+void TFrm_WebPage::SetBrowserFactory(TBrowserFactory Factory)
+{
+    BrowserFactory() = std::move(Factory);
 }
 
 void TFrm_WebPage::SetupUnit(std::function<void(QObject*)> HoverControls)
@@ -443,16 +472,34 @@ void TFrm_WebPage::DefineShortHelp()
     SetHoverMessage(Btn_Back, 140);
 }
 
+bool TFrm_WebPage::IsEmbedded() const
+{
+    return v_Browser && !v_BrowserFailed;
+}
+
 bool TFrm_WebPage::DisplayPage(const QUrl& Url, std::function<void()> BackToCaller)
 {
     v_Back = std::move(BackToCaller);
-    // This build embeds no browser engine: the desktop's browser shows the page.
+    v_Url = Url;
+    Btn_Back->setFocus();
+    if (IsEmbedded()) {
+        Lbl_Notice->clear();
+        Lbl_Notice->hide();
+        v_Browser->Widget()->show();
+        v_Browser->Load(Url);
+        return true;
+    }
+    return OpenOutside(Url);
+}
+
+bool TFrm_WebPage::OpenOutside(const QUrl& Url)
+{
     const bool opened = QDesktopServices::openUrl(Url);
     const QString link = QStringLiteral("<a href=\"%1\">%1</a>").arg(Url.toString().toHtmlEscaped());
     const QString notice = opened ? QStringLiteral("The page opened in your web browser:")
                                   : QStringLiteral("No web browser could be started. Please open this page yourself:");
     Lbl_Notice->setText(TTranslation::TermFor(notice, 1, TPreferences::GetLanguageIndex()).toHtmlEscaped() + QStringLiteral("<br>") + link);
-    Btn_Back->setFocus();
+    Lbl_Notice->show();
     return opened;
 }
 

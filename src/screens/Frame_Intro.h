@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -104,18 +105,40 @@ private:
 
 // The portal's pages. Without an embedded browser the page opens in the desktop's browser and the
 // screen says so.
+// A web view the page screen can embed. The desktop program provides one; where there is none,
+// or it stops working, the page opens in the desktop's browser instead.
+class TEmbeddedBrowser {
+public:
+    virtual ~TEmbeddedBrowser() = default;
+    virtual QWidget* Widget() = 0;
+    virtual void Load(const QUrl& Url) = 0;
+    // Set by the page screen: the view cannot show pages any more (its engine ended).
+    std::function<void()> OnFailure;
+};
+using TBrowserFactory = std::function<std::unique_ptr<TEmbeddedBrowser>(QWidget* Parent)>;
+
 class TFrm_WebPage : public QWidget {
 public:
     explicit TFrm_WebPage(QWidget* Parent = nullptr);
+    ~TFrm_WebPage() override;
+    // How page screens made from now on embed a browser; none by default.
+    static void SetBrowserFactory(TBrowserFactory Factory);
     void SetupUnit(std::function<void(QObject*)> HoverControls);
     void DefineShortHelp();
-    // Shows Url; Back calls BackToCaller. False when the page could not be opened anywhere.
+    // Shows Url, embedded when a browser can be, else in the desktop's browser; Back calls
+    // BackToCaller. False when the page could not be shown anywhere.
     bool DisplayPage(const QUrl& Url, std::function<void()> BackToCaller);
     QString Notice() const;
+    bool IsEmbedded() const;
 
 private:
+    bool OpenOutside(const QUrl& Url);
+
     QLabel* Lbl_Notice;
     QPushButton* Btn_Back;
+    std::unique_ptr<TEmbeddedBrowser> v_Browser;
+    bool v_BrowserFailed = false;
+    QUrl v_Url;
     std::function<void()> v_Back;
 };
 

@@ -86,6 +86,12 @@ void TFrm_ShortMessage::ShowErrorMessage(int MsgNr, const QStringList& Params)
     show();
 }
 
+void TFrm_ShortMessage::ShowMessageText(const QString& Text)
+{
+    Display(Text);
+    show();
+}
+
 void TFrm_ShortMessage::HoverControls(QObject* Sender)
 {
     if (Sender)

@@ -23,6 +23,8 @@ public:
 
     // 0 hides the bar; any other number shows that message with its parameters.
     void ShowErrorMessage(int MsgNr, const QStringList& Params = {});
+    // Shows a text that is no catalogue message (such as a failure's own description).
+    void ShowMessageText(const QString& Text);
     // Shows the hover text of Sender.
     void HoverControls(QObject* Sender);
     // Shows the current text again, so that the height follows a new width.

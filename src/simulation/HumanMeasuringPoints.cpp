@@ -1,5 +1,9 @@
 #include "HumanMeasuringPoints.h"
 
+#include "ClSimSetting.h"
+#include "Conversions.h"
+#include "Units.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,12 +56,20 @@ void THumanMeasuringPoints::ClearIntersections()
     v_Intersections = TIntersections{};
 }
 
+void THumanMeasuringPoints::GetHumanRectangle(double& Width, double& Height) const
+{
+    Width = FigureWidth * v_HeightScale;
+    Height = FigureHeight * v_HeightScale;
+}
+
+double THumanMeasuringPoints::GetHumanWidth() const { return FigureWidth * v_HeightScale; }
+
 TZonePoint THumanMeasuringPoints::GetPoint(int TheIndex) const
 {
     if (!ValidIndex(TheIndex))
         return TIntersection{}.Humanpoint;
     const TZonePoint& p = v_Intersections[size_t(TheIndex - 1)].Humanpoint;
-    return {v_SimOffset + p.X, p.Y};
+    return {v_SimOffset + p.X * v_HeightScale, p.Y * v_HeightScale};
 }
 
 bool THumanMeasuringPoints::IsPointSet(int TheIndex) const
@@ -128,11 +140,103 @@ void THumanMeasuringPoints::GetAverageHuman(double& Velocity, double& Temperatur
     CalcAverages(v_Intersections, Velocity, Temperature, DraughtRate);
 }
 
+bool THumanMeasuringPoints::OnePointIntersect(int TheIndex, double RealX, double RealY) const
+{
+    if (!IsPointSet(TheIndex))
+        return false;
+    const TZonePoint p = GetPoint(TheIndex);
+    return std::hypot(RealX - p.X, RealY - p.Y) < HitDistance;
+}
+
+int THumanMeasuringPoints::AnyPointIntersect(double RealX, double RealY) const
+{
+    for (int index = 1; index <= PointCount; ++index)
+        if (OnePointIntersect(index, RealX, RealY))
+            return index;
+    return -1;
+}
+
+void THumanMeasuringPoints::AddRemovePoint(double RealX, double RealY)
+{
+    const int hit = AnyPointIntersect(RealX, RealY);
+    if (hit > 0) {
+        std::move(v_Intersections.begin() + hit, v_Intersections.end(), v_Intersections.begin() + hit - 1);
+        v_Intersections.back() = TIntersection{};
+        return;
+    }
+    double width = 0;
+    double height = 0;
+    GetHumanRectangle(width, height);
+    const bool onFigure = RealX >= v_SimOffset && RealX <= v_SimOffset + width && RealY >= 0 && RealY <= height;
+    if (!onFigure || !(v_HeightScale > 0))
+        return;
+    const auto unset = std::find_if(v_Intersections.begin(), v_Intersections.end(),
+                                    [](const TIntersection& p) { return !p.IsSet(); });
+    if (unset != v_Intersections.end())
+        *unset = TIntersection{{(RealX - v_SimOffset) / v_HeightScale, RealY / v_HeightScale}};
+}
+
 void THumanMeasuringPoints::GetHumanSoundHeights(double HumanSize, double& HeadY, double& ChestY)
 {
     const double a = HumanSize / FigureHeight;
     HeadY = a * HeadHeight;
     ChestY = a * ChestHeight;
+}
+
+TPoint3D THumanMeasuringPoints::GetHuman3DPos(double RoomWidth, double, double RoomDepth,
+                                              const Cls_SimSetting& TheSimSetting, const Cls_SimSetting* AltSimSetting)
+{
+    const double h = TheSimSetting.GetHumanSize() / FigureHeight * CenterX;
+    const double along = TheSimSetting.GetHumanPos() + h;
+    // Across the section: where the other section's figure stands, else near the middle.
+    const double roomAcross = TheSimSetting.GetView() == 3 ? RoomDepth : RoomWidth;
+    const double across = AltSimSetting ? AltSimSetting->GetHumanPos() + h : roomAcross / 2 - CornerToCenter;
+    const auto y = float(TheSimSetting.GetHumanSize());
+    if (TheSimSetting.GetView() == 3)
+        return {float(along), y, float(across)};
+    return {float(across), y, float(along)};
+}
+
+void THumanMeasuringPoints::GetHuman3DSoundPoints(double RoomWidth, double RoomHeight, double RoomDepth,
+                                                  const Cls_SimSetting& TheSimSetting,
+                                                  const Cls_SimSetting* AltSimSetting, TPoint3D& HumanHead,
+                                                  TPoint3D& HumanChest)
+{
+    const TPoint3D p = GetHuman3DPos(RoomWidth, RoomHeight, RoomDepth, TheSimSetting, AltSimSetting);
+    double head = 0;
+    double chest = 0;
+    GetHumanSoundHeights(TheSimSetting.GetHumanSize(), head, chest);
+    HumanHead = {p.X, float(head), p.Z};
+    HumanChest = {p.X, float(chest), p.Z};
+}
+
+void THumanMeasuringPoints::GetHuman3DPositions(double PosX, double PosZ, double HumanSize, TPoint3D& HumanHead,
+                                                TPoint3D& HumanChest)
+{
+    const double h = HumanSize / FigureHeight * CenterX;
+    double head = 0;
+    double chest = 0;
+    GetHumanSoundHeights(HumanSize, head, chest);
+    HumanHead = {float(PosX + h), float(head), float(PosZ + h)};
+    HumanChest = {float(PosX + h), float(chest), float(PosZ + h)};
+}
+
+void THumanMeasuringPoints::SetSoundLevels(double AtHead, double AtChest)
+{
+    v_SoundAtHead = AtHead;
+    v_SoundAtChest = AtChest;
+}
+
+QString THumanMeasuringPoints::GetDraughtData(double Velocity, double Temperature, double DraughtRate)
+{
+    const QString velocityUnit = QLatin1Char(' ') + TVelocity::CurrentDimAsString();
+    const QString velocity = Velocity < StillAirVelocity
+                                 ? QLatin1Char('<') + TVelocity::DimValueAsString(StillAirVelocity) + velocityUnit
+                                 : TVelocity::DimValueAsString(Velocity) + velocityUnit;
+    const QString temperature =
+        TTemperature::DimValueAsString(Temperature) + QLatin1Char(' ') + TTemperature::CurrentDimAsString();
+    return velocity + QStringLiteral(", ") + temperature + QStringLiteral(", ")
+           + TConversions::Number2String(DraughtRate, 1) + QStringLiteral("%DR");
 }
 
 } // namespace brisavent

@@ -1,16 +1,21 @@
 #pragma once
-// The five measuring points of the person shown in a simulation section, with the velocity,
-// temperature and draught rate found at each, and their averages. This is the part of the human
-// figure that needs no drawing surface; the figure's drawing builds on it.
+// The person shown in a simulation section: the figure's geometry, its five measuring points
+// with the velocity, temperature and draught rate found at each and their averages, the editing
+// of the points by clicks, and where the occupant stands in the room for the sound level. This
+// is the part of the human figure that needs no drawing surface; the figure's drawing builds on it.
 //
 // Points are stored for a figure 1.7 m tall (height scale 1) relative to the figure's left edge;
 // the section places the figure at an offset and scales it to the person's height.
 
 #include "PreferenceStores.h"
+#include "ZoneGeometry.h"
+
+#include <QString>
 
 #include <array>
 
 namespace brisavent {
+class Cls_SimSetting;
 
 struct TIntersection {
     TZonePoint Humanpoint{-1000, -1000}; // (-1000, -1000): the point is not set
@@ -32,6 +37,12 @@ public:
     static constexpr double ChestHeight = 1.1706960666666666;
     static constexpr int PointCount = 5;
 
+    // Corner of a figure to its centre line (and to the side of the room's middle, see
+    // GetHuman3DPos), at height scale 1.
+    static constexpr double CornerToCenter = 0.1120879;
+    // A click nearer than this to a point (m) hits it.
+    static constexpr double HitDistance = 0.02;
+
     void SetHeightScale(double HumanSize) { v_HeightScale = HumanSize / FigureHeight; }
     double GetHeightScale() const { return v_HeightScale; }
     void SetSimOffset(double HumanX) { v_SimOffset = HumanX; }
@@ -43,8 +54,13 @@ public:
     // Offset 0, every point unset with zero results.
     void ClearIntersections();
 
-    // Point TheIndex (1..5) in section coordinates: (offset + X, Y). An index outside 1..5 gives
-    // an unset point.
+    // The figure's width and height at its height scale (m).
+    void GetHumanRectangle(double& Width, double& Height) const;
+    double GetHumanWidth() const;
+
+    // Point TheIndex (1..5) in section coordinates: the stored point scaled to the figure's
+    // height and moved by its offset, (offset + X·a, Y·a). An index outside 1..5 gives an unset
+    // point.
     TZonePoint GetPoint(int TheIndex) const;
     bool IsPointSet(int TheIndex) const;
     // The results at point TheIndex (1..5); other indexes are ignored.
@@ -68,12 +84,44 @@ public:
     void GetAverageHuman(double& Velocity, double& Temperature, double& DraughtRate) const;
     const TIntersections& GetSimResults() const { return v_Intersections; }
 
+    // Editing by clicks at section coordinates (RealX, RealY). A point is hit when it is set and
+    // lies nearer than HitDistance to the click (where GetPoint places it).
+    bool OnePointIntersect(int TheIndex, double RealX, double RealY) const;
+    // The first point hit (1..5), or -1.
+    int AnyPointIntersect(double RealX, double RealY) const;
+    // A click on a point removes it (the later points move down one place); a click on the
+    // figure, with fewer than five points set, adds a point there (stored at height scale 1).
+    // Any other click changes nothing.
+    void AddRemovePoint(double RealX, double RealY);
+
     // Heights of the head and the chest, where the sound level at the occupant is computed.
     static void GetHumanSoundHeights(double HumanSize, double& HeadY, double& ChestY);
+    // Where the occupant of a section stands in the room, at the height of the top of the head:
+    // along the section at its figure's position, across it at the figure's position in the
+    // other section (AltSimSetting, may be null: then near the middle of the room).
+    static TPoint3D GetHuman3DPos(double RoomWidth, double RoomHeight, double RoomDepth,
+                                  const Cls_SimSetting& TheSimSetting, const Cls_SimSetting* AltSimSetting);
+    // The head and chest points of that occupant.
+    static void GetHuman3DSoundPoints(double RoomWidth, double RoomHeight, double RoomDepth,
+                                      const Cls_SimSetting& TheSimSetting, const Cls_SimSetting* AltSimSetting,
+                                      TPoint3D& HumanHead, TPoint3D& HumanChest);
+    // The head and chest points of a figure whose corner stands at (PosX, PosZ).
+    static void GetHuman3DPositions(double PosX, double PosZ, double HumanSize, TPoint3D& HumanHead,
+                                    TPoint3D& HumanChest);
+    // Sound levels at the head and the chest (dB(A)); 1 until set.
+    void SetSoundLevels(double AtHead, double AtChest);
+    double GetSoundAtHead() const { return v_SoundAtHead; }
+    double GetSoundAtChest() const { return v_SoundAtChest; }
+
+    // "0.21 m/s, 22.5 °C, 12.3%DR" in the user's velocity and temperature units; a velocity
+    // below 0.05 m/s shows as "<0.05 m/s".
+    static QString GetDraughtData(double Velocity, double Temperature, double DraughtRate);
 
 private:
     double v_SimOffset = 0;
     double v_HeightScale = 1;
+    double v_SoundAtHead = 1;
+    double v_SoundAtChest = 1;
     TIntersections v_Intersections{};
 };
 

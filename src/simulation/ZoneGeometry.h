@@ -1,5 +1,5 @@
 #pragma once
-// Rectangles in a section or on a surface, in metres.
+// Rectangles in a section or on a surface, and points in the room, in metres.
 
 #include "PreferenceStores.h"
 
@@ -10,6 +10,15 @@ struct TZoneRect {
     TZonePoint P1;
     TZonePoint P2;
     bool operator==(const TZoneRect&) const = default;
+};
+
+// A point in the room: X across the width, Y up from the floor, Z across the depth. Single
+// precision, as the 3D views take it.
+struct TPoint3D {
+    float X = 0;
+    float Y = 0;
+    float Z = 0;
+    bool operator==(const TPoint3D&) const = default;
 };
 
 } // namespace brisavent

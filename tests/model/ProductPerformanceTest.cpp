@@ -424,6 +424,109 @@ TEST_F(ProductPerformanceTest, CatalogueSizingGivesOnlyFinitePositiveValues)
     EXPECT_GT(bySize, 100u);
 }
 
+TEST_F(ProductPerformanceTest, DirectionCodesAndAngleRanges)
+{
+    struct Case {
+        int Category;
+        int Directions;
+        int Blow;
+        int SimDirections;
+        int Displacement;
+    };
+    const Case cases[] = {
+        {3, 1, 0, 1, 0},  {3, 6, 0, 1, 0},  {1, 2, 0, 2, 0},  {1, 20, 0, 2, 0}, {13, 52, 0, 2, 2},
+        {3, 22, 0, 3, 0}, {13, 54, 0, 3, 3}, {9, 3, 0, 4, 0},  {9, 3, 1, 4, 0},  {7, 4, 0, 5, 0},
+        {7, 7, 0, 5, 0},  {13, 5, 0, 6, 1}, {3, 9, 0, 0, 0},  {3, 22, 1, 0, 0}, {8, 9, 1, 1, 0},
+        {13, 1, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        TTestRange r;
+        r.Data->SetDirections(c.Directions);
+        r.Data->SetBlow(c.Blow);
+        Cls_Product& p = r.AddSize();
+        p.SetCategory(c.Category);
+        EXPECT_EQ(p.GetSimDirections(), c.SimDirections) << c.Category << "/" << c.Directions << "/" << c.Blow;
+        EXPECT_EQ(p.GetAirDisplacementDirections(), c.Displacement) << c.Category << "/" << c.Directions;
+        EXPECT_EQ(p.BlowsPerpendicular(), c.Blow == 1);
+        double width = 0;
+        double height = 0;
+        EXPECT_EQ(p.GetAirDisplacementPosView(0.4, 1.2, 0.6, width, height), c.Displacement);
+        EXPECT_EQ(width, c.Displacement > 0 ? 0.4 : 1.2);
+        EXPECT_EQ(height, c.Displacement > 0 ? 1.2 : 0.6);
+    }
+
+    // Butterfly blow: perpendicular, both angles from 0 to the same maximum.
+    TTestRange r;
+    Cls_IndirectData& d = *r.Data;
+    d.SetBlow(1);
+    d.SetHasHAngle(1);
+    d.SetHasVAngle(1);
+    d.SetHAngleMax(45);
+    d.SetHAngleStep(15);
+    d.SetVAngleMin(0);
+    d.SetVAngleMax(45);
+    d.SetVangleStep(5);
+    Cls_Product& p = r.AddSize();
+    p.SetCategory(9);
+    EXPECT_TRUE(p.HasButterflyBlow());
+    EXPECT_EQ(p.GetAngleCount(), 2);
+    int lo = -1, hi = -1, step = -1;
+    ASSERT_TRUE(p.HasAngleRange(true, lo, hi, step));
+    EXPECT_EQ(step, 15); // turned: the horizontal range
+    ASSERT_TRUE(p.HasAngleRange(false, lo, hi, step));
+    EXPECT_EQ(step, 5);
+    p.SetCategory(8); // slots always use the vertical range
+    ASSERT_TRUE(p.HasAngleRange(true, lo, hi, step));
+    EXPECT_EQ(step, 5);
+    d.SetVAngleMax(30);
+    EXPECT_FALSE(p.HasButterflyBlow());
+    d.SetHasVAngle(0);
+    EXPECT_EQ(p.GetAngleCount(), 1);
+    EXPECT_FALSE(p.HasAngleRange(false, lo, hi, step));
+    EXPECT_EQ(lo + hi + step, 0);
+    p.SetCalcData(nullptr);
+    EXPECT_EQ(p.GetSimDirections(), 1); // a slot product needs no record for it
+    EXPECT_FALSE(p.HasButterflyBlow());
+}
+
+TEST_F(ProductPerformanceTest, DiffuserDimensionsAndShape)
+{
+    struct Case {
+        const char* What;
+        int Sizes[6]; // LengthMin, LengthMax, WidthMin, WidthMax, SizeMin, SizeMax
+        int SlotMin, SlotMax;
+        int Shape;
+        int Shown[6];
+    };
+    // Stitch sizes 0 x 0 x 250 mm, width step 20 mm.
+    const Case cases[] = {
+        {"no size range: the stitch diameter", {0, 0, 0, 0, 0, 0}, 0, 0, 0, {0, 0, 0, 0, 250, 250}},
+        {"round range", {0, 0, 0, 0, 160, 400}, 0, 0, 0, {0, 0, 0, 0, 160, 400}},
+        {"rectangular", {300, 1200, 100, 400, 0, 0}, 0, 0, 2, {300, 1200, 100, 400, 0, 0}},
+        {"slots: widest from the slot count", {600, 2000, 40, 0, 0, 0}, 1, 4, 1, {600, 2000, 40, 100, 0, 0}},
+        {"linear", {600, 2000, 0, 0, 0, 0}, 0, 0, 1, {600, 2000, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        TTestRange r;
+        r.Data->SetStitchDiam(250);
+        r.Data->SetWidthStep(20);
+        Cls_Product& p = r.AddSize();
+        p.SetLengthMin(c.Sizes[0]);
+        p.SetLengthMax(c.Sizes[1]);
+        p.SetWidthMin(c.Sizes[2]);
+        p.SetWidthMax(c.Sizes[3]);
+        p.SetSizeMin(c.Sizes[4]);
+        p.SetSizeMax(c.Sizes[5]);
+        p.SetSlotMin(c.SlotMin);
+        p.SetSlotMax(c.SlotMax);
+        int shown[6] = {-1, -1, -1, -1, -1, -1};
+        EXPECT_EQ(p.GetDiffuserDimensions(shown[0], shown[1], shown[2], shown[3], shown[4], shown[5]), c.Shape)
+            << c.What;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(shown[i], c.Shown[i]) << c.What << " " << i;
+    }
+}
+
 TEST(SlotOrientationTest, EncodesRightAndLeftSlotsInBase16)
 {
     struct Case {

@@ -170,3 +170,55 @@ TEST_F(IntroTest, PortalPagesAndDownloadNotice)
     v_Intro.StopTimer();
     EXPECT_TRUE(v_Intro.DownloadCompleted());
 }
+
+namespace {
+// Records what the page screen asks of its embedded view.
+class FakeBrowser : public TEmbeddedBrowser {
+public:
+    explicit FakeBrowser(QWidget* Parent, QList<QUrl>* Loaded) : v_Widget(new QWidget(Parent)), v_Loaded(Loaded) {}
+    QWidget* Widget() override { return v_Widget; }
+    void Load(const QUrl& Url) override { v_Loaded->append(Url); }
+    QWidget* v_Widget;
+    QList<QUrl>* v_Loaded;
+};
+} // namespace
+
+TEST(WebPageTest, EmbedsThePageAndFallsBackToTheDesktopWhenTheEngineEnds)
+{
+    QList<QUrl> loaded;
+    FakeBrowser* browser = nullptr;
+    TFrm_WebPage::SetBrowserFactory([&](QWidget* parent) {
+        auto b = std::make_unique<FakeBrowser>(parent, &loaded);
+        browser = b.get();
+        return b;
+    });
+    TFrm_WebPage page;
+    TFrm_WebPage::SetBrowserFactory(nullptr);
+    ASSERT_NE(browser, nullptr);
+    int back = 0;
+    const QUrl url(u"http://127.0.0.1:1/customer/account/create/"_qs);
+    EXPECT_TRUE(page.DisplayPage(url, [&] { ++back; }));
+    EXPECT_TRUE(page.IsEmbedded());
+    EXPECT_EQ(loaded, QList<QUrl>{url});
+    EXPECT_TRUE(page.Notice().isEmpty());
+
+    // The engine ends: the page is offered outside with its address, and Back still works.
+    browser->OnFailure();
+    EXPECT_FALSE(page.IsEmbedded());
+    EXPECT_TRUE(page.Notice().contains(url.toString()));
+    page.findChild<QPushButton*>(u"Btn_Back"_qs)->click();
+    EXPECT_EQ(back, 1);
+    // Later pages go outside directly.
+    page.DisplayPage(QUrl(u"http://127.0.0.1:1/other"_qs), [] {});
+    EXPECT_EQ(loaded.size(), 1);
+    EXPECT_TRUE(page.Notice().contains(u"/other"_qs));
+}
+
+TEST(WebPageTest, WithoutAnEngineThePageGoesToTheDesktopBrowser)
+{
+    TFrm_WebPage page;
+    const QUrl url(u"http://127.0.0.1:1/customer/account/forgotpassword/"_qs);
+    page.DisplayPage(url, [] {});
+    EXPECT_FALSE(page.IsEmbedded());
+    EXPECT_TRUE(page.Notice().contains(url.toString()));
+}

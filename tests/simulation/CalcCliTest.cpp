@@ -158,4 +158,116 @@ TEST(CalcCli, InversesAnswerBeyondTheirClamps)
             << ops[i / std::size(values)].Name << ": " << QJsonDocument(run.Replies[i]).toJson().toStdString();
 }
 
+// A range of square diffusers 300..600 mm with sound coefficients K1 40, K2 20, K3 10 and octave
+// corrections stored out of band order.
+QJsonObject RangeArgs(QJsonObject Args)
+{
+    Args.insert(QStringLiteral("product"), QJsonObject{{QStringLiteral("LengthMin"), 300},
+                                                       {QStringLiteral("LengthMax"), 600},
+                                                       {QStringLiteral("WidthMin"), 300},
+                                                       {QStringLiteral("WidthMax"), 600},
+                                                       {QStringLiteral("Category"), 3}});
+    Args.insert(QStringLiteral("indirectData"),
+                QJsonObject{{QStringLiteral("AkLengthWidth"), 0.0000004}, {QStringLiteral("K"), 1.2},
+                            {QStringLiteral("Kp"), 2}, {QStringLiteral("K1"), 40}, {QStringLiteral("K2"), 20},
+                            {QStringLiteral("K3"), 10}, {QStringLiteral("K500"), -4}, {QStringLiteral("K250"), -2},
+                            {QStringLiteral("K2000"), -8}, {QStringLiteral("K8000"), -14},
+                            {QStringLiteral("K4000"), -11}, {QStringLiteral("K63"), 3}, {QStringLiteral("K125"), 1},
+                            {QStringLiteral("K1000"), -6}, {QStringLiteral("LengthStep"), 50},
+                            {QStringLiteral("WidthStep"), 50}, {QStringLiteral("Directions"), 22}});
+    return Args;
+}
+
+TEST(CalcCli, ProductOperations)
+{
+    QByteArray input;
+    // Sound-limit area: 10^((40 + 20·log10(0.1) - 30)/10) = 0.1 m² for one unit; two units of
+    // 0.05 m³/s with 30 - 3.0103 dB each: 10^((40 - 26.0206 - 26.9897)/10) = 0.05 m².
+    for (int quantity : {1, 2})
+        input += Request("GetIsFullAk", RangeArgs({{QStringLiteral("RoomAirflow"), 100},
+                                                   {QStringLiteral("MaxSoundPower"), 30},
+                                                   {QStringLiteral("Quantity"), quantity},
+                                                   {QStringLiteral("AkType"), 2}}));
+    for (int quantity : {1, 2, 3, 10})
+        input += Request("GetIncrLwA", {{QStringLiteral("Quantity"), quantity}});
+    input += Request("GetSoundData", RangeArgs({{QStringLiteral("UnitDBA"), 30}}));
+    input += Request("GetAkType", RangeArgs({}));
+    // q = 0.1 m³/s: 1.2·0.1/(0.5·√0.04) = 1.2 m; Vk = 100/(0.04·1000) = 2.5 m/s; 2·2.5² = 12.5 Pa.
+    input += Request("GetX", RangeArgs({{QStringLiteral("UnitAirflow"), 100}, {QStringLiteral("Ak"), 0.04},
+                                        {QStringLiteral("Vt"), 0.5}}));
+    input += Request("GetX", RangeArgs({{QStringLiteral("UnitAirflow"), 100}, {QStringLiteral("Ak"), 0.04},
+                                        {QStringLiteral("Vt"), 0}}));
+    input += Request("GetVk", RangeArgs({{QStringLiteral("UnitAirflow"), 100}, {QStringLiteral("Ak"), 0.04}}));
+    input += Request("GetDeltaP", RangeArgs({{QStringLiteral("Vk"), 2.5}}));
+    // (400 + 0)·0.0000004·(500 + 0) = 0.08 m²
+    input += Request("GetUserAkLW", RangeArgs({{QStringLiteral("UserLength"), 400}, {QStringLiteral("UserWidth"), 500}}));
+    input += Request("GetSimDirections", RangeArgs({}));
+    input += Request("CheckUserLength", RangeArgs({{QStringLiteral("UserLength"), 420}}));
+    input += Request("EncodeSlotOrientation", {{QStringLiteral("Slots"), 4}, {QStringLiteral("LeftSlots"), 1}});
+    input += Request("EncodeSlotOrientation", {{QStringLiteral("Slots"), 4}, {QStringLiteral("LeftSlots"), 5}});
+    input += Request("DecodeSlotOrientation", {{QStringLiteral("Encoding"), 49}});
+    input += Request("CheckTemps", {{QStringLiteral("ForSummer"), true}, {QStringLiteral("ReqDeltaT"), 6},
+                                    {QStringLiteral("RoomTemp"), 8}, {QStringLiteral("JetTemp"), 6}});
+    input += Request("GetCalcLWAk", RangeArgs({{QStringLiteral("TargetAk"), 0.1}, {QStringLiteral("IsSquare"), true}}));
+
+    const CalcRun run = Calc(input);
+    EXPECT_EQ(run.Code, 0);
+    ASSERT_EQ(run.Replies.size(), 20u);
+    const auto result = [&](size_t i) { return run.Replies[i].value(u"result"); };
+    EXPECT_EQ(result(0), QJsonValue(false));
+    EXPECT_NEAR(run.Replies[0].value(u"Ak").toDouble(), 0.1, 1e-12);
+    EXPECT_NEAR(run.Replies[1].value(u"Ak").toDouble(), 0.05, 1e-6);
+    const double increases[] = {0, 3.0103, 4, 4};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(result(2 + i).toDouble(), increases[i], 5e-5) << i;
+    const QJsonArray bands = result(6).toArray();
+    const double expectedBands[] = {33, 31, 28, 26, 24, 22, 19, 16}; // 63 .. 8000 Hz
+    ASSERT_EQ(bands.size(), 8);
+    for (qsizetype i = 0; i < 8; ++i)
+        EXPECT_EQ(bands[i].toDouble(), expectedBands[i]) << i;
+    EXPECT_EQ(result(7).toInt(), 2);
+    EXPECT_NEAR(result(8).toDouble(), 1.2, 1e-12);
+    EXPECT_EQ(result(9).toDouble(), 0);
+    EXPECT_NEAR(result(10).toDouble(), 2.5, 1e-12);
+    EXPECT_NEAR(result(11).toDouble(), 12.5, 1e-12);
+    EXPECT_NEAR(result(12).toDouble(), 0.08, 1e-12);
+    EXPECT_EQ(result(13).toInt(), 3);
+    EXPECT_EQ(result(14).toInt(), 450);
+    EXPECT_EQ(result(15).toInt(), 49);
+    EXPECT_EQ(result(16).toInt(), 64);
+    EXPECT_EQ(run.Replies[17].value(u"LeftSlots").toInt(), 1);
+    EXPECT_EQ(run.Replies[17].value(u"RightSlots").toInt(), 3);
+    EXPECT_EQ(run.Replies[18].value(u"RoomTemp").toDouble(), 7);
+    EXPECT_EQ(run.Replies[18].value(u"JetTemp").toDouble(), 5);
+    // √(0.1/0.0000004) = 500: one row at 500, then 550 and 600, the maximum.
+    const QJsonArray rows = result(19).toArray();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].toObject().value(u"Length").toInt(), 500);
+    EXPECT_NEAR(rows[0].toObject().value(u"Ak").toDouble(), 0.1, 1e-12);
+    EXPECT_EQ(rows[2].toObject().value(u"Width").toInt(), 600);
+}
+
+TEST(CalcCli, BadProductRequestsGiveErrorLines)
+{
+    QByteArray input;
+    input += Request("GetAkType", {{QStringLiteral("indirectData"), QJsonObject{}}});
+    input += Request("GetAkType", {{QStringLiteral("product"), QJsonObject{}}, {QStringLiteral("indirectData"), 3}});
+    input += Request("GetAkType", {{QStringLiteral("product"), QJsonObject{{QStringLiteral("SlotMax"), 16}}},
+                                   {QStringLiteral("indirectData"), QJsonObject{}}});
+    input += Request("GetAkType", {{QStringLiteral("product"), QJsonObject{{QStringLiteral("LengthMin"), 1.5}}},
+                                   {QStringLiteral("indirectData"), QJsonObject{}}});
+    // log10 of a zero area or a negative airflow has no finite value.
+    input += Request("GetLwA", RangeArgs({{QStringLiteral("UnitAirflow"), 100}, {QStringLiteral("Surface"), 0}}));
+    input += Request("GetLwA", RangeArgs({{QStringLiteral("UnitAirflow"), -1}, {QStringLiteral("Surface"), 0.1}}));
+    input += Request("GetAkType", RangeArgs({}));
+    const CalcRun run = Calc(input);
+    EXPECT_EQ(run.Code, 1);
+    ASSERT_EQ(run.Replies.size(), 7u);
+    EXPECT_EQ(run.Replies[0].value(u"error").toString(), u"missing argument \"product\"");
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_TRUE(run.Replies[i].value(u"error").isString()) << i;
+    EXPECT_TRUE(run.Replies[2].value(u"error").toString().contains(u"15 slots"));
+    EXPECT_EQ(run.Replies[6].value(u"result").toInt(), 2);
+}
+
 } // namespace

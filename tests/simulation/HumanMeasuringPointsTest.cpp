@@ -3,6 +3,12 @@
 
 #include "HumanMeasuringPoints.h"
 
+#include "AppMetaData.h"
+#include "ClSimSetting.h"
+#include "Conversions.h"
+#include "MsgManager.h"
+#include "Units.h"
+
 #include <gtest/gtest.h>
 
 using namespace brisavent;
@@ -114,6 +120,126 @@ TEST(HumanMeasuringPoints, PointsAndHeights)
     EXPECT_DOUBLE_EQ(chest, 1.1706960666666666);
     THumanMeasuringPoints::GetHumanSoundHeights(1.87, head, chest);
     EXPECT_DOUBLE_EQ(head, 1.1 * 1.55989015);
+}
+
+TEST(HumanMeasuringPoints, PointsFollowTheFigureHeight)
+{
+    THumanMeasuringPoints human;
+    human.SetHumanPoints(kDefaultHumanPoints);
+    human.SetHeightScale(1.87); // a = 1.1
+    human.SetSimOffset(2);
+    double width = 0;
+    double height = 0;
+    human.GetHumanRectangle(width, height);
+    EXPECT_DOUBLE_EQ(width, 0.6538461 * 1.1);
+    EXPECT_DOUBLE_EQ(height, 1.87);
+    EXPECT_DOUBLE_EQ(human.GetHumanWidth(), width);
+    // The head point of a 1.7 m figure sits at the head of a 1.87 m one.
+    const TZonePoint head = human.GetPoint(1);
+    EXPECT_DOUBLE_EQ(head.X, 2 + 0.32692305 * 1.1);
+    EXPECT_DOUBLE_EQ(head.Y, 1.55989015 * 1.1);
+    double headY = 0;
+    double chestY = 0;
+    THumanMeasuringPoints::GetHumanSoundHeights(1.87, headY, chestY);
+    EXPECT_DOUBLE_EQ(head.Y, headY);
+}
+
+TEST(HumanMeasuringPoints, ClicksRemoveHitPointsAndAddPointsOnTheFigure)
+{
+    THumanMeasuringPoints human;
+    human.SetHumanPoints(kDefaultHumanPoints);
+    human.SetHeightScale(1.87);
+    human.SetSimOffset(2);
+    const TZonePoint third = human.GetPoint(3);
+    EXPECT_EQ(human.AnyPointIntersect(third.X + 0.015, third.Y), 3);
+    EXPECT_EQ(human.AnyPointIntersect(third.X + 0.025, third.Y), -1);
+    EXPECT_TRUE(human.OnePointIntersect(3, third.X, third.Y - 0.01));
+    EXPECT_FALSE(human.OnePointIntersect(2, third.X, third.Y));
+
+    // A click on point 3 removes it: 4 and 5 move down, the last place is free, results move along.
+    human.SetSpeedAndTemp(4, 0.3, 23);
+    human.AddRemovePoint(third.X, third.Y);
+    THumanPoints expected = kDefaultHumanPoints;
+    expected[2] = kDefaultHumanPoints[3];
+    expected[3] = kDefaultHumanPoints[4];
+    expected[4] = {-1000, -1000};
+    EXPECT_EQ(human.GetHumanPoints(), expected);
+    EXPECT_EQ(human.GetSimResults()[2].SpeedAtPoint, 0.3);
+    EXPECT_FALSE(human.IsPointSet(5));
+
+    // Outside the figure nothing is added; on it, the point is kept for a 1.7 m figure.
+    human.AddRemovePoint(1.9, 1.0);
+    human.AddRemovePoint(2.3, 1.9);
+    EXPECT_FALSE(human.IsPointSet(5));
+    human.AddRemovePoint(2 + 0.55, 0.88);
+    ASSERT_TRUE(human.IsPointSet(5));
+    EXPECT_NEAR(human.GetHumanPoints()[4].X, 0.5, 1e-12);
+    EXPECT_NEAR(human.GetHumanPoints()[4].Y, 0.8, 1e-12);
+    EXPECT_NEAR(human.GetPoint(5).X, 2.55, 1e-12);
+    // With five points set a click on the figure adds nothing.
+    const THumanPoints full = human.GetHumanPoints();
+    human.AddRemovePoint(2.2, 0.5);
+    EXPECT_EQ(human.GetHumanPoints(), full);
+}
+
+TEST(HumanMeasuringPoints, OccupantInTheRoom)
+{
+    const auto meta = TAppMetaData::SetupMetaData();
+    Cls_SimSetting section1;
+    section1.SetView(1);
+    section1.SetHumanSize(1.87); // h = 1.1 x 0.32692305 = 0.359615355
+    section1.SetHumanPos(2);
+    Cls_SimSetting section3;
+    section3.SetView(3);
+    section3.SetHumanSize(1.87);
+    section3.SetHumanPos(4);
+    const double h = 1.1 * 0.32692305;
+    struct Case {
+        const Cls_SimSetting* Own;
+        const Cls_SimSetting* Alt;
+        double X, Z;
+    };
+    // Room 6 m wide, 8 m deep.
+    const Case cases[] = {
+        {&section1, &section3, 4 + h, 2 + h},
+        {&section1, nullptr, 3 - 0.1120879, 2 + h},
+        {&section3, &section1, 4 + h, 2 + h},
+        {&section3, nullptr, 4 + h, 4 - 0.1120879},
+    };
+    for (const Case& c : cases) {
+        const TPoint3D p = THumanMeasuringPoints::GetHuman3DPos(6, 3, 8, *c.Own, c.Alt);
+        EXPECT_FLOAT_EQ(p.X, float(c.X));
+        EXPECT_FLOAT_EQ(p.Y, 1.87f);
+        EXPECT_FLOAT_EQ(p.Z, float(c.Z));
+        TPoint3D head, chest;
+        THumanMeasuringPoints::GetHuman3DSoundPoints(6, 3, 8, *c.Own, c.Alt, head, chest);
+        EXPECT_EQ(head, (TPoint3D{p.X, float(1.1 * 1.55989015), p.Z}));
+        EXPECT_EQ(chest, (TPoint3D{p.X, float(1.1 * 1.1706960666666666), p.Z}));
+    }
+    TPoint3D head, chest;
+    THumanMeasuringPoints::GetHuman3DPositions(1, 2, 1.7, head, chest);
+    EXPECT_EQ(head, (TPoint3D{float(1 + 0.32692305), float(1.55989015), float(2 + 0.32692305)}));
+    EXPECT_EQ(chest.Y, float(1.1706960666666666));
+
+    THumanMeasuringPoints human;
+    EXPECT_EQ(human.GetSoundAtHead(), 1);
+    human.SetSoundLevels(38.5, 40.25);
+    EXPECT_EQ(human.GetSoundAtHead(), 38.5);
+    EXPECT_EQ(human.GetSoundAtChest(), 40.25);
+}
+
+TEST(HumanMeasuringPoints, DraughtText)
+{
+    TConversions::SetDecimalSeparator(u'.');
+    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
+    TPreferences::SetLanguage(QStringLiteral("EN"));
+    TVelocity::SetCurrentIndex(0);
+    TTemperature::SetCurrentIndex(0);
+    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.21, 22.5, 12.34), u"0.21 m/s, 22.5 °C, 12.3%DR");
+    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.03, 22, 0), u"<0.05 m/s, 22.0 °C, 0.0%DR");
+    TTemperature::SetCurrentIndex(1);
+    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.21, 20, 12.25), u"0.21 m/s, 68.0 °F, 12.2%DR");
+    TTemperature::SetCurrentIndex(0);
 }
 
 } // namespace

@@ -157,6 +157,16 @@ TEST(ResidualData, MeasuringPointsReadTheirCells)
     EXPECT_EQ(r[1].TempAtPoint, 20);
     EXPECT_EQ(r[2].SpeedAtPoint, 0);    // not set
     EXPECT_EQ(r[4].SpeedAtPoint, 0);    // at 6.5 m, outside the zone
+
+    // A taller figure reads its points where they are drawn: (0.5, 1.0) of a 1.87 m figure at
+    // offset 1.95 lies at (2.5, 1.1).
+    grid.SetData({2.5, 1.1}, 0.42, 24);
+    human.SetHumanPoints({{{0.5, 1.0}, {-1000, -1000}, {-1000, -1000}, {-1000, -1000}, {-1000, -1000}}});
+    human.SetHeightScale(1.87);
+    human.SetSimOffset(1.95);
+    grid.SetHumanPoints(human);
+    EXPECT_EQ(human.GetSimResults()[0].SpeedAtPoint, 0.42);
+    EXPECT_EQ(human.GetSimResults()[0].TempAtPoint, 24);
 }
 
 } // namespace

@@ -1,0 +1,465 @@
+#pragma once
+// What the client and the project management screens have in common: the shell's callbacks, the
+// file choosers, picture preparation, the tile command menu, the tiles and the tile grid with its
+// pools and layout, and the overview frame with its command bar, search column and empty-state
+// panel. The client and project screens fill in what differs.
+
+#include "ClImage.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+
+namespace brisavent {
+
+class Cls_Client;
+class Cls_Project;
+class Cls_User;
+class THoverRouter;
+class TRectangle;
+class TRepObject;
+class TFrm_NoData;
+class TFrm_ShortMessage;
+
+// What the shell hands the management screens.
+struct TManageCallbacks {
+    std::function<void(QObject*)> HoverControls;
+    std::function<void(Cls_Client*)> OpenClient;
+    std::function<void(Cls_Project*)> OpenProject;
+    std::function<void(Cls_Project*)> EditProject;
+    std::function<void(Cls_Client*)> ResetCmdsFor;
+    std::function<QWidget*(int, const QStringList&, std::function<void(bool)>)> SetupQuestion;
+    std::function<void()> SwitchToNewProject;
+    std::function<void(Cls_Client*, Cls_Project*)> UpdateClientProject;
+};
+
+// Asks for a file: (owner, title, filter) -> the chosen file name, empty when cancelled. Screens
+// keep one as a member so that tests can answer without a modal dialog.
+using TFileChooser = std::function<QString(QWidget* Owner, const QString& Title, const QString& Filter)>;
+QString ChooseSaveFile(QWidget* Owner, const QString& Title, const QString& Filter);
+QString ChooseOpenFile(QWidget* Owner, const QString& Title, const QString& Filter);
+
+// File filters of exchange files and of pictures, in the current language.
+QString ExportFileFilter();
+QString PictureFileFilter();
+
+// Control colours.
+constexpr std::uint32_t kTextColor = 0xFF4A4A4A;
+constexpr std::uint32_t kSelectColor = 0xFF006FAD;
+constexpr std::uint32_t kErrorColor = 0xFFFF0000;
+
+// The picture placed, centred and scaled to fit, on a transparent square whose side is the larger
+// of its width and height; a square wider than three times ControlWidth (rounded) is scaled down
+// to that. A null picture stays null.
+QImage PreparePicture(const QImage& Source, double ControlWidth);
+
+// Shows a text that is not a catalogue message (an error's own text) in the error bar.
+void ShowErrorText(TFrm_ShortMessage* Bar, const QString& Text);
+
+// The search pattern of a typed text: trimmed, with a star appended unless it ends with one; empty
+// when nothing was typed.
+QString LookupPattern(const QString& Typed);
+
+// A field label in error is red, otherwise in the text colour.
+void SetLabelError(QLabel* Label, bool InError);
+// A required field left empty: message MsgNr in the error bar, its label red, the focus in it.
+void ShowFieldError(TFrm_ShortMessage* Bar, int MsgNr, QLabel* Label, QWidget* Edit);
+void SetTextColor(QWidget* Control, std::uint32_t Color);
+
+// A white card with a blue title (a term) above a grid of fields, returned in Grid.
+QWidget* MakeCard(QWidget* Parent, const char* Name, const QString& Title, QGridLayout*& Grid);
+
+// A label with a design text and font.
+QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int PixelSize = 13);
+QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent);
+
+// A picture control with its upload and delete icons. The picture is what the user sees; the
+// delete icon shows only while there is one.
+class TPictureBox : public QWidget {
+public:
+    TPictureBox(QWidget* Parent, const char* ImageName, const char* UploadName, const char* DeleteName, int Side = 100);
+    void SetPicture(const QImage& Picture);
+    QImage Picture() const { return v_Picture; }
+    // Shows the picture Owner keeps (Load: its loader), or none without an owner.
+    template <class T>
+    void ShowStored(T* Owner, bool (T::*Load)(TImageControl&));
+    // The control as the records store it: the picture and the control's size.
+    TImageControl Control() const;
+    int ControlWidth() const;
+    QLabel* Image() const { return Img_Picture; }
+    QToolButton* Upload() const { return Img_Upload; }
+    QToolButton* Delete() const { return Img_Delete; }
+
+private:
+    QLabel* Img_Picture;
+    QToolButton* Img_Upload;
+    QToolButton* Img_Delete;
+    QImage v_Picture;
+};
+
+template <class T>
+void TPictureBox::ShowStored(T* Owner, bool (T::*Load)(TImageControl&))
+{
+    TImageControl image = Control();
+    image.Bitmap = QImage();
+    if (Owner)
+        (Owner->*Load)(image);
+    SetPicture(image.Bitmap);
+}
+
+// Reads a picture file chosen by the user and prepares it for a control of width ControlWidth: a
+// null picture when no file was chosen or it cannot be read.
+QImage LoadPictureFile(const QString& FileName, double ControlWidth);
+
+// Asks for a picture file (dialog titled TitleMsg) and shows it in Box, prepared for a control of
+// width LimitWidth. Nothing changes when no readable file is chosen.
+void UploadPicture(TPictureBox* Box, const TFileChooser& Chooser, int TitleMsg, double LimitWidth, QWidget* Owner);
+// Asks QuestionMsg with Screen disabled; Yes clears the picture of Box. The question closes and
+// Screen is enabled again whatever the answer.
+void AskClearPicture(TPictureBox* Box, int QuestionMsg, const TManageCallbacks& Callbacks, QWidget* Screen);
+
+// A caption label (named LabelName when given) and Control in the next row of Grid; returns the label.
+QLabel* AddRow(QGridLayout* Grid, const QString& Caption, const char* LabelName, QWidget* Control, QWidget* Parent);
+// The same with a new line edit named EditName as the control.
+QLineEdit* AddField(QGridLayout* Grid, const QString& Caption, const char* LabelName, const char* EditName,
+                    QWidget* Parent, QLabel** Label = nullptr);
+
+// The command menu of a tile: a list box with Edit, Copy, Export and Delete.
+class TFrm_CommandMenu : public QWidget {
+public:
+    enum TCommand { Cmd_Edit = 1, Cmd_Copy = 2, Cmd_Export = 3, Cmd_Delete = 4 };
+
+    // HoverMsgs: the hover texts of the four items (0: none).
+    TFrm_CommandMenu(QWidget* Parent, const char* Name, const std::array<int, 4>& HoverMsgs);
+    void SetupUnit(std::function<void(QObject*)> HoverControls, std::function<void(int Command)> Command);
+    void DefineShortHelp() {}
+    // Shows the menu next to Tile (right edge + 8, at its top, kept inside the window).
+    void ShowFor(QWidget* Tile);
+    void CloseMenu();
+    QListWidget* List() const { return Lst_Commands; }
+    // Runs command Command (1..4) as a click on its item would.
+    void Choose(int Command);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QListWidget* Lst_Commands;
+    std::array<int, 4> v_HoverMsgs;
+    std::function<void(QObject*)> v_Hover;
+    std::function<void(int)> v_Command;
+    QPointer<QWidget> v_Tile;
+};
+
+class TFrm_ClientMenu : public TFrm_CommandMenu {
+public:
+    explicit TFrm_ClientMenu(QWidget* Parent);
+};
+
+class TFrm_ProjectMenu : public TFrm_CommandMenu {
+public:
+    explicit TFrm_ProjectMenu(QWidget* Parent);
+};
+
+// A tile of the grid: the name, the menu button and more / less information.
+class TFrm_TileInst : public QWidget {
+public:
+    static constexpr int Width = 170;
+    static constexpr int ShortHeight = 75;
+
+    struct TActions {
+        std::function<void(TFrm_TileInst*)> Open;
+        // More (true) or less (false) information.
+        std::function<void(TFrm_TileInst*, bool)> Expand;
+        std::function<void(TFrm_TileInst*)> Menu;
+    };
+
+    // Kind: "Client" or "Project" (control names Btn_<Kind>Name, Rect_<Kind>Select).
+    TFrm_TileInst(QWidget* Parent, const char* Kind);
+    void SetupUnit(TActions Actions);
+    void DefineShortHelp(int NameMsg, int MenuMsg, int MoreMsg, int LessMsg);
+
+    // Keeps the object, shows its name in the short view.
+    void FillData(TRepObject* Object);
+    TRepObject* Object() const { return v_Object; }
+    void SelectDeselect(bool SelectIt);
+    bool IsSelected() const { return v_Selected; }
+    // Back to the short view.
+    void ReduceHeight();
+    // The full view with the details filled in.
+    void ExpandHeight();
+    bool IsExpanded() const { return v_Expanded; }
+
+    QPushButton* NameButton() const { return Btn_Name; }
+    QPushButton* MenuButton() const { return Btn_Menu; }
+    QPushButton* MoreButton() const { return Btn_MoreInfo; }
+    QPushButton* LessButton() const { return Btn_LessInfo; }
+
+protected:
+    // A detail line: caption (a term) and the value label named Name.
+    QLabel* AddDetail(const QString& Caption, const char* Name, bool WordWrap = false);
+    virtual void FillDetails() = 0;
+    virtual QString ObjectName() const = 0;
+    static QString DateText(double DateTimeNumber);
+
+private:
+    TRectangle* Rect_Select;
+    QPushButton* Btn_Name;
+    QPushButton* Btn_Menu;
+    QPushButton* Btn_MoreInfo;
+    QPushButton* Btn_LessInfo;
+    QWidget* Lay_Details;
+    QVBoxLayout* v_DetailLayout;
+    TActions v_Actions;
+    TRepObject* v_Object = nullptr;
+    bool v_Selected = false;
+    bool v_Expanded = false;
+};
+
+class TFrm_ClientInst : public TFrm_TileInst {
+public:
+    explicit TFrm_ClientInst(QWidget* Parent);
+    Cls_Client* Client() const;
+
+protected:
+    void FillDetails() override;
+    QString ObjectName() const override;
+
+private:
+    QLabel* Txt_LastChange;
+    QLabel* Txt_ProjectCount;
+};
+
+class TFrm_ProjectInst : public TFrm_TileInst {
+public:
+    explicit TFrm_ProjectInst(QWidget* Parent);
+    Cls_Project* Project() const;
+
+protected:
+    void FillDetails() override;
+    QString ObjectName() const override;
+
+private:
+    QLabel* Txt_LastChange;
+    QLabel* Txt_CreationDate;
+    QLabel* Txt_Buildings;
+    QLabel* Txt_Floors;
+    QLabel* Txt_Rooms;
+    QLabel* Txt_Diffusers;
+    QLabel* Txt_Description;
+};
+
+// What makes a grid a client or a project grid.
+struct TTileKind {
+    const char* Kind;        // "Client" or "Project": names of rows and tiles
+    const char* ScrollName;  // the scroll box
+    int SortNameMsg;         // hover texts of the sort choices
+    int SortDateMsg;
+    std::array<int, 4> TileHelp; // hover texts of a tile: name, menu, more, less
+    std::function<TFrm_TileInst*(QWidget* Row)> NewTile;
+    std::function<TFrm_CommandMenu*(QWidget* Owner)> NewMenu;
+};
+
+// The grid of tiles with its sort choice: tiles and rows are pooled, laid out by the 190 rule, and
+// each tile's menu runs the commands the client and project grids define.
+class TFrm_TileList : public QWidget {
+public:
+    static constexpr int RowHeight = 75;
+    static constexpr int RowGap = 8;
+    static constexpr int TileStep = 190;
+
+    void SetupUnit(TFrm_ShortMessage* Frm_Errors, const TManageCallbacks* Callbacks,
+                   std::function<void(bool Enable)> EnablePanel, std::function<void(TRepObject* Current)> Redisplay);
+    void HideMenu();
+    void DefineShortHelp();
+    // Closes what is open on the grid (menu, editor) and enables it again.
+    virtual void ResetState();
+
+    const std::vector<TFrm_TileInst*>& Tiles() const { return v_UsedTiles; }
+    TFrm_TileInst* TileOf(const TRepObject* Object) const;
+    TFrm_CommandMenu* Menu() const { return v_Menu; }
+    QRadioButton* SortOnName() const { return RB_Alphabetical; }
+    QRadioButton* SortOnDate() const { return RB_Historycal; }
+    QWidget* Content() const { return v_Content; }
+    // The width tiles are laid out in.
+    int LayoutWidth() const;
+    // Opens the menu of a tile, as its menu button does.
+    void OpenMenu(TFrm_TileInst* Tile);
+
+    TFileChooser ExportChooser = ChooseSaveFile;
+
+    // The menu lives in the window; it goes with the grid it serves.
+    ~TFrm_TileList() override;
+
+protected:
+    explicit TFrm_TileList(QWidget* Parent, TTileKind Kind);
+
+    // Shows the available objects in the chosen order, Current selected.
+    void Display(TRepObject* Current);
+    TRepObject* Current() const { return v_Current; }
+    void Redisplay(TRepObject* Current);
+    void EnableGrid(bool Enable);
+    // The grid and the overview's command panel.
+    void EnableScreen(bool Enable);
+    TFrm_ShortMessage* Errors() const { return v_Errors; }
+    const TManageCallbacks& Callbacks() const { return *v_Callbacks; }
+
+    // Asks QuestionMsg about Name. On Yes, Remove deletes Object or returns why not (a refusal
+    // message); when the current object went, CurrentRemoved tells the shell. After the question
+    // is closed and the screen enabled, a Yes redisplays the overview.
+    void AskDelete(int QuestionMsg, TRepObject* Object, const QString& Name, std::function<int()> Remove,
+                   std::function<void()> CurrentRemoved);
+    // Asks for an exchange file and runs Export on it; file store errors go to the error bar.
+    void AskExport(const std::function<void(const QString&)>& Export);
+
+    // The objects of the grid, sorted on name or on recent change.
+    virtual std::vector<TRepObject*> Available(bool Alphabetical) = 0;
+    // A tile's name was clicked.
+    virtual void OpenObject(TRepObject* Object) = 0;
+    virtual void RunCommand(int Command, TRepObject* Object) = 0;
+
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void ShowObjects(const std::vector<TRepObject*>& Objects, TRepObject* Current);
+    void ReleaseAll();
+    void TileExpand(TFrm_TileInst* Tile, bool More);
+    QWidget* TakeRow();
+    TFrm_TileInst* TakeTile(QWidget* Row);
+    void TileOpened(TFrm_TileInst* Tile);
+    void MenuCommand(int Command);
+    void TileHelp(TFrm_TileInst* Tile) const;
+
+    TTileKind v_Kind;
+    QRadioButton* RB_Alphabetical;
+    QRadioButton* RB_Historycal;
+    QScrollArea* SB_Tiles;
+    QWidget* v_Content;
+    QPointer<TFrm_CommandMenu> v_Menu;
+    TFrm_TileInst* v_MenuItem = nullptr;
+    TRepObject* v_Current = nullptr;
+    TFrm_ShortMessage* v_Errors = nullptr;
+    const TManageCallbacks* v_Callbacks = nullptr;
+    std::function<void(bool)> v_EnablePanel;
+    std::function<void(TRepObject*)> v_Redisplay;
+    THoverRouter* v_Router = nullptr;
+    QPointer<QWidget> v_Question;
+    std::vector<QWidget*> v_UsedRows, v_FreeRows;
+    std::vector<TFrm_TileInst*> v_UsedTiles, v_FreeTiles;
+    int v_UniqueIndex = 0;
+};
+
+// The typed side of a grid: the tiles (TInst) show the TObj records that the owner (TOwner) lists;
+// a click on a name goes to the shell's callback for TObj.
+template <class TOwner, class TObj, class TInst>
+class TFrm_TypedTileList : public TFrm_TileList {
+public:
+    using TLister = std::vector<std::unique_ptr<TObj>>& (TOwner::*)(bool OrderIsAlphabetic);
+    using TOpener = std::function<void(TObj*)> TManageCallbacks::*;
+
+    TInst* Tile(const TObj* Object) const { return static_cast<TInst*>(TileOf(Object)); }
+
+protected:
+    TFrm_TypedTileList(QWidget* Parent, TTileKind Kind, TLister Lister, TOpener Opener)
+        : TFrm_TileList(Parent, std::move(Kind)), v_Lister(Lister), v_Opener(Opener)
+    {
+    }
+
+    // Shows the owner's records, Current selected.
+    void SetOwner(TOwner* Owner, TObj* Current)
+    {
+        v_Owner = Owner;
+        Display(Current);
+    }
+    TOwner* Owner() const { return v_Owner; }
+
+    std::vector<TRepObject*> Available(bool Alphabetical) override
+    {
+        std::vector<TRepObject*> objects;
+        if (v_Owner)
+            for (const auto& o : (v_Owner->*v_Lister)(Alphabetical))
+                objects.push_back(o.get());
+        return objects;
+    }
+
+    void OpenObject(TRepObject* Object) override
+    {
+        if (const auto& open = Callbacks().*v_Opener)
+            open(static_cast<TObj*>(Object));
+    }
+
+private:
+    TOwner* v_Owner = nullptr;
+    TLister v_Lister;
+    TOpener v_Opener;
+};
+
+// The frame of both overviews: the command bar, the grid or the empty-state panel, and the search
+// column (a name edit with its search button, the matching list and "Open Project").
+class TFrm_Overview : public QWidget {
+public:
+    void HideMenu();
+    TFrm_NoData* NoData() const { return v_NoData; }
+    QWidget* LookupArea() const { return Rect_Lookup; }
+    QLineEdit* NameEdit() const { return Txt_Name; }
+    QListWidget* Matches() const { return Txt_Matching; }
+    // Runs the search on the typed text, as the search button does.
+    void Lookup();
+
+protected:
+    // Name: the screen's name; Kind: "Client" or "Project" (Txt_<Kind>Name, Btn_Lookup<Kind>s,
+    // Txt_Matching<Kind>s); LookupTitle: the search column's caption.
+    TFrm_Overview(QWidget* Parent, const char* Name, const char* Kind, const QString& LookupTitle);
+
+    void SetupFrame(TFrm_ShortMessage* Frm_Errors, TManageCallbacks Callbacks);
+    // Shows the grid when HasItems, else the empty-state panel with NoDataMsg (after ResetCmds).
+    void ShowContent(bool HasItems, int NoDataMsg, const std::function<void()>& ResetCmds);
+    // Empties the lookup lists.
+    virtual void ClearMatches();
+    // Fills a lookup list with Names (items named Prefix + position), the first selected.
+    static void FillLookupList(QListWidget* List, const QStringList& Names, const QString& Prefix);
+    void DefineFrameHelp(int NameMsg, int MatchMsg);
+
+    virtual TFrm_TileList* CreateList() = 0;
+    virtual void FillMatches(const QString& Pattern) = 0;
+    virtual Cls_Project* ChosenProject() const = 0;
+
+    QWidget* Lay_CommandPanel;
+    QPushButton* Btn_NewProject;
+    QWidget* Rect_Lookup;
+    QLineEdit* Txt_Name;
+    QPushButton* Btn_Lookup;
+    QListWidget* Txt_Matching;
+    QPushButton* Btn_OpenProject;
+    QVBoxLayout* v_LookupLayout;
+    TFrm_TileList* v_List = nullptr;
+    TFrm_ShortMessage* v_Errors = nullptr;
+    TManageCallbacks v_Callbacks;
+    THoverRouter* v_Router = nullptr;
+
+private:
+    QWidget* v_Body;
+    QWidget* v_Slot;
+    TFrm_NoData* v_NoData = nullptr;
+};
+
+} // namespace brisavent
