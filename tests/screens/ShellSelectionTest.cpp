@@ -11,6 +11,7 @@
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -204,4 +205,25 @@ TEST_F(ShellSelectionTest, ADamagedContentOpensNothingAndSaysWhy)
     EXPECT_FALSE(v_Depot->GetIsOpen());
     EXPECT_FALSE(v_Window->ShortError()->isHidden());
     EXPECT_FALSE(v_Window->ShortError()->Text().isEmpty());
+}
+
+TEST_F(ShellSelectionTest, AProjectMovedByTheEditorStaysGuardedAndSelected)
+{
+    v_Window->OpenClient(v_Acme);
+    v_Window->EditProject(v_Tower);
+    QWidget* editor = v_Window->CurrentScreen();
+    ASSERT_EQ(editor->objectName(), u"FEditProj");
+    // Giving the project the name of another client moves it there.
+    editor->findChild<QLineEdit*>(u"Txt_ClientName"_qs)->setText(u"Bolt"_qs);
+    editor->findChild<QPushButton*>(u"Btn_Continue"_qs)->click();
+
+    EXPECT_EQ(v_Window->CurrentClient(), v_Bolt);
+    ASSERT_NE(v_Window->OpenLocalProject(), nullptr);
+    EXPECT_EQ(v_Window->OpenLocalProject(), v_Window->CurrentProject());
+    EXPECT_TRUE(v_Bolt->OwnsProject(v_Window->OpenLocalProject()));
+    EXPECT_EQ(v_Window->OpenLocalProject()->GetName(), u"Tower");
+    EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Config);
+    // The client that now holds the open project may not be deleted; the one it left may.
+    EXPECT_TRUE(v_Bolt->HasOpenProject());
+    EXPECT_FALSE(v_Acme->HasOpenProject());
 }
