@@ -220,6 +220,8 @@ QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent)
     b->setObjectName(QLatin1String(Name));
     b->setFont(DesignFont(14));
     b->setMinimumHeight(30);
+    // Room around the caption; a longer translation still widens the button.
+    b->setMinimumWidth(b->sizeHint().width() + 24);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
