@@ -6,11 +6,49 @@
 #include "WebBrowser.h"
 #endif
 
+#include <QSocketNotifier>
+
+#include <csignal>
 #include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace brisavent;
 
 namespace {
+// The end of the desktop session (SIGTERM, SIGHUP) or Ctrl+C ends the event loop normally, so
+// that the settings are saved and the local server is stopped as on a normal close. The handler
+// only writes a byte; the event loop reads it.
+int g_SignalPipe[2] = {-1, -1};
+bool g_EndRequested = false;
+
+void OnEndSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_SignalPipe[1], &byte, 1);
+}
+
+void EndOnSignals(QObject* Parent)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_SignalPipe) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = &OnEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGHUP, SIGINT})
+        ::sigaction(sig, &action, nullptr);
+    auto* notifier = new QSocketNotifier(g_SignalPipe[0], QSocketNotifier::Read, Parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, Parent, [] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_SignalPipe[0], &byte, 1);
+        // Quitting ends only loops that run now: a request during start-up is remembered too.
+        g_EndRequested = true;
+        TBrisaventApplication::quit();
+    });
+}
+
 bool HasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -38,7 +76,10 @@ int main(int argc, char** argv)
     TBrisaventApplication::setOrganizationName(QStringLiteral("Delmaro"));
     TFrm_Brisavent window;
     app.SetFatalHandler([&window](const QString& text, int) { window.ShowFatalError(text); });
+    EndOnSignals(&app);
     window.StartUp();
     window.show();
+    if (g_EndRequested)
+        return 0;
     return TBrisaventApplication::exec();
 }

@@ -8,6 +8,9 @@
 
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -216,4 +219,33 @@ TEST(MainWindowLocalServer, LoginWithTheDemoAccountReachesManage)
     qputenv("XDG_DATA_HOME", savedData);
     qputenv("XDG_CONFIG_HOME", savedConfig);
     qunsetenv("BRISAVENT_SERVER_PROGRAM");
+}
+
+// The end of the desktop session reaches the program as SIGTERM: it ends like a normal close,
+// writing its settings and stopping its local server, instead of dying on the spot.
+TEST(MainWindowLocalServer, TheEndOfTheSessionEndsTheProgramNormally)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"XDG_DATA_HOME"_qs, home.filePath(u"data"_qs));
+    env.insert(u"XDG_CONFIG_HOME"_qs, home.filePath(u"config"_qs));
+    env.insert(u"BRISAVENT_SERVER_PROGRAM"_qs, QStringLiteral(BRISAVENT_SERVER));
+    env.remove(u"BRISAVENT_PRODUCT_SERVER"_qs);
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(QStringLiteral(BRISAVENT_APP), {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    // The local server's folder appears once the program is past its signal set-up.
+    const QString serverDir = home.filePath(u"data/Brisavent/server"_qs);
+    QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(serverDir) && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(serverDir));
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(home.filePath(u"config/Delmaro/Brisavent.conf"_qs)));
 }
