@@ -220,6 +220,13 @@ TFrm_Intro::TFrm_Intro(QWidget* Parent)
     connect(Timer_Synchro, &QTimer::timeout, this, [this] { Timer_SynchroTimer(); });
     connect(Btn_Connect, &QPushButton::clicked, this, [this] { Btn_ConnectClick(); });
     connect(Edt_Password, &QLineEdit::returnPressed, this, [this] { Btn_ConnectClick(); });
+    // Return in the e-mail box goes on to the password, or logs in when one is already there.
+    connect(Edt_Email, &QLineEdit::returnPressed, this, [this] {
+        if (Edt_Password->text().isEmpty())
+            Edt_Password->setFocus();
+        else
+            Btn_ConnectClick();
+    });
     connect(Btn_Disconnect, &QPushButton::clicked, this, [this] { Btn_DisconnectClick(); });
     connect(Btn_HideShow, &QToolButton::clicked, this, [this] { Img_HideShowClick(); });
     connect(Btn_ForgotPassword, &QPushButton::clicked, this, [this] {
@@ -433,7 +440,7 @@ TFrm_WebPage::TFrm_WebPage(QWidget* Parent)
     if (const TBrowserFactory& factory = BrowserFactory())
         v_Browser = factory(this);
     if (v_Browser) {
-        v_Browser->Widget()->setObjectName(QStringLiteral("Web_Page"));
+        v_Browser->Widget()->setObjectName(QStringLiteral("WB_WebPage"));
         layout->addWidget(v_Browser->Widget(), 1);
         v_Browser->OnFailure = [this] {
             // The embedded engine ended: the page goes to the desktop's browser, Back stays.

@@ -113,6 +113,17 @@ TEST_F(IntroTest, SuccessfulLoginWaitsForTheAccountsThenSwitches)
     EXPECT_EQ(TFrm_Intro::GetPassword(), u"demo1234");
 }
 
+TEST_F(IntroTest, ReturnInTheEmailBoxGoesOnToThePasswordOrLogsIn)
+{
+    v_Intro.show();
+    Type(u"demo@example.com"_qs, QString());
+    emit Edit("Edt_Email")->returnPressed();
+    EXPECT_TRUE(v_LoginCalls.isEmpty());
+    Edit("Edt_Password")->setText(u"demo1234"_qs);
+    emit Edit("Edt_Email")->returnPressed();
+    EXPECT_EQ(v_LoginCalls, QStringList{u"demo@example.com|demo1234"_qs});
+}
+
 TEST_F(IntroTest, FailuresRestoreTheCursorAndSayWhy)
 {
     struct Case { TLoginResult result; int msg; };
