@@ -306,7 +306,7 @@ void TFrm_Brisavent::SwitchToManage(const QString& Email)
 {
     if (v_FrmClients)
         v_FrmClients->ClearUserData();
-    if (Cls_User* user = TBrisaventDB::FindUser(Email)) {
+    if (Cls_User* user = Cls_User::GetUser(Email)) {
         SetCurrentUser(user);
         return;
     }
@@ -445,11 +445,7 @@ void TFrm_Brisavent::EnterStep(TStep Step)
         TSettingsManager::SaveSettings(v_Login);
     if (Step == Item_Project && v_FrmEditProj && (v_ShowProjectEdit || !v_CurrentClient)) {
         // The project editor is wanted: an open project with changes is first saved or dropped.
-        if (HasOpenProject()) {
-            v_MsgRectangle = SetupQuestion(505, {}, [this](bool save) { ProceedProjectEdit(save); });
-            return;
-        }
-        ProceedProjectEdit(false);
+        AskAboutOpenProject(&TFrm_Brisavent::ProceedProjectEdit);
         return;
     }
     ShowScreen(Screen(Step));
@@ -625,19 +621,22 @@ void TFrm_Brisavent::OpenProject(Cls_Project* Project)
     if (Project != v_CurrentProject)
         DisableStepsAfter(Item_Project);
     v_CurrentProject = Project;
+    AskAboutOpenProject(&TFrm_Brisavent::ProceedOpenProject);
+}
+
+void TFrm_Brisavent::AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Save))
+{
     if (HasOpenProject()) {
-        v_MsgRectangle = SetupQuestion(505, {}, [this](bool save) { ProceedOpenProject(save); });
+        // The question panel closes and the step list comes back before the answer arrives.
+        SetupQuestion(505, {}, [this, Proceed](bool save) { (this->*Proceed)(save); });
         return;
     }
-    ProceedOpenProject(false);
+    (this->*Proceed)(false);
 }
 
 void TFrm_Brisavent::ProceedOpenProject(bool Save)
 {
     SaveOpenProject(Save);
-    EnableDisableCmds(true);
-    if (v_MsgRectangle)
-        v_MsgRectangle->hide();
     if (!v_CurrentProject)
         return;
     try {
@@ -663,19 +662,12 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
 void TFrm_Brisavent::EditProject(Cls_Project* Project)
 {
     v_CurrentProject = Project;
-    if (HasOpenProject()) {
-        v_MsgRectangle = SetupQuestion(505, {}, [this](bool save) { ProceedEditProject(save); });
-        return;
-    }
-    ProceedEditProject(false);
+    AskAboutOpenProject(&TFrm_Brisavent::ProceedEditProject);
 }
 
 void TFrm_Brisavent::ProceedEditProject(bool Save)
 {
     SaveOpenProject(Save);
-    EnableDisableCmds(true);
-    if (v_MsgRectangle)
-        v_MsgRectangle->hide();
     if (v_CurrentProject)
         v_CurrentProject->SetIsOpen(true);
     EnableStep(Item_Project, true);
@@ -687,9 +679,6 @@ void TFrm_Brisavent::ProceedEditProject(bool Save)
 void TFrm_Brisavent::ProceedProjectEdit(bool Save)
 {
     SaveOpenProject(Save);
-    EnableDisableCmds(true);
-    if (v_MsgRectangle)
-        v_MsgRectangle->hide();
     TFrm_EditProject* editor = EditScreen();
     FormToTranslate(editor, TPreferences::GetLanguageIndex());
     editor->DefineShortHelp();

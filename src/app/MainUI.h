@@ -142,6 +142,9 @@ private:
     void SwitchToManage(const QString& Email);
     void ShowWebPage(const QString& Url);
     void BackToLogin();
+    // Asks question 505 when the open project has changes not on the server, and goes on with
+    // Proceed, which receives the answer (false when there was nothing to ask).
+    void AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Save));
     void ProceedOpenProject(bool Save);
     void ProceedEditProject(bool Save);
     void ProceedProjectEdit(bool Save);
@@ -178,7 +181,6 @@ private:
     Cls_Project* v_CurrentProject = nullptr;
     Cls_Project* v_OpenLocalProject = nullptr;
     std::unique_ptr<Cls_SimProject> v_CurrentSimProject;
-    QWidget* v_MsgRectangle = nullptr;
     bool v_ShowProjectEdit = false;
     QUrl v_Portal;
     std::array<QWidget*, StepCount> v_Screens{};

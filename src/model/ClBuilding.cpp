@@ -90,13 +90,11 @@ Cls_Floor* Cls_Building::CopyFloor(const Cls_Floor& TheFloor)
     EnsureFloors();
     Cls_Floor* result =
         records::AppendOwned(v_Floors, StoredFloorCopy(TheFloor, *this, records::CopyName(v_Floors, TheFloor.GetName())));
-    result->CopyRoomsFrom(TheFloor);
+    result->CopyRooms(TheFloor);
     return result;
 }
 
-void Cls_Building::CopyFloors(Cls_Building& SourceBuilding) { CopyFloorsFrom(SourceBuilding); }
-
-void Cls_Building::CopyFloorsFrom(const Cls_Building& SourceBuilding)
+void Cls_Building::CopyFloors(const Cls_Building& SourceBuilding)
 {
     if (records::SameRecord(this, &SourceBuilding))
         return;
@@ -106,7 +104,7 @@ void Cls_Building::CopyFloorsFrom(const Cls_Building& SourceBuilding)
     for (const auto& source : sources) {
         // Names stay as they are unless this building already has one of them.
         const QString name = records::ArrivalName(v_Floors, source->GetName());
-        records::AppendOwned(v_Floors, StoredFloorCopy(*source, *this, name))->CopyRoomsFrom(*source);
+        records::AppendOwned(v_Floors, StoredFloorCopy(*source, *this, name))->CopyRooms(*source);
     }
 }
 

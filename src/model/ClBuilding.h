@@ -45,7 +45,8 @@ public:
     // A copy with a unique name and copies of its rooms; owned by the list.
     Cls_Floor* CopyFloor(const Cls_Floor& TheFloor);
     // Copies every floor of SourceBuilding here, names kept.
-    void CopyFloors(Cls_Building& SourceBuilding);
+    // Copies of every floor of SourceBuilding (read from the repository, in creation order).
+    void CopyFloors(const Cls_Building& SourceBuilding);
     void DeleteFloor(Cls_Floor* TheFloor);
     void DeleteFloors();
     void CollectRooms(std::vector<Cls_Room*>& RoomList);
@@ -64,10 +65,7 @@ public:
     void SetParentProject(Cls_SimProject* TheVal) { v_ParentProject = TheVal; }
 
 private:
-    friend class Cls_SimProject;
     void EnsureFloors();
-    // Copies of every floor of SourceBuilding (read from the repository, in creation order).
-    void CopyFloorsFrom(const Cls_Building& SourceBuilding);
 
     bool v_Expanded = true;
     Cls_SimProject* v_ParentProject = nullptr;

@@ -136,9 +136,7 @@ Cls_Project* Cls_Client::CopyProject(const Cls_Project& TheProject)
     return result;
 }
 
-void Cls_Client::CopyProjects(Cls_Client& SourceClient) { CopyProjectsFrom(SourceClient); }
-
-void Cls_Client::CopyProjectsFrom(const Cls_Client& SourceClient)
+void Cls_Client::CopyProjects(const Cls_Client& SourceClient)
 {
     if (records::SameRecord(this, &SourceClient))
         return;
@@ -213,14 +211,7 @@ void Cls_Client::DeleteProjects()
     ClearProjects();
 }
 
-void Cls_Client::DeleteClientItems()
-{
-    if (records::HeldPicture(v_Logo, *this)) {
-        v_Logo->Delete();
-        v_Logo.reset();
-        SetImage(nullptr);
-    }
-}
+void Cls_Client::DeleteClientItems() { records::DropPicture(v_Logo, *this); }
 
 void Cls_Client::CopyClientItems(const Cls_Client& FromClient)
 {

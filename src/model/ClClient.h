@@ -64,7 +64,8 @@ public:
     // A copy with a unique name, its own picture and content; owned by the list.
     Cls_Project* CopyProject(const Cls_Project& TheProject);
     // Copies every project of SourceClient here.
-    void CopyProjects(Cls_Client& SourceClient);
+    // Copies of every project of SourceClient (read from the repository, by name).
+    void CopyProjects(const Cls_Client& SourceClient);
     // Moves TheProject (owned by SourceClient's list) here; returns the surviving object (open
     // mark carried over). A project whose name is taken here gets the copy rule's name.
     Cls_Project* MoveProject(Cls_Client& SourceClient, Cls_Project* TheProject);
@@ -86,13 +87,10 @@ public:
     void SaveLogo(const TImageControl& TheImage);
 
 private:
-    friend class Cls_User;
     friend class Cls_ExportClient;
     void EnsureProjects();
     // Stores a project made from an exchange file under a name free in this client, and lists it.
     void AddImportedProject(std::unique_ptr<Cls_Project> TheProject);
-    // Copies of every project of SourceClient (read from the repository, by name).
-    void CopyProjectsFrom(const Cls_Client& SourceClient);
     void RemoveProject(const Cls_Project* TheProject);
 
     bool v_ProjectsLoaded = false;

@@ -56,13 +56,8 @@ void Cls_ExportClient::ImportProjects(Cls_Client& TheClient)
         project->SetFloors(exchange->GetFloors());
         project->SetRooms(exchange->GetRooms());
         records::TPendingRecords pending;
-        if (const QByteArray* data = exchange->GetProjectPict(); data && !data->isEmpty()) {
-            auto picture = std::make_unique<Cls_Image>();
-            picture->SetWidth(exchange->GetPictWidth());
-            picture->SetHeight(exchange->GetPictHeight());
-            picture->SetImageData(data);
+        if (auto picture = records::NewPicture(exchange->GetProjectPict(), exchange->GetPictWidth(), exchange->GetPictHeight()))
             project->SetImage(&pending.Insert(std::move(picture)));
-        }
         if (const QByteArray* data = exchange->GetProjectData(); data && !data->isEmpty()) {
             auto content = std::make_unique<Cls_Content>();
             content->SetData(data);

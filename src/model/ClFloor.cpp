@@ -93,9 +93,7 @@ Cls_Room* Cls_Floor::CopyRoom(const Cls_Room& TheRoom)
     return records::AppendOwned(v_Rooms, StoredRoomCopy(TheRoom, *this, records::CopyName(v_Rooms, TheRoom.GetName())));
 }
 
-void Cls_Floor::CopyRooms(Cls_Floor& SourceFloor) { CopyRoomsFrom(SourceFloor); }
-
-void Cls_Floor::CopyRoomsFrom(const Cls_Floor& SourceFloor)
+void Cls_Floor::CopyRooms(const Cls_Floor& SourceFloor)
 {
     if (records::SameRecord(this, &SourceFloor))
         return;

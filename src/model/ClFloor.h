@@ -44,7 +44,8 @@ public:
     // A copy with a unique name, its walls and settings; owned by the list.
     Cls_Room* CopyRoom(const Cls_Room& TheRoom);
     // Copies every room of SourceFloor here, names kept.
-    void CopyRooms(Cls_Floor& SourceFloor);
+    // Copies of every room of SourceFloor (read from the repository, in creation order).
+    void CopyRooms(const Cls_Floor& SourceFloor);
     // Deletes the room's devices, walls and settings, then the room record.
     void ClearRoomData(Cls_Room* TheRoom);
     void DeleteRoom(Cls_Room* TheRoom);
@@ -62,10 +63,7 @@ public:
     void SetParentBuilding(Cls_Building* TheVal) { v_ParentBuilding = TheVal; }
 
 private:
-    friend class Cls_Building;
     void EnsureRooms();
-    // Copies of every room of SourceFloor (read from the repository, in creation order).
-    void CopyRoomsFrom(const Cls_Floor& SourceFloor);
 
     bool v_Expanded = true;
     Cls_Building* v_ParentBuilding = nullptr;

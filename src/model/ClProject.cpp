@@ -84,12 +84,7 @@ Cls_Project* Cls_Project::SaveProject(Cls_Client& TheClient, Cls_Project* ThePro
 
 void Cls_Project::DeleteProjectItems()
 {
-    records::HeldPicture(v_Pict, *this);
-    if (v_Pict) {
-        v_Pict->Delete();
-        v_Pict.reset();
-        SetImage(nullptr);
-    }
+    records::DropPicture(v_Pict, *this);
     if (std::unique_ptr<Cls_Content> content = GetContent()) {
         content->Delete();
         SetContent(nullptr);

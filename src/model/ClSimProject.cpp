@@ -72,7 +72,7 @@ Cls_Building* Cls_SimProject::CopyBuilding(const Cls_Building& TheBuilding)
     copy->SetSimProject(this);
     copy->Insert();
     Cls_Building* result = records::AppendOwned(v_Buildings, std::move(copy));
-    result->CopyFloorsFrom(TheBuilding);
+    result->CopyFloors(TheBuilding);
     return result;
 }
 

@@ -101,7 +101,7 @@ Cls_Client* Cls_User::CopyClient(const Cls_Client& TheClient)
     copy->CopyClientItems(TheClient);
     copy->Insert();
     Cls_Client* result = records::AppendOwned(v_Clients, std::move(copy));
-    result->CopyProjectsFrom(TheClient);
+    result->CopyProjects(TheClient);
     return result;
 }
 
@@ -139,13 +139,8 @@ void Cls_User::ImportClient(const QString& FileName)
             client->SetAddress(exchange->GetAddress());
             client->SetTelephone(exchange->GetTelephone());
             records::TPendingRecords pending;
-            if (const QByteArray* data = exchange->GetClientLogo(); data && !data->isEmpty()) {
-                auto logo = std::make_unique<Cls_Image>();
-                logo->SetWidth(exchange->GetLogoWidth());
-                logo->SetHeight(exchange->GetLogoHeight());
-                logo->SetImageData(data);
+            if (auto logo = records::NewPicture(exchange->GetClientLogo(), exchange->GetLogoWidth(), exchange->GetLogoHeight()))
                 client->SetImage(&pending.Insert(std::move(logo)));
-            }
             client->Insert();
             pending.Keep();
             made.push_back(records::AppendOwned(v_Clients, std::move(client)));

@@ -91,6 +91,17 @@ QImage PictureOrWhite(const Cls_Image* Pict)
     return bitmap;
 }
 
+std::unique_ptr<Cls_Image> NewPicture(const QByteArray* Data, int Width, int Height)
+{
+    if (!Data || Data->isEmpty())
+        return nullptr;
+    auto picture = std::make_unique<Cls_Image>();
+    picture->SetWidth(Width);
+    picture->SetHeight(Height);
+    picture->SetImageData(Data);
+    return picture;
+}
+
 std::unique_ptr<Cls_Image> CopyPicture(const Cls_Image& Source)
 {
     auto copy = std::make_unique<Cls_Image>();

@@ -2,6 +2,7 @@
 // Helpers shared by the records that keep an owned, in-memory list of their children (clients,
 // projects, buildings, floors, rooms): typed loading, name rules, sorting and removal by identity.
 
+#include "ClImage.h"
 #include "MetaData.h"
 #include "StringMatching.h"
 
@@ -11,11 +12,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-
-namespace brisavent {
-class Cls_Image;
-struct TImageControl;
-}
 
 namespace brisavent::records {
 
@@ -208,6 +204,18 @@ Cls_Image* HeldPicture(std::unique_ptr<Cls_Image>& Pict, const Owner& TheOwner)
         Pict = TheOwner.GetImage();
     return Pict.get();
 }
+// Deletes the owner's picture record, when it has one, and clears its picture link.
+template <class Owner>
+void DropPicture(std::unique_ptr<Cls_Image>& Pict, Owner& TheOwner)
+{
+    if (!HeldPicture(Pict, TheOwner))
+        return;
+    Pict->Delete();
+    Pict.reset();
+    TheOwner.SetImage(nullptr);
+}
+// A new picture record (not stored) with that data and size; null when Data is missing or empty.
+std::unique_ptr<Cls_Image> NewPicture(const QByteArray* Data, int Width, int Height);
 // A new, inserted picture record with Source's data and size.
 std::unique_ptr<Cls_Image> CopyPicture(const Cls_Image& Source);
 

@@ -289,14 +289,12 @@ void AskClearPicture(TPictureBox* Box, int QuestionMsg, const TManageCallbacks& 
     if (!Callbacks.SetupQuestion)
         return;
     Screen->setEnabled(false);
-    auto question = std::make_shared<QPointer<QWidget>>();
+    // The shell closes the question when it is answered.
     QPointer<TPictureBox> box(Box);
     QPointer<QWidget> screen(Screen);
-    *question = Callbacks.SetupQuestion(QuestionMsg, {}, [question, box, screen](bool yes) {
+    Callbacks.SetupQuestion(QuestionMsg, {}, [box, screen](bool yes) {
         if (yes && box)
             box->SetPicture({});
-        if (*question)
-            (*question)->hide();
         if (screen)
             screen->setEnabled(true);
     });
@@ -917,8 +915,6 @@ void TFrm_TileList::AskDelete(int QuestionMsg, TRepObject* Object, const QString
             v_Current = nullptr;
             CurrentRemoved();
         }
-        if (v_Question)
-            v_Question->hide();
         EnableScreen(true);
         if (yes)
             Redisplay(v_Current);
@@ -926,7 +922,7 @@ void TFrm_TileList::AskDelete(int QuestionMsg, TRepObject* Object, const QString
         if (refusal != 0 && v_Errors)
             v_Errors->ShowErrorMessage(refusal);
     };
-    v_Question = Callbacks().SetupQuestion(QuestionMsg, {Name}, std::move(answer));
+    Callbacks().SetupQuestion(QuestionMsg, {Name}, std::move(answer));
 }
 
 void TFrm_TileList::AskExport(const std::function<void(const QString&)>& Export)

@@ -209,7 +209,6 @@ public:
     bool IsExpanded() const { return v_Expanded; }
 
     QPushButton* NameButton() const { return Btn_Name; }
-    QPushButton* MenuButton() const { return Btn_Menu; }
     QPushButton* MoreButton() const { return Btn_MoreInfo; }
     QPushButton* LessButton() const { return Btn_LessInfo; }
 
@@ -362,7 +361,6 @@ private:
     std::function<void(bool)> v_EnablePanel;
     std::function<void(TRepObject*)> v_Redisplay;
     THoverRouter* v_Router = nullptr;
-    QPointer<QWidget> v_Question;
     std::vector<QWidget*> v_UsedRows, v_FreeRows;
     std::vector<TFrm_TileInst*> v_UsedTiles, v_FreeTiles;
     int v_UniqueIndex = 0;
