@@ -116,15 +116,14 @@ private:
             failMsg = job.FailMsg;
         if (failMsg == 0 && answer.ErrorCode != 0 && answer.ErrorCode != 404)
             failMsg = job.FailMsg;
-        const QString database = job.Database;
         ++g_Undelivered;
         QMetaObject::invokeMethod(
             v_Context,
-            [job = std::move(job), answer = std::move(answer), failMsg, database] {
+            [job = std::move(job), answer = std::move(answer), failMsg] {
                 --g_Undelivered;
                 if (failMsg != 0) {
                     if (job.Failed)
-                        job.Failed(failMsg, {database});
+                        job.Failed(failMsg, TRestProtocol::FailureParams(failMsg, job.Table, job.Database));
                 } else if (job.Done) {
                     job.Done(answer);
                 }

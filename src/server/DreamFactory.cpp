@@ -267,12 +267,18 @@ platform::THttpResponse TRestProtocol::Send(const TRestEndpoint& End, const QByt
                                             int MsgNr, const QString& Table, const QString& Database)
 {
     platform::THttpResponse response;
-    switch (const int failure = TrySend(End, Method, Url, Body, MsgNr, response)) {
-    case 0: return response;
-    case kNoServer:
-    case kUnreachable: TMetaServerException::MetaRaise(failure, Database);
-    default: TMetaServerException::MetaRaise(failure, Table, Database);
-    }
+    const int failure = TrySend(End, Method, Url, Body, MsgNr, response);
+    if (failure == 0)
+        return response;
+    const QStringList params = FailureParams(failure, Table, Database);
+    TMetaServerException::MetaRaise(failure, params.value(0), params.value(1));
+}
+
+QStringList TRestProtocol::FailureParams(int Failure, const QString& Table, const QString& Database)
+{
+    if (Failure == kNoServer || Failure == kUnreachable || Failure == kReadFailed)
+        return {Database};
+    return {Table, Database};
 }
 
 int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body, int MsgNr,

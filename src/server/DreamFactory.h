@@ -71,6 +71,9 @@ public:
     // Table, Database) for a transport failure or an answer that is not a 2xx.
     static platform::THttpResponse Send(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url,
                                         const QByteArray& Body, int MsgNr, const QString& Table, const QString& Database);
+    // The parameters of a request's failure message: the database alone when no server answered
+    // or a read failed (79, 95, 91), otherwise the table and the database.
+    static QStringList FailureParams(int Failure, const QString& Table, const QString& Database);
     // The same without raising: the message number of the failure (95 no answer, 79 no server,
     // MsgNr an answer that is not a 2xx), or 0.
     static int TrySend(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body, int MsgNr,

@@ -110,6 +110,23 @@ TEST_F(BrisaventDBTest, StoppedWorkerStartsNoChainButStillAddsUsers)
     EXPECT_NE(v_Server.Requests()[0].Body.find("<Fld_Email>new@example.com</Fld_Email>"), std::string::npos);
 }
 
+TEST_F(BrisaventDBTest, ARefusedNewAccountNamesTheTableAndTheDatabase)
+{
+    v_Server.SetFor(kTable + "Tbl_User", {500, "refused"});
+    auto user = std::make_unique<Cls_User>();
+    user->SetEmail(u"new@example.com"_qs);
+    int failed = 0;
+    QStringList params;
+    TBrisaventDB::AddUser(std::move(user), nullptr, [&](int msg, const QStringList& p) {
+        failed = msg;
+        params = p;
+    });
+    ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
+    EXPECT_EQ(failed, 70);
+    // "Error while inserting an object in table $1 of database $2."
+    EXPECT_EQ(params, (QStringList{u"Tbl_User"_qs, u"ActiveUser"_qs}));
+}
+
 TEST_F(BrisaventDBTest, ProductStatesAndTheUsersRanges)
 {
     TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
