@@ -69,11 +69,15 @@ struct TBenchServer {
     }
 };
 
+// Each server is built on its first use only, so a run of plain-HTTP benchmarks makes no TLS one.
 TBenchServer& Shared(bool Plain)
 {
-    static TBenchServer plain(true);
+    if (Plain) {
+        static TBenchServer plain(true);
+        return plain;
+    }
     static TBenchServer tls(false);
-    return Plain ? plain : tls;
+    return tls;
 }
 
 const httplib::Headers& Key()

@@ -284,8 +284,7 @@ bool TFrm_Brisavent::ConnectDatabases()
     try {
         v_CurrentVersion = TBrisaventDB::FindVersion(TAppMetaData::ProgramName());
     } catch (const TMetaDBException&) {
-        ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{v_Meta->GetDatabase(DB_ActiveUser)->GetLogicalDBName()}));
-        return false;
+        // A failed look-up and a missing version record both mean the server cannot serve us.
     }
     if (!v_CurrentVersion) {
         ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{v_Meta->GetDatabase(DB_ActiveUser)->GetLogicalDBName()}));
@@ -366,7 +365,8 @@ void TFrm_Brisavent::TranslateMain()
     if (v_FrmMessage)
         FormToTranslate(v_FrmMessage, language);
     FormToTranslate(this, language);
-    setWindowTitle(TBaseMsg::GetUnicodeString(437, QStringList{u"6.6"_qs, u"1.1"_qs, u"2.1"_qs}));
+    setWindowTitle(TBaseMsg::GetUnicodeString(
+        437, Cls_Version::GetVersionParams(TAppMetaData::ProgramVersion, TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion)));
     for (QWidget* screen : v_Screens)
         if (screen)
             FormToTranslate(screen, language);

@@ -90,9 +90,6 @@ public:
 
     void SetConnectionText(const QString& Text);
     QString ConnectionText() const;
-    // The login remembered between runs; the login screen reads and updates it.
-    const TLoginTexts& Login() const { return v_Login; }
-    void SetLogin(const TLoginTexts& Login) { v_Login = Login; }
     void TranslateMain();
 
     TFrm_ShortMessage* ShortError() const { return Frm_ShortError; }

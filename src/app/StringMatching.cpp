@@ -70,16 +70,15 @@ private:
     std::vector<unsigned char> v_Memo;
 };
 
-QString UpperAtoZ(const QString& s)
+} // namespace
+
+QString UpperAtoZ(QString Text)
 {
-    QString out = s;
-    for (QChar& c : out)
+    for (QChar& c : Text)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 32);
-    return out;
+    return Text;
 }
-
-} // namespace
 
 bool TStringMatching::WildCardMatch(const QString& Pattern, const QString& CompareString)
 {

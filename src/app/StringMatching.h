@@ -5,6 +5,10 @@
 
 namespace brisavent {
 
+// Text with a..z upper-cased and every other character as it is (the comparisons of names and
+// of the server's filters ignore the case of plain letters only).
+QString UpperAtoZ(QString Text);
+
 class TStringMatching {
 public:
     TStringMatching() = delete;

@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kXmlType = "application/xml";
 constexpr const char* kJsonApiType = "application/vnd.api+json";
 constexpr const char* kHtmlType = "text/html; charset=utf-8";
-const std::string kTablePrefix = "/api/v2/products/_table/";
+const std::string kTablePrefix = TRestProtocol::TablePath;
 
 std::string Std(const QString& Text) { return Text.toStdString(); }
 QString FromStd(const std::string& Text) { return QString::fromUtf8(Text.data(), qsizetype(Text.size())); }
@@ -437,7 +437,7 @@ struct TBackendServer::TImpl {
         s.set_pre_routing_handler([this](const httplib::Request& Req, httplib::Response& Res) {
             t_RequestStart = std::chrono::steady_clock::now();
             t_Timed = true;
-            if (Req.path.rfind("/api/v2/", 0) == 0 && !SameSecret(Req.get_header_value("X-DreamFactory-API-Key"), Options.ApiKey)) {
+            if (Req.path.rfind("/api/v2/", 0) == 0 && !SameSecret(Req.get_header_value(TRestProtocol::KeyHeader), Options.ApiKey)) {
                 XmlError(Res, 401, QStringLiteral("Invalid or missing API key."));
                 return httplib::Server::HandlerResponse::Handled;
             }

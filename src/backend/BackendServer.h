@@ -3,6 +3,7 @@
 // and the customer portal (POST /api/login and the account pages), over HTTPS with a certificate
 // it makes for itself, or plain HTTP on a loopback address when asked.
 
+#include "DreamFactory.h"
 #include "ServerSchema.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ QString ConfiguredApiKey();
 QString DefaultApiKey();
 
 // The path of the program download service; the file name follows.
-inline const QString kDownloadPath = QStringLiteral("/api/v2/doduviruvozir/versions/brisavent/PROD/");
+inline const QString kDownloadPath = QString::fromLatin1(TRestProtocol::DownloadPath);
 
 struct TServerOptions {
     QString DataDir;                       // database, certificates, downloads/, requests.log
@@ -35,7 +36,6 @@ struct TServerOptions {
     QString ApiKey = DefaultApiKey();
     std::vector<TServerTable> Tables = DefaultServerTables();
     size_t MaxBodyBytes = 64u * 1024 * 1024;
-    int PasswordIterations = 0;            // 0: the default strength
 };
 
 class TServerError : public std::runtime_error {

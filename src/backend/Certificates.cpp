@@ -1,8 +1,9 @@
 #include "Certificates.h"
 
+#include "FileDBAccess.h"
+
 #include <QFile>
 #include <QHostAddress>
-#include <QSaveFile>
 
 #include <openssl/bio.h>
 #include <openssl/bn.h>
@@ -83,17 +84,8 @@ QByteArray Pem(const std::function<int(BIO*)>& Write)
 
 void WriteFile(const QString& Path, const QByteArray& Bytes, bool Secret)
 {
-    // Unbuffered, so that a short write (full disk) is seen here and the file is never committed.
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw std::runtime_error("cannot write " + Path.toStdString());
-    if (Secret)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(Bytes) != Bytes.size()) {
-        file.cancelWriting();
-        throw std::runtime_error("cannot write " + Path.toStdString());
-    }
-    if (!file.commit())
+    const QFileDevice::Permissions secret = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!WriteFileAtomically(Path, Bytes, nullptr, Secret ? secret : QFileDevice::Permissions{}))
         throw std::runtime_error("cannot write " + Path.toStdString());
 }
 

@@ -67,7 +67,6 @@ TCellValue JsonToCell(const TServerField& Field, const QJsonValue& Value, const 
         return Field.Kind == TFieldKind::Boolean ? std::int64_t(d > 0 ? 1 : 0) : std::int64_t(d);
     }
     case TFieldKind::Double:
-    case TFieldKind::Date:
         if (!Value.isDouble())
             wrong();
         return Value.toDouble();

@@ -14,7 +14,7 @@ class TMetaData;
 
 namespace brisavent::backend {
 
-enum class TFieldKind { Integer, Double, Text, Date, Boolean, Binary };
+enum class TFieldKind { Integer, Double, Text, Boolean, Binary };
 
 // The item of that name in a list of named items (fields, tables): the exact spelling first,
 // then ignoring ASCII case; nullptr when there is none.

@@ -204,8 +204,7 @@ void TTableStore::Open(const QString& Path)
             switch (f.Kind) {
             case TFieldKind::Integer:
             case TFieldKind::Boolean: columns << Quoted(f.Name) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0"); break;
-            case TFieldKind::Double:
-            case TFieldKind::Date: columns << Quoted(f.Name) + QStringLiteral(" REAL NOT NULL DEFAULT 0"); break;
+            case TFieldKind::Double: columns << Quoted(f.Name) + QStringLiteral(" REAL NOT NULL DEFAULT 0"); break;
             case TFieldKind::Text: columns << Quoted(f.Name) + QStringLiteral(" TEXT NOT NULL DEFAULT ''"); break;
             case TFieldKind::Binary: columns << Quoted(f.Name) + QStringLiteral(" BLOB"); break;
             }
@@ -246,8 +245,7 @@ std::vector<TRecord> TTableStore::Select(const TServerTable& Table, const TSqlFi
             switch (Table.Fields[size_t(i)].Kind) {
             case TFieldKind::Integer:
             case TFieldKind::Boolean: r[size_t(i)] = std::int64_t(sqlite3_column_int64(stmt, i)); break;
-            case TFieldKind::Double:
-            case TFieldKind::Date: r[size_t(i)] = sqlite3_column_double(stmt, i); break;
+            case TFieldKind::Double: r[size_t(i)] = sqlite3_column_double(stmt, i); break;
             case TFieldKind::Text: r[size_t(i)] = ColumnText(stmt, i); break;
             case TFieldKind::Binary: {
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));

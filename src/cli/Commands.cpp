@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "AppMetaData.h"
 #include "Conversions.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
@@ -30,6 +31,16 @@ int Fail(const QString& Message, int Code)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fputc('\n', stderr);
     return Code;
+}
+
+int WithRepository(const std::function<int()>& Body)
+{
+    try {
+        std::unique_ptr<TAppMetaData> meta = TAppMetaData::SetupMetaData();
+        return Body();
+    } catch (const TMetaDBException& e) {
+        return Fail(QStringLiteral("%1 (message %2)").arg(e.Message()).arg(e.HelpContext()));
+    }
 }
 
 int UsageError(const QString& Usage)

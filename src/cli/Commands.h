@@ -38,4 +38,8 @@ bool ParseNumber(const QString& Text, double& Value);
 // A double in the shortest text that reads back exactly, with "." (JSON style).
 QString JsonNumber(double Value);
 
+// Runs Body with the program's repository set up; a repository error exits with its message and
+// number.
+int WithRepository(const std::function<int()>& Body);
+
 } // namespace brisavent::cli

@@ -37,24 +37,6 @@ const QString kProjectUsage = QStringLiteral("project new");
 const QString kVersionUsage =
     QStringLiteral("version check PROG PDB UDB --record PV PSV PDV PDSV UV USV | version filename PV PSV PDV PDSV UV USV");
 
-int RepositoryFailure(const TMetaDBException& e)
-{
-    return Fail(QStringLiteral("%1 (message %2)").arg(e.Message()).arg(e.HelpContext()));
-}
-
-// Runs Body with the program's repository set up; repository errors exit with their message.
-template <class F>
-int WithRepository(F Body)
-{
-    try {
-        std::unique_ptr<TAppMetaData> meta = TAppMetaData::SetupMetaData();
-        const int code = Body();
-        return code;
-    } catch (const TMetaDBException& e) {
-        return RepositoryFailure(e);
-    }
-}
-
 QJsonValue DumpValue(const TRepVal& v, const QByteArray& stream, bool hasStream)
 {
     switch (v.TypeVal) {

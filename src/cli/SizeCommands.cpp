@@ -145,8 +145,7 @@ int Size(const QStringList& Args)
     if (!(given >= 0) || !std::isfinite(given))
         return Fail(QStringLiteral("the velocity or throw must not be negative"), 2);
 
-    try {
-        std::unique_ptr<TAppMetaData> meta = TAppMetaData::SetupMetaData();
+    return WithRepository([&] {
         TRange range;
         QString error;
         if (!ReadRange(productPath, range, error))
@@ -164,10 +163,8 @@ int Size(const QStringList& Args)
                                                          : SizeBySize(sizes, request, length, width, slotCount);
         for (const TSizingRow& row : rows)
             Print(QString::fromUtf8(QJsonDocument(RowToJson(row, request.SelIsVt)).toJson(QJsonDocument::Compact)));
-    } catch (const TMetaDBException& e) {
-        return Fail(QStringLiteral("%1 (message %2)").arg(e.Message()).arg(e.HelpContext()));
-    }
-    return 0;
+        return 0;
+    });
 }
 
 } // namespace

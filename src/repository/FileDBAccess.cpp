@@ -16,18 +16,25 @@ void TFileDBTable::AddField(const QString& FieldName, int FieldType)
     v_Fields.emplace_back(FieldName, FieldType, v_MetaTable ? v_MetaTable->GetField(FieldName) : TMetaField{});
 }
 
-bool WriteFileAtomically(const QString& Path, const QByteArray& Bytes)
+bool WriteFileAtomically(const QString& Path, const QByteArray& Bytes, QString* Error, QFileDevice::Permissions Permissions)
 {
     QSaveFile file(Path);
+    const auto failed = [&] {
+        if (Error)
+            *Error = file.errorString();
+        return false;
+    };
     // Unbuffered, so that a short write shows in write()'s count: a buffered QSaveFile can flush
     // part of the data at commit and still report success.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return failed();
+    if (Permissions)
+        file.setPermissions(Permissions);
     if (file.write(Bytes) != Bytes.size()) {
         file.cancelWriting();
-        return false;
+        return failed();
     }
-    return file.commit();
+    return file.commit() || failed();
 }
 
 // ---------------------------------------------------------------- TFileDBAccess
@@ -122,9 +129,7 @@ std::unique_ptr<TRepObject> TFileDBAccess::ConvertObject(TRepObject& TempObject,
 {
     TMetaData* meta = TMetaData::GetMetaStructure();
     TMetaTable* t = FileTable.GetMetaTable();
-    std::unique_ptr<TRepObject> obj = meta->CreateObject(FileTable.GetTID(), 0);
-    if (!obj)
-        obj = std::make_unique<TRepObject>(FileTable.GetTID(), 0);
+    std::unique_ptr<TRepObject> obj = meta->NewObject(FileTable.GetTID(), 0);
     const auto& fields = FileTable.GetFields();
     for (int i = 0; i < t->GetFieldCount() && i < obj->GetSlotCount(); ++i) {
         const TMetaField mf = t->GetField(i);
@@ -334,9 +339,7 @@ void TBinFileDBAccess::ReadFile(TDatabase& Database, QIODevice& Device, const QS
                     reader.ReadValue(k.second, stream, hasStream);
                 continue;
             }
-            std::unique_ptr<TRepObject> obj = meta->CreateObject(tid, -nFields);
-            if (!obj)
-                obj = std::make_unique<TRepObject>(tid, -nFields);
+            std::unique_ptr<TRepObject> obj = meta->NewObject(tid, -nFields);
             for (int i = 0; i < nFields; ++i) {
                 const TRepVal v = reader.ReadValue(kinds[size_t(i)].second, stream, hasStream);
                 obj->SetFieldVal(i, v, hasStream ? &stream : nullptr);

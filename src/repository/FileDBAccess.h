@@ -7,6 +7,7 @@
 #include "MetaData.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <vector>
@@ -15,7 +16,10 @@ namespace brisavent {
 
 // Replaces the file at Path by Bytes through a temporary file that is renamed only when every byte
 // was written (a short write, a full disk or a size limit leave the previous file as it was).
-bool WriteFileAtomically(const QString& Path, const QByteArray& Bytes);
+// With Permissions set, the file gets them before anything is written; Error (when given) receives
+// the reason of a failure.
+bool WriteFileAtomically(const QString& Path, const QByteArray& Bytes, QString* Error = nullptr,
+                         QFileDevice::Permissions Permissions = {});
 
 enum class TFileDBAction { IgnoreTable = 0, IdenticalMeta = 1, TemporaryCopy = 2 };
 

@@ -286,11 +286,16 @@ void TDatabase::SetSaveEngine(std::unique_ptr<TDBAccess> TheEngine)
     v_SaveEngine = std::move(TheEngine);
 }
 
-void TDatabase::AccessDB()
+TDBAccess& TDatabase::AccessEngineOrRaise() const
 {
     if (!v_AccessEngine)
         TMetaDBException::MetaRaise(73, v_LogicalName);
-    v_AccessEngine->AccessDB(*this);
+    return *v_AccessEngine;
+}
+
+void TDatabase::AccessDB()
+{
+    AccessEngineOrRaise().AccessDB(*this);
 }
 
 void TDatabase::SaveDB()
@@ -335,6 +340,12 @@ TMetaData* TMetaData::GetMetaStructure() { return g_MetaStructure; }
 TPoolVal& TMetaData::Pool() { return CurrentOrRaise().GetPool(); }
 
 std::unique_ptr<TRepObject> TMetaData::CreateObject(int, int) const { return nullptr; }
+
+std::unique_ptr<TRepObject> TMetaData::NewObject(int TID, int ObjID) const
+{
+    std::unique_ptr<TRepObject> obj = CreateObject(TID, ObjID);
+    return obj ? std::move(obj) : std::make_unique<TRepObject>(TID, ObjID);
+}
 
 int TMetaData::AddDatabase(const QString& LogicalDBName)
 {
@@ -444,10 +455,7 @@ TRepObject::TRepObject(int TID, int ObjID) : v_TID(TID)
             }
         } else {
             SetID(ObjID);
-            TDBAccess* engine = DatabaseOrRaise().GetAccessEngine();
-            if (!engine)
-                TMetaDBException::MetaRaise(73, v_MetaTable->GetLogicalDBName());
-            engine->ReadObject(*this, *v_MetaTable);
+            DatabaseOrRaise().AccessEngineOrRaise().ReadObject(*this, *v_MetaTable);
         }
     } catch (...) {
         for (int i = 0; i < slotCount; ++i)
@@ -691,9 +699,7 @@ void TRepObject::CopyData(const TRepObject& SrcObj, int StartIndex)
 std::unique_ptr<TRepObject> TRepObject::CopyObject(bool IsNew) const
 {
     const int shell = GetSlotCount() > 0 ? -GetSlotCount() : std::numeric_limits<int>::min();
-    std::unique_ptr<TRepObject> copy = CurrentOrRaise().CreateObject(GetTID(), shell);
-    if (!copy)
-        copy = std::make_unique<TRepObject>(GetTID(), shell);
+    std::unique_ptr<TRepObject> copy = CurrentOrRaise().NewObject(GetTID(), shell);
     copy->CopyData(*this, IsNew ? 1 : 0);
     return copy;
 }
@@ -704,10 +710,7 @@ TObjectList TRepObject::GetRecords(int TID)
     TMetaTable* t = CurrentOrRaise().GetTable(TID);
     if (!t || !t->GetDatabase())
         return result;
-    TDBAccess* engine = t->GetDatabase()->GetAccessEngine();
-    if (!engine)
-        TMetaDBException::MetaRaise(73, t->GetLogicalDBName());
-    engine->ReadTableData(*t, result);
+    t->GetDatabase()->AccessEngineOrRaise().ReadTableData(*t, result);
     return result;
 }
 
@@ -716,10 +719,7 @@ TObjectList TRepObject::QueryRelated(int FromTID, const TQueryList& Query)
     TMetaTable* t = CurrentOrRaise().GetTable(FromTID);
     if (!t || !t->GetDatabase())
         return {};
-    TDBAccess* engine = t->GetDatabase()->GetAccessEngine();
-    if (!engine)
-        TMetaDBException::MetaRaise(73, t->GetLogicalDBName());
-    return engine->QueryTable(*t, Query);
+    return t->GetDatabase()->AccessEngineOrRaise().QueryTable(*t, Query);
 }
 
 namespace {
@@ -810,11 +810,9 @@ void TRepObject::Insert()
     if (GetCellIndex(0) > 0)
         TMetaDBException::MetaRaise(82, QString::number(GetID()), db.GetLogicalDBName());
     CheckRequiredLinks();
-    TDBAccess* engine = db.GetAccessEngine();
-    if (!engine)
-        TMetaDBException::MetaRaise(73, db.GetLogicalDBName());
+    TDBAccess& engine = db.AccessEngineOrRaise();
     db.SetHasChanged(true);
-    engine->InsertObject(*this, *v_MetaTable, true);
+    engine.InsertObject(*this, *v_MetaTable, true);
 }
 
 void TRepObject::Update()
@@ -823,11 +821,9 @@ void TRepObject::Update()
     if (GetCellIndex(0) <= 0 || GetID() < 1)
         TMetaDBException::MetaRaise(85, db.GetLogicalDBName());
     CheckRequiredLinks();
-    TDBAccess* engine = db.GetAccessEngine();
-    if (!engine)
-        TMetaDBException::MetaRaise(73, db.GetLogicalDBName());
+    TDBAccess& engine = db.AccessEngineOrRaise();
     db.SetHasChanged(true);
-    engine->UpdateObject(*this, *v_MetaTable);
+    engine.UpdateObject(*this, *v_MetaTable);
 }
 
 void TRepObject::Delete()
@@ -835,11 +831,9 @@ void TRepObject::Delete()
     TDatabase& db = DatabaseOrRaise();
     if (GetID() < 1)
         TMetaDBException::MetaRaise(83, db.GetLogicalDBName());
-    TDBAccess* engine = db.GetAccessEngine();
-    if (!engine)
-        TMetaDBException::MetaRaise(73, db.GetLogicalDBName());
+    TDBAccess& engine = db.AccessEngineOrRaise();
     db.SetHasChanged(true);
-    engine->DeleteObject(*this, *v_MetaTable);
+    engine.DeleteObject(*this, *v_MetaTable);
 }
 
 // ---------------------------------------------------------------- TDBAccess (in memory)

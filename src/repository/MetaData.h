@@ -125,6 +125,8 @@ public:
     // Replacing the access engine discards the in-memory objects of every table of this database.
     void SetAccessEngine(std::unique_ptr<TDBAccess> TheEngine);
     TDBAccess* GetAccessEngine() const { return v_AccessEngine.get(); }
+    // The access engine; raises message 73 when the database has none.
+    TDBAccess& AccessEngineOrRaise() const;
     void SetSaveEngine(std::unique_ptr<TDBAccess> TheEngine);
     TDBAccess* GetSaveEngine() const { return v_SaveEngine.get(); }
     void SetHasChanged(bool TheVal) { v_HasChanged = TheVal; }
@@ -163,6 +165,8 @@ public:
 
     // A new object of the class whose table has that TID, or null for a TID without class.
     virtual std::unique_ptr<TRepObject> CreateObject(int TID, int ObjID) const;
+    // The object of the class of TID, or a plain object of that table when it has no class.
+    std::unique_ptr<TRepObject> NewObject(int TID, int ObjID) const;
 
     int AddDatabase(const QString& LogicalDBName);
     TDatabase* GetDatabase(int DatabaseID) const;

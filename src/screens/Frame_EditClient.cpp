@@ -90,11 +90,7 @@ void TFrm_EditClient::SetupUnit(TFrm_ShortMessage* Frm_Errors, const TManageCall
     v_Errors = Frm_Errors;
     v_Callbacks = Callbacks;
     v_Done = std::move(Done);
-    if (Callbacks->HoverControls) {
-        auto* router = new THoverRouter(this);
-        router->SetHandler(Callbacks->HoverControls);
-        router->Watch(this, true);
-    }
+    THoverRouter::RouteScreen(this, Callbacks->HoverControls);
 }
 
 void TFrm_EditClient::DefineShortHelp()

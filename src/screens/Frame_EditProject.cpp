@@ -112,11 +112,7 @@ void TFrm_EditProject::SetupUnit(TFrm_ShortMessage* Frm_Errors, TManageCallbacks
 {
     v_Errors = Frm_Errors;
     v_Callbacks = std::move(Callbacks);
-    if (v_Callbacks.HoverControls) {
-        auto* router = new THoverRouter(this);
-        router->SetHandler(v_Callbacks.HoverControls);
-        router->Watch(this, true);
-    }
+    THoverRouter::RouteScreen(this, v_Callbacks.HoverControls);
 }
 
 void TFrm_EditProject::DefineShortHelp()

@@ -114,11 +114,6 @@ bool TFrm_Download::HasActiveTimer() const
     return Timer_Download->isActive();
 }
 
-int TFrm_Download::Progress() const
-{
-    return PB_Download->value();
-}
-
 TFrm_Intro::TFrm_Intro(QWidget* Parent)
     : QWidget(Parent),
       Lay_Login(new QWidget(this)),
@@ -259,11 +254,7 @@ void TFrm_Intro::SetupUnit(TFrm_ShortMessage* Frm_Errors, TCallbacks Callbacks, 
     Edt_Email->setText(Login().Email);
     Edt_Password->setText(Login().Password);
     Timer_Synchro->stop();
-    if (v_Callbacks.HoverControls) {
-        auto* router = new THoverRouter(this);
-        router->SetHandler(v_Callbacks.HoverControls);
-        router->Watch(this, true);
-    }
+    THoverRouter::RouteScreen(this, v_Callbacks.HoverControls);
 }
 
 void TFrm_Intro::DefineShortHelp()
@@ -467,11 +458,7 @@ void TFrm_WebPage::SetBrowserFactory(TBrowserFactory Factory)
 
 void TFrm_WebPage::SetupUnit(std::function<void(QObject*)> HoverControls)
 {
-    if (HoverControls) {
-        auto* router = new THoverRouter(this);
-        router->SetHandler(std::move(HoverControls));
-        router->Watch(this, true);
-    }
+    THoverRouter::RouteScreen(this, std::move(HoverControls));
 }
 
 void TFrm_WebPage::DefineShortHelp()

@@ -31,7 +31,6 @@ public:
     explicit TFrm_Download(QWidget* Parent = nullptr);
     void StopTimer();
     bool HasActiveTimer() const;
-    int Progress() const;
 
 private:
     QProgressBar* PB_Download;

@@ -111,8 +111,7 @@ void TFrm_Message::ShowMessage(const QString& MsgText, int MsgType, std::uint32_
 {
     for (QLabel* i : {Img_Info, Img_Warning, Img_Error, Img_Question})
         i->hide();
-    for (QPushButton* b : {Btn_OK, Btn_Cancel, Btn_Yes, Btn_No})
-        b->hide();
+    SetupUnit();
     v_Answer = std::move(Answer);
 
     switch (MsgType) {

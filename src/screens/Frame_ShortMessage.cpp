@@ -114,6 +114,7 @@ void TFrm_ShortMessage::resizeEvent(QResizeEvent* Event)
 void TFrm_ShortMessage::ClearMessage()
 {
     v_Text.clear();
+    v_Width = -1;
     Lbl_Message->clear();
 }
 
@@ -124,11 +125,15 @@ QString TFrm_ShortMessage::Text() const
 
 void TFrm_ShortMessage::Display(const QString& Text)
 {
-    v_Text = Text;
-    const QFontMetricsF metrics(Lbl_Message->font());
     // A bar that was never laid out (hidden from the start) will be as wide as its parent.
     const bool laidOut = testAttribute(Qt::WA_Resized) || isVisible();
     const int barWidth = laidOut || !parentWidget() ? width() : parentWidget()->width();
+    // Every mouse move shows the hover text again: the same text at the same width is left as is.
+    if (Text == v_Text && barWidth == v_Width)
+        return;
+    v_Text = Text;
+    v_Width = barWidth;
+    const QFontMetricsF metrics(Lbl_Message->font());
     const qreal available = barWidth - 2 * Margin;
     v_Lines = CountLines(Text, [&metrics](const QString& s) { return metrics.horizontalAdvance(s); }, available);
     setFixedHeight(FontSize * v_Lines + Margin);

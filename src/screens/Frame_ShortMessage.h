@@ -52,6 +52,7 @@ private:
     QLabel* Lbl_Message;
     QString v_Text;
     int v_Lines = 1;
+    int v_Width = -1; // the bar width v_Lines was counted at; -1 when it must be counted again
 };
 
 } // namespace brisavent

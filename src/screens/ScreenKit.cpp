@@ -63,6 +63,15 @@ void TRectangle::paintEvent(QPaintEvent*)
     }
 }
 
+void THoverRouter::RouteScreen(QWidget* Screen, CB_Hover Handler)
+{
+    if (!Handler)
+        return;
+    auto* router = new THoverRouter(Screen);
+    router->SetHandler(std::move(Handler));
+    router->Watch(Screen, true);
+}
+
 void THoverRouter::Watch(QWidget* Control, bool Deep)
 {
     if (!Control)

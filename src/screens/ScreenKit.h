@@ -35,7 +35,6 @@ public:
     explicit TRectangle(QWidget* Parent = nullptr, QColor Fill = Qt::white, QColor Border = Qt::transparent);
     void SetFill(const QColor& Fill);
     void SetBorder(const QColor& Border);
-    QColor Fill() const { return v_Fill; }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
@@ -55,6 +54,8 @@ public:
     void SetHandler(CB_Hover Handler) { v_Handler = std::move(Handler); }
     // Watches Control; Deep also watches every widget it owns now.
     void Watch(QWidget* Control, bool Deep = false);
+    // With a handler: a router owned by Screen that watches Screen and every widget it holds.
+    static void RouteScreen(QWidget* Screen, CB_Hover Handler);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

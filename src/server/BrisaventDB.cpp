@@ -175,20 +175,6 @@ TMetaTable& Table(int TID)
     return *table;
 }
 
-TObjectList MakeObjects(TMetaTable& table, const TTableAnswer& answer)
-{
-    TObjectList objects;
-    objects.reserve(answer.Records.size());
-    for (const TPlainRecord& record : answer.Records) {
-        std::unique_ptr<TRepObject> obj = TMetaData::GetMetaStructure()->CreateObject(table.GetTID(), -table.GetFieldCount());
-        if (!obj)
-            obj = std::make_unique<TRepObject>(table.GetTID(), -table.GetFieldCount());
-        TRestProtocol::FillObject(*obj, table, record);
-        objects.push_back(std::move(obj));
-    }
-    return objects;
-}
-
 void Fail(int msg, const QStringList& params)
 {
     S().Loading = {TLoadingState::Failed, msg, params};
@@ -211,7 +197,7 @@ void LoadTable(int TID, std::function<void(TObjectList)> Store)
         if (generation != S().Generation || !S().Accepting)
             return;
         try {
-            Store(MakeObjects(Table(TID), answer));
+            Store(TRestProtocol::MakeObjects(Table(TID), answer));
         } catch (const TMetaDBException& e) {
             Fail(e.HelpContext(), {Table(TID).GetName()});
         }
@@ -414,11 +400,7 @@ void TBrisaventDB::AddUser(std::unique_ptr<Cls_User> TheUser, CB_ObjTrigger Trig
     job.Done = [user, Trigger, OnError, generation, tableName = table.GetName()](const TTableAnswer& answer) {
         if (generation != S().Generation)
             return;
-        int id = 0;
-        if (answer.ErrorCode == 0 && !answer.Records.empty())
-            for (const auto& [name, text] : answer.Records.front().Fields)
-                if (name == u"Fld_ID")
-                    id = text.trimmed().toInt();
+        const int id = TRestProtocol::AnswerID(answer, QStringLiteral("Fld_ID"));
         if (id <= 0) {
             if (OnError)
                 OnError(70, {tableName, QStringLiteral("ActiveUser")});

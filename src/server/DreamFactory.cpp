@@ -1,10 +1,11 @@
 #include "DreamFactory.h"
 
 #include "Conversions.h"
+#include "FileDBAccess.h"
 #include "MetaException.h"
+#include "StringMatching.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <charconv>
@@ -38,14 +39,6 @@ QString Quoted(const QString& text)
     QString q = text;
     q.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-QString UpperAtoZ(QString s)
-{
-    for (QChar& c : s)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return s;
 }
 
 QString ShortestDouble(double v)
@@ -263,6 +256,34 @@ void TRestProtocol::FillObject(TRepObject& Obj, const TMetaTable& Table, const T
     }
 }
 
+int TRestProtocol::AnswerID(const TTableAnswer& Answer, const QString& KeyField)
+{
+    if (Answer.ErrorCode != 0 || Answer.Records.empty())
+        return 0;
+    for (const auto& [name, text] : Answer.Records.front().Fields) {
+        if (name == KeyField) {
+            bool ok = false;
+            const int id = text.trimmed().toInt(&ok);
+            return ok && id > 0 ? id : 0;
+        }
+    }
+    return 0;
+}
+
+TObjectList TRestProtocol::MakeObjects(const TMetaTable& Table, const TTableAnswer& Answer)
+{
+    const TMetaData& meta = *TMetaData::GetMetaStructure();
+    const int tid = Table.GetTID();
+    TObjectList objects;
+    objects.reserve(Answer.Records.size());
+    for (const TPlainRecord& record : Answer.Records) {
+        std::unique_ptr<TRepObject> obj = meta.NewObject(tid, -Table.GetFieldCount());
+        FillObject(*obj, Table, record);
+        objects.push_back(std::move(obj));
+    }
+    return objects;
+}
+
 platform::THttpResponse TRestProtocol::Send(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body,
                                             int MsgNr, const QString& Table, const QString& Database)
 {
@@ -294,7 +315,7 @@ int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, c
     request.Headers = {
         {"Accept", "application/xml, text/plain; q=0.9, text/html;q=0.8,"},
         {"Accept-Charset", "utf-8, *;q=0.8"},
-        {"X-DreamFactory-API-Key", End.ApiKey},
+        {KeyHeader, End.ApiKey},
     };
     if (!Body.isEmpty())
         request.Headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml")));
@@ -330,16 +351,7 @@ TObjectList TDreamFactory::Read(TMetaTable& Table, const QString& Filter)
     // its owner to create everything again.
     if (answer.ErrorCode != 0 && answer.ErrorCode != 404)
         TMetaServerException::MetaRaise(kReadFailed, database);
-    TObjectList objects;
-    objects.reserve(answer.Records.size());
-    for (const TPlainRecord& record : answer.Records) {
-        std::unique_ptr<TRepObject> obj = TMetaData::GetMetaStructure()->CreateObject(Table.GetTID(), -Table.GetFieldCount());
-        if (!obj)
-            obj = std::make_unique<TRepObject>(Table.GetTID(), -Table.GetFieldCount());
-        TRestProtocol::FillObject(*obj, Table, record);
-        objects.push_back(std::move(obj));
-    }
-    return objects;
+    return TRestProtocol::MakeObjects(Table, answer);
 }
 
 void TDreamFactory::ReadTableData(TMetaTable& TheMetaTable, TObjectList& TheRecords)
@@ -369,21 +381,11 @@ void TDreamFactory::InsertObject(TRepObject& TheObj, TMetaTable& TheMetaTable, b
     const platform::THttpResponse response = TRestProtocol::Send(v_End, "POST", TRestProtocol::InsertUrl(v_End, TheMetaTable.GetName()),
                                                                  TRestProtocol::RecordBody(TheObj, TheMetaTable), 70,
                                                                  TheMetaTable.GetName(), database);
-    const TTableAnswer answer = TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName());
-    if (answer.ErrorCode != 0 || answer.Records.empty())
-        TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
     // The server assigns the identity.
-    for (const auto& [name, text] : answer.Records.front().Fields) {
-        if (name == KeyField(TheMetaTable)) {
-            bool ok = false;
-            const int id = text.trimmed().toInt(&ok);
-            if (!ok || id <= 0)
-                TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
-            TheObj.SetID(id);
-            return;
-        }
-    }
-    TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
+    const int id = TRestProtocol::AnswerID(TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName()), KeyField(TheMetaTable));
+    if (id <= 0)
+        TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
+    TheObj.SetID(id);
 }
 
 void TDreamFactory::UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
@@ -425,7 +427,7 @@ bool TDreamFactory::DownloadVersion(const TRestEndpoint& End, const QString& Fil
     platform::THttpRequest request;
     request.Url = TRestProtocol::DownloadUrl(End, FileName);
     request.TimeoutMs = std::max(End.TimeoutMs, 300000);
-    request.Headers = {{"X-DreamFactory-API-Key", End.ApiKey}};
+    request.Headers = {{TRestProtocol::KeyHeader, End.ApiKey}};
     const platform::THttpResponse response = platform::THttpClient::Execute(request);
     if (!response.Answered()) {
         Error = response.Error;
@@ -438,12 +440,7 @@ bool TDreamFactory::DownloadVersion(const TRestEndpoint& End, const QString& Fil
                     .arg(response.Body.size());
         return false;
     }
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(response.Body) != response.Body.size() || !file.commit()) {
-        Error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(FileName, response.Body, &Error);
 }
 
 } // namespace brisavent

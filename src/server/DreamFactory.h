@@ -42,6 +42,8 @@ public:
 
     static constexpr const char* TablePath = "/api/v2/products/_table/";
     static constexpr const char* DownloadPath = "/api/v2/doduviruvozir/versions/brisavent/PROD/";
+    // The request header that carries the API key.
+    static constexpr const char* KeyHeader = "X-DreamFactory-API-Key";
 
     // GET of a table, with a filter (sent in parentheses) when one is given.
     static QUrl ReadUrl(const TRestEndpoint& End, const QString& Table, const QString& Filter = {});
@@ -64,6 +66,11 @@ public:
     // The same without raising, for threads that must not fetch message texts: false when the
     // document is not acceptable.
     static bool TryParseAnswer(const QByteArray& Xml, TTableAnswer& Answer);
+    // The identity the server gave a new record: the key field of the answer's first record;
+    // 0 when the answer is an error or holds no positive identity.
+    static int AnswerID(const TTableAnswer& Answer, const QString& KeyField);
+    // The objects of an answer's records, as objects of the table's class.
+    static TObjectList MakeObjects(const TMetaTable& Table, const TTableAnswer& Answer);
     // Fills an object from a record; elements that are not fields of the table are skipped.
     static void FillObject(TRepObject& Obj, const TMetaTable& Table, const TPlainRecord& Record);
 
@@ -100,8 +107,6 @@ public:
     // only when the server answered 200 with a non-empty application/octet-stream body.
     // False, with Error set, otherwise; the previous file stays.
     static bool DownloadVersion(const TRestEndpoint& End, const QString& FileName, QString& Error);
-
-    const TRestEndpoint& Endpoint() const { return v_End; }
 
 private:
     TObjectList Read(TMetaTable& Table, const QString& Filter);

@@ -54,11 +54,6 @@ QString TLocalServer::ServerProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/brisavent-server");
 }
 
-bool TLocalServer::IsRunning() const
-{
-    return v_Process && v_Process->state() == QProcess::Running;
-}
-
 bool TLocalServer::Start(const QString& DataDir, QString& Error, int TimeoutMs)
 {
     Stop();

@@ -40,7 +40,6 @@ public:
     // Starts the server and waits until it answers; false with Error set when it cannot.
     bool Start(const QString& DataDir, QString& Error, int TimeoutMs = 60000);
     void Stop();
-    bool IsRunning() const;
     const QUrl& BaseUrl() const { return v_BaseUrl; }
 
 private:

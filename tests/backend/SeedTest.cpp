@@ -121,8 +121,7 @@ TEST_F(SeedTest, DamagedCatalogueStoresNothing)
 TEST_F(SeedTest, SeedsTheSampleCatalogueCompletely)
 {
     const QString sample = QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue");
-    if (!QFile::exists(sample + QStringLiteral("/products.json")))
-        GTEST_SKIP() << "no sample catalogue in this tree";
+    ASSERT_TRUE(QFile::exists(sample + QStringLiteral("/products.json"))) << "the sample catalogue moved";
     SeedStore(v_Store, sample);
     for (const TCatalogueFile& file : kCatalogueFiles) {
         QFile f(sample + u'/' + QLatin1String(file.FileName));

@@ -12,27 +12,20 @@
 
 namespace {
 
-struct Result {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(v_Config.isValid()); }
 
-    Result Run(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
+    brisavent::test::TProcessRun Run(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
     {
-        const brisavent::test::TProcessRun run = brisavent::test::RunProgram(
-            QStringLiteral(BRISAVENT_CLI), args, {{QStringLiteral("LC_ALL"), locale}, {QStringLiteral("XDG_CONFIG_HOME"), v_Config.path()}});
-        return {run.Code, run.OutText(), run.Err};
+        return brisavent::test::RunProgram(QStringLiteral(BRISAVENT_CLI), args,
+                                           {{QStringLiteral("LC_ALL"), locale}, {QStringLiteral("XDG_CONFIG_HOME"), v_Config.path()}});
     }
     QString Line(const QStringList& args, const QString& locale = QStringLiteral("C.UTF-8"))
     {
-        const Result r = Run(args, locale);
+        const brisavent::test::TProcessRun r = Run(args, locale);
         EXPECT_EQ(r.Code, 0) << args.join(u' ').toStdString() << ": " << r.Err.toStdString();
-        return r.Out.endsWith(u'\n') ? r.Out.chopped(1) : r.Out;
+        return r.Line();
     }
 
     QTemporaryDir v_Config;
@@ -88,9 +81,9 @@ TEST_F(CliTest, Units)
 
 TEST_F(CliTest, SettingsDumpCreatesNothingAndSaveIsOwnerOnly)
 {
-    const Result dump = Run({u"settings"_qs, u"dump"_qs});
+    const brisavent::test::TProcessRun dump = Run({u"settings"_qs, u"dump"_qs});
     ASSERT_EQ(dump.Code, 0) << dump.Err.toStdString();
-    const QJsonObject all = QJsonDocument::fromJson(dump.Out.toUtf8()).object();
+    const QJsonObject all = QJsonDocument::fromJson(dump.Out).object();
     EXPECT_EQ(all.value(u"Units").toObject().value(u"Airflow").toString(), u"1");
     EXPECT_EQ(all.value(u"RoomDefs").toObject().value(u"Height").toString(), u"2.40000");
     EXPECT_EQ(all.value(u"Colors").toObject().size(), 37);
@@ -101,13 +94,13 @@ TEST_F(CliTest, SettingsDumpCreatesNothingAndSaveIsOwnerOnly)
     ASSERT_EQ(Run({u"settings"_qs, u"save"_qs}, u"fr_FR.UTF-8"_qs).Code, 0);
     const QString file = v_Config.path() + u"/Delmaro/Brisavent.conf"_qs;
     EXPECT_EQ(QFileInfo(file).permissions() & 0x0077, QFileDevice::Permissions());
-    const QJsonObject again = QJsonDocument::fromJson(Run({u"settings"_qs, u"dump"_qs}, u"C"_qs).Out.toUtf8()).object();
+    const QJsonObject again = QJsonDocument::fromJson(Run({u"settings"_qs, u"dump"_qs}, u"C"_qs).Out).object();
     EXPECT_EQ(again.value(u"RoomDefs").toObject().value(u"Height").toString(), u"2.40000");
 }
 
 TEST_F(CliTest, BadCommandsSayWhy)
 {
-    const Result r = Run({u"frobnicate"_qs});
+    const brisavent::test::TProcessRun r = Run({u"frobnicate"_qs});
     EXPECT_EQ(r.Code, 2);
     EXPECT_TRUE(r.Err.contains(u"unknown command"));
     EXPECT_EQ(Run({}).Code, 2);

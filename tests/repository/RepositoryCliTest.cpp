@@ -15,22 +15,15 @@ using namespace brisavent::test;
 
 namespace {
 
-struct Result {
-    int Code = -1;
-    QByteArray Out;
-    QString Err;
-};
-
 class RepositoryCli : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(v_Dir.isValid()); }
-    Result Run(const QStringList& Args)
+    TProcessRun Run(const QStringList& Args)
     {
-        const TProcessRun run = RunProgram(QStringLiteral(BRISAVENT_CLI), Args,
-                                           {{QStringLiteral("XDG_CONFIG_HOME"), v_Dir.filePath(QStringLiteral("config"))},
-                                            {QStringLiteral("BRISAVENT_DATA_DIR"), v_Dir.filePath(QStringLiteral("data"))}},
-                                           {}, v_Dir.path());
-        return {run.Code, run.Out, run.Err};
+        return RunProgram(QStringLiteral(BRISAVENT_CLI), Args,
+                          {{QStringLiteral("XDG_CONFIG_HOME"), v_Dir.filePath(QStringLiteral("config"))},
+                           {QStringLiteral("BRISAVENT_DATA_DIR"), v_Dir.filePath(QStringLiteral("data"))}},
+                          {}, v_Dir.path());
     }
     QByteArray Bytes(const QString& Name)
     {
@@ -43,7 +36,7 @@ protected:
 TEST_F(RepositoryCli, SampleDumpAndCopy)
 {
     ASSERT_EQ(Run({"bfs", "sample", "a.bfs"}).Code, 0);
-    const Result dump = Run({"bfs", "dump", "a.bfs"});
+    const TProcessRun dump = Run({"bfs", "dump", "a.bfs"});
     ASSERT_EQ(dump.Code, 0) << dump.Err.toStdString();
     const QJsonObject doc = QJsonDocument::fromJson(dump.Out).object();
     EXPECT_EQ(doc.value("signature").toString(), QStringLiteral("QUILL"));
@@ -65,7 +58,7 @@ TEST_F(RepositoryCli, SampleDumpAndCopy)
 TEST_F(RepositoryCli, ExchangeSampleShowsBinaryValuesAsLengthAndHash)
 {
     ASSERT_EQ(Run({"bfs", "sample", "x.bfs", "--exchange"}).Code, 0);
-    const Result dump = Run({"bfs", "dump", "x.bfs"});
+    const TProcessRun dump = Run({"bfs", "dump", "x.bfs"});
     ASSERT_EQ(dump.Code, 0);
     const QJsonArray tables = QJsonDocument::fromJson(dump.Out).object().value("tables").toArray();
     ASSERT_EQ(tables.size(), 2);
@@ -97,7 +90,7 @@ TEST_F(RepositoryCli, BadFilesExitWithTheirMessage)
         f.write(c.Content);
         f.close();
         for (const QStringList& args : {QStringList{"bfs", "dump", c.Name}, QStringList{"bfs", "copy", c.Name, "out.bfs"}}) {
-            const Result r = Run(args);
+            const TProcessRun r = Run(args);
             EXPECT_EQ(r.Code, 1) << c.Name;
             EXPECT_TRUE(r.Err.contains(QString::fromLatin1(c.Expected))) << r.Err.toStdString();
         }
@@ -108,20 +101,20 @@ TEST_F(RepositoryCli, BadFilesExitWithTheirMessage)
 
 TEST_F(RepositoryCli, ProjectNewAndVersions)
 {
-    const Result created = Run({"project", "new"});
+    const TProcessRun created = Run({"project", "new"});
     ASSERT_EQ(created.Code, 0) << created.Err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(created.Out).object().value("file").toString(),
               v_Dir.filePath(QStringLiteral("data/SimProject.bfs")));
     EXPECT_FALSE(Bytes("data/SimProject.bfs").isEmpty());
 
-    const Result check = Run({"version", "check", "66", "11", "21", "--record", "6", "7", "1", "1", "2", "1"});
+    const TProcessRun check = Run({"version", "check", "66", "11", "21", "--record", "6", "7", "1", "1", "2", "1"});
     ASSERT_EQ(check.Code, 0);
     const QJsonObject o = QJsonDocument::fromJson(check.Out).object();
     EXPECT_EQ(o.value("msg").toInt(), 425);
     EXPECT_EQ(o.value("params").toArray(), (QJsonArray{"Brisavent 4D", "6.6", "6.7"}));
-    const Result same = Run({"version", "check", "66", "11", "21", "--record", "6", "6", "1", "1", "2", "1"});
+    const TProcessRun same = Run({"version", "check", "66", "11", "21", "--record", "6", "6", "1", "1", "2", "1"});
     EXPECT_EQ(QJsonDocument::fromJson(same.Out).object().value("msg").toInt(), 0);
-    const Result name = Run({"version", "filename", "6", "7", "1", "1", "2", "1"});
+    const TProcessRun name = Run({"version", "filename", "6", "7", "1", "1", "2", "1"});
     EXPECT_EQ(name.Out.trimmed(), QByteArray("_PV6.7_PDBV1.1_UDBV2.1"));
     EXPECT_EQ(Run({"version", "filename", "6", "x", "1", "1", "2", "1"}).Code, 2);
 }

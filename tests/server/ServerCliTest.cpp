@@ -11,18 +11,12 @@
 
 namespace {
 
-struct CliRun {
-    int Code = -1;
-    QString Out;
-    QString Err;
-};
-
 class ServerCliTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(v_Home.isValid()); }
-    CliRun Cli(const QStringList& args)
+    brisavent::test::TProcessRun Cli(const QStringList& args)
     {
-        const brisavent::test::TProcessRun run = brisavent::test::RunProgram(
+        return brisavent::test::RunProgram(
             QStringLiteral(BRISAVENT_CLI), args,
             {{QStringLiteral("XDG_DATA_HOME"), v_Home.filePath(QStringLiteral("data"))},
              {QStringLiteral("XDG_CONFIG_HOME"), v_Home.filePath(QStringLiteral("config"))},
@@ -30,7 +24,6 @@ protected:
              {QStringLiteral("BRISAVENT_PORTAL"), QString()},
              {QStringLiteral("BRISAVENT_DATA_DIR"), QString()},
              {QStringLiteral("BRISAVENT_SERVER_PROGRAM"), QStringLiteral(BRISAVENT_SERVER)}});
-        return {run.Code, run.OutText(), run.Err};
     }
     // Servers started on this test's data folder that are still running.
     int ServersLeft()
@@ -51,9 +44,9 @@ protected:
 
 TEST_F(ServerCliTest, LoadsTheSampleCatalogueFromALocalServer)
 {
-    const CliRun run = Cli({QStringLiteral("server"), QStringLiteral("load")});
+    const brisavent::test::TProcessRun run = Cli({QStringLiteral("server"), QStringLiteral("load")});
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
-    const QJsonObject tables = QJsonDocument::fromJson(run.Out.toUtf8()).object().value(u"tables").toObject();
+    const QJsonObject tables = QJsonDocument::fromJson(run.Out).object().value(u"tables").toObject();
     EXPECT_EQ(tables.value(u"Tbl_Product").toInt(), 47);
     EXPECT_EQ(tables.value(u"Tbl_IndirectData").toInt(), 31);
     EXPECT_EQ(tables.value(u"Tbl_Photo100").toInt(), 18);
@@ -65,7 +58,7 @@ TEST_F(ServerCliTest, LoadsTheSampleCatalogueFromALocalServer)
 TEST_F(ServerCliTest, PortalLoginAcceptsTheDemoAccountOnly)
 {
     EXPECT_EQ(Cli({QStringLiteral("server"), QStringLiteral("login"), QStringLiteral("demo@example.com"), QStringLiteral("demo1234")}).Code, 0);
-    const CliRun refused = Cli({QStringLiteral("server"), QStringLiteral("login"), QStringLiteral("demo@example.com"), QStringLiteral("wrong")});
+    const brisavent::test::TProcessRun refused = Cli({QStringLiteral("server"), QStringLiteral("login"), QStringLiteral("demo@example.com"), QStringLiteral("wrong")});
     EXPECT_EQ(refused.Code, 1);
     EXPECT_TRUE(refused.Err.contains(QStringLiteral("The login failed"))) << refused.Err.toStdString();
     EXPECT_EQ(Cli({QStringLiteral("server"), QStringLiteral("login"), QStringLiteral("demo.example.com"), QStringLiteral("x")}).Code, 2);
