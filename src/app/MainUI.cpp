@@ -21,8 +21,6 @@
 #include "PreferenceStores.h"
 #include "ScreenKit.h"
 #include "ServerConfig.h"
-#include "Paths.h"
-#include "HttpClient.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -261,21 +259,15 @@ void TFrm_Brisavent::StartUp(bool ConnectServers)
 
 bool TFrm_Brisavent::ConnectDatabases()
 {
-    const TServerConfig config = TServerConfig::Load();
-    // An unreadable CA file adds nothing: its server then fails its certificate check visibly.
-    if (!config.CaFile.isEmpty())
-        platform::THttpClient::SetExtraCaFile(config.CaFile);
-    v_Portal = config.Portal;
-    if (config.NeedsLocalServer()) {
-        v_LocalServer = std::make_unique<TLocalServer>();
-        QString error;
-        if (!v_LocalServer->Start(platform::DataDir() + QStringLiteral("/server"), error)) {
-            ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{QStringLiteral("ActiveUser")}) + QStringLiteral("\n\n") + error);
-            return false;
-        }
-        v_Portal = v_LocalServer->BaseUrl();
+    TServerConfig config;
+    v_LocalServer = std::make_unique<TLocalServer>();
+    QString error;
+    if (!ConnectServers(config, *v_LocalServer, false, error)) {
+        ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{QStringLiteral("ActiveUser")}) + QStringLiteral("\n\n") + error);
+        return false;
     }
-    const TRestEndpoint end{config.NeedsLocalServer() ? v_LocalServer->BaseUrl() : config.ProductServer, config.ApiKey, 30000};
+    v_Portal = config.Portal;
+    const TRestEndpoint end{config.ProductServer, config.ApiKey, 30000};
 
     // The four databases: accounts and products on the server, exchange files and the project
     // file in binary files.

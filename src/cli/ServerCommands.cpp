@@ -9,7 +9,6 @@
 #include "HttpClient.h"
 #include "MetaException.h"
 #include "MsgManager.h"
-#include "Paths.h"
 #include "ServerConfig.h"
 
 #include <QElapsedTimer>
@@ -26,21 +25,11 @@ const QString kServerUsage = QStringLiteral("server load | server login EMAIL PA
 // The servers to talk to; a local one is started (and stopped with Local) when none is configured.
 bool Connect(TServerConfig& Config, TLocalServer& Local)
 {
-    Config = TServerConfig::Load();
-    if (!Config.CaFile.isEmpty() && !platform::THttpClient::SetExtraCaFile(Config.CaFile)) {
-        Fail(QStringLiteral("cannot read the CA file %1").arg(Config.CaFile));
-        return false;
-    }
-    if (!Config.NeedsLocalServer())
-        return true;
     QString error;
-    if (!Local.Start(platform::DataDir() + QStringLiteral("/server"), error)) {
-        Fail(QStringLiteral("cannot start the local server: %1").arg(error));
-        return false;
-    }
-    Config.ProductServer = Local.BaseUrl();
-    Config.Portal = Local.BaseUrl();
-    return true;
+    if (ConnectServers(Config, Local, true, error))
+        return true;
+    Fail(error);
+    return false;
 }
 
 int Load()

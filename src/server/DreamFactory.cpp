@@ -390,34 +390,29 @@ void TDreamFactory::InsertObject(TRepObject& TheObj, TMetaTable& TheMetaTable, b
 
 void TDreamFactory::UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 {
-    const QString database = TheMetaTable.GetLogicalDBName();
-    const QString id = QString::number(TheObj.GetID());
-    try {
-        const platform::THttpResponse response =
-            TRestProtocol::Send(v_End, "PUT", TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()),
-                                TRestProtocol::RecordBody(TheObj, TheMetaTable), 86, id, TheMetaTable.GetName());
-        if (TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName()).ErrorCode != 0)
-            TMetaServerException::MetaRaise(86, id, TheMetaTable.GetName(), database);
-    } catch (const TMetaServerException& e) {
-        if (e.HelpContext() == 86)
-            TMetaServerException::MetaRaise(86, id, TheMetaTable.GetName(), database);
-        throw;
-    }
+    ChangeRecord("PUT", TheObj, TheMetaTable, TRestProtocol::RecordBody(TheObj, TheMetaTable), 86);
 }
 
 void TDreamFactory::DeleteObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 {
+    ChangeRecord("DELETE", TheObj, TheMetaTable, {}, 66);
+}
+
+void TDreamFactory::ChangeRecord(const QByteArray& Method, const TRepObject& TheObj, const TMetaTable& TheMetaTable,
+                                 const QByteArray& Body, int MsgNr)
+{
     const QString database = TheMetaTable.GetLogicalDBName();
     const QString id = QString::number(TheObj.GetID());
+    // The record's message names the identity, the table and the database.
     try {
         const platform::THttpResponse response = TRestProtocol::Send(
-            v_End, "DELETE", TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()), {}, 66, id,
-            TheMetaTable.GetName());
+            v_End, Method, TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()), Body, MsgNr,
+            id, TheMetaTable.GetName());
         if (TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName()).ErrorCode != 0)
-            TMetaServerException::MetaRaise(66, id, TheMetaTable.GetName(), database);
+            TMetaServerException::MetaRaise(MsgNr, id, TheMetaTable.GetName(), database);
     } catch (const TMetaServerException& e) {
-        if (e.HelpContext() == 66)
-            TMetaServerException::MetaRaise(66, id, TheMetaTable.GetName(), database);
+        if (e.HelpContext() == MsgNr)
+            TMetaServerException::MetaRaise(MsgNr, id, TheMetaTable.GetName(), database);
         throw;
     }
 }

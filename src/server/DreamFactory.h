@@ -110,6 +110,9 @@ public:
 
 private:
     TObjectList Read(TMetaTable& Table, const QString& Filter);
+    // PUT or DELETE of one record; a refusal raises MsgNr with the identity, table and database.
+    void ChangeRecord(const QByteArray& Method, const TRepObject& TheObj, const TMetaTable& TheMetaTable, const QByteArray& Body,
+                      int MsgNr);
 
     TRestEndpoint v_End;
 };

@@ -1,6 +1,7 @@
 #include "ServerConfig.h"
 
 #include "HttpClient.h"
+#include "Paths.h"
 #include "SettingsManager.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,25 @@ TServerConfig TServerConfig::Load()
         c.ApiKey = DefaultApiKey();
     c.CaFile = Configured("BRISAVENT_CA_FILE", QStringLiteral("CAFile"));
     return c;
+}
+
+bool ConnectServers(TServerConfig& Config, TLocalServer& Local, bool StrictCa, QString& Error)
+{
+    Config = TServerConfig::Load();
+    if (!Config.CaFile.isEmpty() && !platform::THttpClient::SetExtraCaFile(Config.CaFile) && StrictCa) {
+        Error = QStringLiteral("cannot read the CA file %1").arg(Config.CaFile);
+        return false;
+    }
+    if (!Config.NeedsLocalServer())
+        return true;
+    QString error;
+    if (!Local.Start(platform::DataDir() + QStringLiteral("/server"), error)) {
+        Error = QStringLiteral("cannot start the local server: %1").arg(error);
+        return false;
+    }
+    Config.ProductServer = Local.BaseUrl();
+    Config.Portal = Local.BaseUrl();
+    return true;
 }
 
 TLocalServer::~TLocalServer()

@@ -25,6 +25,14 @@ struct TServerConfig {
     bool NeedsLocalServer() const { return ProductServer.isEmpty(); }
 };
 
+class TLocalServer;
+
+// Loads the configuration into Config and trusts its extra CA file; without a product server it
+// starts Local, which then serves as product server and portal. False, with Error set, when the
+// local server does not start, or (with StrictCa) when the CA file cannot be read; with StrictCa
+// false an unreadable CA file adds nothing and its server fails its certificate check visibly.
+bool ConnectServers(TServerConfig& Config, TLocalServer& Local, bool StrictCa, QString& Error);
+
 // A brisavent-server of the program's own on a free loopback port, its database in the user's
 // data folder, seeded with the sample catalogue and the demo accounts on its first start. It
 // ends with this object, and by itself when the program that started it dies.

@@ -2,81 +2,23 @@
 
 #include "ConnectRUZ.h"
 
-#include <httplib.h>
+#include "server/FakeServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
-
 using namespace brisavent;
 
 namespace {
 
-class FakePortal {
-public:
-    FakePortal()
-    {
-        v_Server.Post("/api/login", [this](const httplib::Request& req, httplib::Response& res) {
-            {
-                const std::lock_guard lock(v_Mutex);
-                v_Body = req.body;
-                v_ContentTypes = req.get_header_value_count("Content-Type");
-                v_ContentType = req.get_header_value("Content-Type");
-            }
-            res.status = v_Status;
-            res.set_content(v_Answer, "application/vnd.api+json");
-        });
-        v_Server.set_tcp_nodelay(true);
-        v_Server.set_keep_alive_max_count(1); // lets stop() end at once
-        v_Port = v_Server.bind_to_any_port("127.0.0.1");
-        v_Thread = std::thread([this] { v_Server.listen_after_bind(); });
-        while (!v_Server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~FakePortal()
-    {
-        v_Server.stop();
-        v_Thread.join();
-    }
-    void Answer(int status, std::string body)
-    {
-        v_Status = status;
-        v_Answer = std::move(body);
-    }
-    QUrl Base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(v_Port)); }
-    std::string Body()
-    {
-        const std::lock_guard lock(v_Mutex);
-        return v_Body;
-    }
-    size_t ContentTypes()
-    {
-        const std::lock_guard lock(v_Mutex);
-        return v_ContentTypes;
-    }
-    std::string ContentType()
-    {
-        const std::lock_guard lock(v_Mutex);
-        return v_ContentType;
-    }
+using brisavent::test::FakeServer;
 
-private:
-    httplib::Server v_Server;
-    std::thread v_Thread;
-    int v_Port = 0;
-    std::atomic<int> v_Status{200};
-    std::string v_Answer;
-    std::mutex v_Mutex;
-    std::string v_Body;
-    size_t v_ContentTypes = 0;
-    std::string v_ContentType;
-};
+QUrl BaseOf(const FakeServer& Server)
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(Server.Port()));
+}
 
 } // namespace
 
@@ -94,7 +36,7 @@ TEST(Login, BodyIsExactAndEscaped)
 
 TEST(Login, AnswersOfThePortal)
 {
-    FakePortal portal;
+    FakeServer portal;
     struct Case { int status; const char* body; TLoginResult expected; };
     const Case cases[]{
         {200, R"({"meta":{"apiKey":"k-123"}})", TLoginResult::Accepted},
@@ -105,21 +47,23 @@ TEST(Login, AnswersOfThePortal)
         {500, R"({"meta":{"apiKey":"k"}})", TLoginResult::Unreachable},
     };
     for (const Case& c : cases) {
-        portal.Answer(c.status, c.body);
-        TORO_Connection connection(portal.Base());
+        portal.Set({c.status, c.body, "application/vnd.api+json"});
+        TORO_Connection connection(BaseOf(portal));
         EXPECT_EQ(connection.Login(u"demo@example.com"_qs, u"pa\"ss\\"_qs), c.expected) << c.status << " " << c.body;
     }
-    EXPECT_EQ(portal.Body(), R"({ "meta": { "email": "demo@example.com", "password" : "pa\"ss\\"}})");
-    EXPECT_EQ(portal.ContentTypes(), 1u);
-    EXPECT_EQ(portal.ContentType(), "application/vnd.api+json");
+    const FakeServer::Received last = portal.Requests().back();
+    EXPECT_EQ(last.Path, "/api/login");
+    EXPECT_EQ(last.Body, R"({ "meta": { "email": "demo@example.com", "password" : "pa\"ss\\"}})");
+    EXPECT_EQ(last.Headers.count("Content-Type"), 1u);
+    EXPECT_EQ(last.Headers.find("Content-Type")->second, "application/vnd.api+json");
 }
 
 TEST(Login, UnreachablePortal)
 {
     int port = 0;
     {
-        FakePortal closed;
-        port = closed.Base().port();
+        FakeServer closed;
+        port = closed.Port();
     }
     TORO_Connection connection(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)), 3000);
     EXPECT_EQ(connection.Login(u"demo@example.com"_qs, u"x"_qs), TLoginResult::Unreachable);
