@@ -2,9 +2,23 @@
 // A room of a storey: its size, temperatures, airflows and comfort zone.
 
 #include "MetaData.h"
+#include "RoomTypes.h"
+#include "SelProduct.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace brisavent {
+class Cls_Device;
 class Cls_Floor;
+class Cls_Product;
+class Cls_SelSetting;
+class Cls_Wall;
+
+using TSelSettingList = std::vector<std::unique_ptr<Cls_SelSetting>>;
+using TWallList = std::vector<std::unique_ptr<Cls_Wall>>;
+using TDeviceList = std::vector<std::unique_ptr<Cls_Device>>;
 
 class Cls_Room : public TRepObject {
 public:
@@ -12,7 +26,8 @@ public:
     static constexpr int FieldCount = 31;
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
-    explicit Cls_Room(int ObjID = 0) : TRepObject(TID, ObjID) {}
+    explicit Cls_Room(int ObjID = 0);
+    ~Cls_Room() override;
     int GetTID() const override { return TID; }
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
@@ -83,11 +98,12 @@ public:
     // The Cls_SelSetting records that belong to this one.
     TObjectList GetAllSelSetting() const { return GetAllRelated(23, 19, 20); }
 
-    // Deletes the room's devices of that kind (1 supply, 2 exhaust) with their rows and columns;
-    // a wall left without devices goes too. Clearing the supply devices also deletes the
-    // simulation settings (they are made again for the next layout).
+    // Deletes the room's devices of that kind (1 supply, 2 exhaust) with their rows and columns,
+    // in memory when the walls are loaded and in the store either way; a wall left without
+    // devices goes too, and for exhaust every exhaust-only wall. Clearing the supply devices also
+    // deletes the simulation settings (they are made again for the next layout).
     void ClearRoom(int GrillKind);
-    // Deletes the room's selection settings of that kind.
+    // Deletes the room's selection settings of that kind, from the store and the room's list.
     void RemoveSelSettings(int GrillKind);
     // Gives this room copies of SourceRoom's walls with their sections and devices.
     void CopyWalls(const Cls_Room& SourceRoom);
@@ -95,6 +111,90 @@ public:
     void CopySettings(const Cls_Room& SourceRoom);
     // The number of the room's devices, supply and exhaust.
     int GetDeviceCount() const;
+
+    // ---- Selection settings and products. GrillKind: 1 supply, 2 exhaust.
+
+    // The room's settings, read from the store on first use and kept.
+    TSelSettingList& GetSelSettings();
+    // The setting of that kind; a missing one is made, linked, inserted and kept.
+    Cls_SelSetting* FindSelSetting(int GrillKind);
+    // The catalogue product of that kind's setting; null without a setting (none is made) or
+    // without a product.
+    Cls_Product* FindProduct(int GrillKind);
+    // The stored length (width) when CurrProduct is the room's product of that kind, else the
+    // product's own length (smallest width), mm.
+    int GetUserLength(int GrillKind, const Cls_Product& CurrProduct);
+    int GetUserWidth(int GrillKind, const Cls_Product& CurrProduct);
+    // Stores a sizing choice in the kind's setting; a changed quantity or Ak first clears the
+    // kind's devices.
+    void SetProductDims(int GrillKind, int Category, const TSelProductDims& ProductDims);
+    // The stored choice when its product belongs to SelProduct's range (name, letter case
+    // ignored); else zeros.
+    TSelProductDims GetProductDims(int GrillKind, const Cls_Product& SelProduct);
+    // What the walls need to know of the kind's devices, lengths in metres.
+    TDeviceInfo GetDeviceInfo(int GrillKind);
+    // Devices per side: an even quantity of a two-sided mounting is halved; an odd one is kept
+    // whole and the mounting becomes one-sided (stored).
+    int GetUsedQuantity(Cls_SelSetting& SelSetting);
+    void FindRowsAndCols(Cls_SelSetting& SelSetting, int& Rows, int& Cols);
+    // A supply product is chosen (and an exhaust product when the room has both).
+    bool ReadyForPositioning();
+    // The supply mounting is set (and the exhaust mounting when the room has both).
+    bool MountingIsSet();
+    // Supply devices are placed (and exhaust devices when the room has both).
+    bool ReadyForSimulation() const;
+
+    // ---- Views: 0 ceiling, 1 left, 2 right, 3 front, 4 back wall, 5 floor.
+    static int MountingToView(int Mounting);
+    static int OppositeView(int View);
+    // The mounting's name ("Ceiling", "Left wall", ...), empty for other codes.
+    static QString GetProjectionName(int Mounting);
+    TProjectionData GetProjectionData(int TheView) const;
+    static TProjectionStrings GetProjectionStrings(int TheView);
+    // Supply air changes per hour, to two decimals.
+    double GetAirChanges() const;
+
+    // ---- Walls in memory (owned by the room).
+
+    // Reads the room's walls with their sections and devices; what was loaded before is released.
+    void LoadWalls();
+    bool RoomIsEmpty() const;
+    bool RoomHasSupply() const;
+    Cls_Wall* GetMainWall() const { return v_MainWall.get(); }
+    Cls_Wall* GetOppositeWall() const { return v_OppositeWall.get(); }
+    const TWallList& GetExhaustWalls() const { return v_ExhaustWalls; }
+    // Main wall, opposite wall, then exhaust walls: the first of that view; null when none.
+    Cls_Wall* FindWall(int TheView) const;
+    // Whether the walls built fit the setting's layout; when not, the kind is cleared.
+    bool CheckWalls(int GrillKind, Cls_SelSetting& SelSetting, int Rows, int Cols);
+    // Builds the walls with their sections and devices for the setting's layout.
+    void AddWalls(int GrillKind, Cls_SelSetting& SelSetting, int Rows, int Cols);
+    // 0, or the message of the first wall whose devices stick out (656) or overlap (657).
+    int CheckDevicePositions();
+    // The kind's devices on the wall of that view; null when no wall matches.
+    TDeviceList* GetDevices(int GrillKind, int TheView) const;
+    // The placed supply and exhaust devices of the loaded walls.
+    void GetDeviceCount(int& Supply, int& Exhaust) const;
+    // Shares the room's airflows out over the placed devices.
+    void DistributeAirflowAndProducts();
+    void GetRotationSettings(int GrillKind, bool& Rotated, bool& Swapped) const;
+    void RotateSwap(int GrillKind, bool Rotated, bool Swapped);
+    void AlternateDuctSwap(bool DuctInRows);
+    void ResetSwap();
+    // Places the displacement units of the main and opposite wall anew for TheProduct's size.
+    void CorrectAirdisplacement(const Cls_Product& TheProduct);
+
+private:
+    void ReleaseWalls();
+    // Creates a wall for View with the kind's grid, linked, inserted and placed.
+    std::unique_ptr<Cls_Wall> NewWall(int View, bool HasDiffusers, int GrillKind, Cls_SelSetting& SelSetting,
+                                      int Rows, int Cols, bool IsOpposite);
+    void AddGrid(Cls_Wall& Wall, int GrillKind, Cls_SelSetting& SelSetting, int Rows, int Cols, bool IsOpposite);
+
+    std::unique_ptr<Cls_Wall> v_MainWall;
+    std::unique_ptr<Cls_Wall> v_OppositeWall;
+    TWallList v_ExhaustWalls;
+    std::optional<TSelSettingList> v_SelSettings;
 };
 
 } // namespace brisavent

@@ -33,6 +33,29 @@ bool IsSupplyKind(int GrillKind) { return GrillKind != 2; }
 void Cls_Room::ClearRoom(int GrillKind)
 {
     const bool supply = IsSupplyKind(GrillKind);
+    // The walls in memory first: they delete their own records, and a wall left without devices
+    // goes with whatever sections it still has.
+    for (std::unique_ptr<Cls_Wall>* slot : {&v_MainWall, &v_OppositeWall}) {
+        Cls_Wall* wall = slot->get();
+        if (!wall)
+            continue;
+        wall->ClearForGrillKind(GrillKind);
+        if (wall->HasNoDevices()) {
+            if (wall->GetID() > 0)
+                wall->Delete();
+            slot->reset();
+        }
+    }
+    // Clearing the exhaust takes every exhaust-only wall; otherwise only those without devices go,
+    // as they do in the store below.
+    std::erase_if(v_ExhaustWalls, [supply](const std::unique_ptr<Cls_Wall>& wall) {
+        if (supply && !wall->HasNoDevices())
+            return false;
+        if (wall->GetID() > 0)
+            wall->Delete();
+        return true;
+    });
+    // Then the stored records of the walls that are not in memory.
     for (const auto& wall : records::TypedList<Cls_Wall>(GetAllWall())) {
         int remaining = 0;
         for (const auto& device : records::TypedList<Cls_Device>(wall->GetAllDevice())) {
@@ -59,6 +82,8 @@ void Cls_Room::RemoveSelSettings(int GrillKind)
     for (const auto& setting : records::TypedList<Cls_SelSetting>(GetAllSelSetting()))
         if (setting->GetGrillKind() == GrillKind)
             setting->Delete();
+    if (v_SelSettings)
+        std::erase_if(*v_SelSettings, [GrillKind](const auto& s) { return s->GetGrillKind() == GrillKind; });
 }
 
 void Cls_Room::CopyWalls(const Cls_Room& SourceRoom)

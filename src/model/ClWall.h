@@ -1,10 +1,22 @@
 #pragma once
-// A room surface that carries devices.
+// A room surface that carries devices: its supply and exhaust devices in a grid of rows and
+// columns, and the comfort zone as it was when the grid was built.
 
 #include "MetaData.h"
+#include "RoomTypes.h"
+
+#include <memory>
+#include <vector>
 
 namespace brisavent {
+class Cls_Device;
+class Cls_Product;
 class Cls_Room;
+class Cls_Section;
+class Cls_SelSetting;
+
+using TSectionList = std::vector<std::unique_ptr<Cls_Section>>;
+using TDeviceList = std::vector<std::unique_ptr<Cls_Device>>;
 
 class Cls_Wall : public TRepObject {
 public:
@@ -12,7 +24,8 @@ public:
     static constexpr int FieldCount = 11;
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
-    explicit Cls_Wall(int ObjID = 0) : TRepObject(TID, ObjID) {}
+    explicit Cls_Wall(int ObjID = 0);
+    ~Cls_Wall() override;
     int GetTID() const override { return TID; }
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
@@ -40,6 +53,82 @@ public:
     TObjectList GetAllSection() const { return GetAllRelated(20, 9, 10); }
     // The Cls_Device records that belong to this one.
     TObjectList GetAllDevice() const { return GetAllRelated(21, 6, 7); }
+
+    // ---- The grid in memory. GrillKind 2 is exhaust, every other value supply.
+
+    // Reads the stored sections into the four lists (by diffuser and row flags, each ordered by
+    // rank) and the devices into the two device lists, bound to their row and column and given
+    // the product of their kind. Whatever the lists held before is released.
+    void LoadSectionsAndDevices(const Cls_Product* SupplyProduct, const Cls_Product* ExhaustProduct);
+    // Stores copies of SrcWall's sections and devices as this wall's; the lists are not changed
+    // (the next load reads them).
+    void CopySectionAndDevices(const Cls_Wall& SrcWall);
+    // Deletes the kind's devices, rows and columns (in that order) and empties its lists.
+    void ClearForGrillKind(int GrillKind);
+    bool HasNoDevices() const;
+    bool HasSupplyDevices() const;
+    bool HasExhaustDevices() const;
+    // The kind's lists (owned by the wall).
+    void GetAllWallData(int GrillKind, TSectionList*& Rows, TSectionList*& Cols, TDeviceList*& Devices);
+    TDeviceList& GetDevices(int GrillKind);
+    const TSectionList& GetRows(int GrillKind) const;
+    const TSectionList& GetCols(int GrillKind) const;
+    // Adds the wall's supply and exhaust device counts.
+    void AddDeviceCount(int& Supply, int& Exhaust) const;
+
+    // Appends Rows x Cols stored sections and devices of the kind (two devices per crossing for
+    // the "Duct left-right" mounting), all at position 0.
+    void AddSectionsAndDevices(int GrillKind, const Cls_SelSetting& SelSetting, const Cls_Product* TheProduct,
+                               int Rows, int Cols, double DuctHeight);
+    // The regular positions of the kind's rows and columns, stored; mirrored on the opposite wall.
+    void CalcSectionPositions(int GrillKind, bool IsOppositeWall);
+    // The positions of displacement units: the first row at half their height, corner units
+    // (DevType 3) in the two corners; stored. Needs at least one row.
+    void CalcAirDisplacementSections(int GrillKind, bool IsOppositeWall, double DevHeight, double DevWidth,
+                                     int DevType);
+    // Sets the duct height of every column and row of the kind (not stored).
+    void UpdateDuctHeight(int GrillKind, double DuctHeight);
+
+    // Whether the built grid still fits: counts, duct flag, view and the surface's size and
+    // comfort zone within 1 cm.
+    bool CheckWall(int GrillKind, int DuctRows, const TProjectionData& ViewDimensions, int View, int Rows,
+                   int Cols) const;
+    // 0 when every device of the kind lies on the wall without overlapping another; 656 when one
+    // sticks out, 657 when two overlap. Nothing is moved.
+    int CheckDevicePositions(int GrillKind, const TDeviceInfo& DeviceInfo) const;
+
+    // Every supply device gets SupplyAirflow, every exhaust device ExhaustAirflow (l/s).
+    void DistributeAirflowAndProduct(const Cls_Product* SupplyProduct, const Cls_Product* ExhaustProduct,
+                                     double SupplyAirflow, double ExhaustAirflow);
+    // The first movable section within 5 cm of the point (supply rows, supply columns, exhaust
+    // rows, exhaust columns); null when none.
+    Cls_Section* FindSection(double WX, double WY) const;
+    // The first duct section whose duct height is within 5 cm of WY.
+    Cls_Section* FindDuctSection(double WX, double WY) const;
+    // The supply devices in the same column (UseColumn) or row as TemplateDevice, when that is
+    // one of this wall's supply devices (same identity); else an empty list and false.
+    bool FindDevicesInSection(const Cls_Device& TemplateDevice, bool UseColumn, std::vector<Cls_Device*>& Found) const;
+    // The range a section may be dragged in; true for slot diffusers in line along the axis.
+    bool GetMoveRange(const Cls_Section& TheSection, double WallLimit, const TDeviceInfo& DeviceData, double& MinPos,
+                      double& MaxPos) const;
+    // The section of this wall with TheSection's kind and rank takes its position and is stored.
+    void UpdateOppSection(const Cls_Section& TheSection);
+
+    // Device orientation; see the pattern rule in the .cpp.
+    void GetRotationSettings(int GrillKind, bool& Rotated, bool& Swapped) const;
+    void RotateSwap(int GrillKind, bool Rotated, bool Swapped);
+    void AlternateDuctSwap(bool DuctInRows);
+    void ResetSwap();
+    // The number of supply columns (UseColumns) or rows, and their mean spacing (0 for fewer
+    // than two).
+    void GetParallelData(bool UseColumns, int& ParDevices, double& ParDistance) const;
+
+private:
+    TSectionList& RowList(int GrillKind);
+    TSectionList& ColList(int GrillKind);
+
+    TSectionList v_SRows, v_SCols, v_ERows, v_ECols;
+    TDeviceList v_SDevices, v_EDevices;
 };
 
 } // namespace brisavent

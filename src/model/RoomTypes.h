@@ -1,0 +1,46 @@
+#pragma once
+// Plain records a room and its walls exchange: the size of a surface with its comfort zone, the
+// names of its four sides, and what a placed device needs to know of its product.
+
+#include "ZoneGeometry.h"
+
+#include <QString>
+
+namespace brisavent {
+
+// Grill kinds.
+constexpr int GK_Supply = 1;
+constexpr int GK_Exhaust = 2;
+
+// The size of a view's projection (m) and its comfort zone; Comfort.P2 is always
+// Comfort.P1 + (ComfortWidth, ComfortHeight).
+struct TProjectionData {
+    double ProjWidth = 0;
+    double ProjHeight = 0;
+    double ComfortWidth = 0;
+    double ComfortHeight = 0;
+    TZoneRect Comfort;
+};
+
+// The names of the surfaces on the four sides of a projection.
+struct TProjectionStrings {
+    QString LeftStr;
+    QString RightStr;
+    QString TopStr;
+    QString BottomStr;
+};
+
+// A grill kind's devices as the room places them: lengths in metres.
+struct TDeviceInfo {
+    int AngleCount = 0;
+    int Mounting = 0;
+    int Directions = 0;
+    int Slots = 0;
+    int SlotDistribution = 0;
+    double Diam = 0;
+    double Length = 0;
+    double Width = 0;
+    double DuctRadius = 0;
+};
+
+} // namespace brisavent
