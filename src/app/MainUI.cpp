@@ -3,7 +3,11 @@
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
 #include "ClClient.h"
+#include "ClFloor.h"
+#include "ClBuilding.h"
+#include "ClProduct.h"
 #include "ClProject.h"
+#include "ClRoom.h"
 #include "ClSimProject.h"
 #include "ClUser.h"
 #include "ClVersion.h"
@@ -24,12 +28,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brisavent {
@@ -92,21 +98,45 @@ TDatabase* ProjectDatabase()
     return meta ? meta->GetDatabase(DB_SimulationProject) : nullptr;
 }
 
-// The screen of a step whose own screen comes with a later part of the program.
-QWidget* PlainScreen(const char* caption, QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* layout = new QVBoxLayout(w);
-    auto* title = new QLabel(QString::fromLatin1(caption), w);
-    title->setObjectName(QStringLiteral("Lbl_Title"));
-    title->setFont(DesignFont(22));
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::WindowText, Argb(0xFF006FAD));
-    title->setPalette(pal);
-    layout->addWidget(title);
-    layout->addStretch();
-    return w;
-}
+// The screen of a step whose own screen comes with a later part of the program: the step's name
+// and, for the steps that work on a room, where that room is.
+class TStepScreen : public QWidget {
+public:
+    TStepScreen(const char* Caption, QWidget* Parent) : QWidget(Parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* title = new QLabel(QString::fromLatin1(Caption), this);
+        title->setObjectName(QStringLiteral("Lbl_Title"));
+        title->setFont(DesignFont(22));
+        QPalette pal = title->palette();
+        pal.setColor(QPalette::WindowText, Argb(0xFF006FAD));
+        title->setPalette(pal);
+        layout->addWidget(title);
+        auto* place = new QFormLayout;
+        for (auto [caption, name] : {std::pair{"Building", "Lbl_Building"}, {"Storey", "Lbl_Floor"}, {"Room", "Lbl_Room"}}) {
+            auto* value = new QLabel(this);
+            value->setObjectName(QString::fromLatin1(name));
+            value->setTextFormat(Qt::PlainText);
+            SetUserData(value); // record names stay as the user typed them
+            place->addRow(new QLabel(QString::fromLatin1(caption), this), value);
+        }
+        layout->addLayout(place);
+        layout->addStretch();
+        SetRoomFloorBuilding(nullptr, {}, {});
+    }
+    void SetRoomFloorBuilding(const Cls_Room* Room, const QString& Floor, const QString& Building)
+    {
+        const QString names[] = {Building, Floor, Room ? Room->GetName() : QString()};
+        const char* labels[] = {"Lbl_Building", "Lbl_Floor", "Lbl_Room"};
+        auto* form = findChild<QFormLayout*>();
+        for (int i = 0; i < 3; ++i) {
+            auto* value = findChild<QLabel*>(QString::fromLatin1(labels[i]));
+            value->setText(names[i]);
+            // Rows without a room to tell about stay out of sight.
+            form->setRowVisible(value, Room != nullptr);
+        }
+    }
+};
 
 } // namespace
 
@@ -362,6 +392,9 @@ void TFrm_Brisavent::TranslateMain()
     for (QWidget* screen : v_Screens)
         if (screen)
             FormToTranslate(screen, language);
+    for (QWidget* screen : {v_FrmRangeList, v_FrmDimProduct})
+        if (screen)
+            FormToTranslate(screen, language);
 }
 
 QListWidgetItem* TFrm_Brisavent::Item(TStep Step) const
@@ -440,11 +473,67 @@ void TFrm_Brisavent::EnterStep(TStep Step)
         AskAboutOpenProject(&TFrm_Brisavent::ProceedProjectEdit);
         return;
     }
-    ShowScreen(Screen(Step));
-    if (Step == Item_Manage)
-        v_FrmClients->SetUser(v_CurrentUser, v_CurrentClient);
-    else if (Step == Item_Project)
-        v_FrmProjects->SetClient(v_CurrentClient, v_CurrentProject);
+    switch (Step) {
+    case Item_Product:
+        ShowRoomScreen(ProductScreen());
+        break;
+    case Item_Positioning:
+    case Item_Simulation:
+    case Item_Reporting:
+        ShowRoomScreen(Screen(Step));
+        break;
+    default:
+        ShowScreen(Screen(Step));
+        if (Step == Item_Manage)
+            v_FrmClients->SetUser(v_CurrentUser, v_CurrentClient);
+        else if (Step == Item_Project)
+            v_FrmProjects->SetClient(v_CurrentClient, v_CurrentProject);
+        break;
+    }
+}
+
+QWidget* TFrm_Brisavent::ProductScreen()
+{
+    if (v_ShowProduct == 2 || v_ShowProduct == 3) {
+        QWidget*& screen = v_ShowProduct == 2 ? v_FrmRangeList : v_FrmDimProduct;
+        if (v_ShowProduct == 3)
+            v_ShowRange = true;
+        if (!screen) {
+            screen = new TStepScreen(kSteps[Item_Product].Caption, Rect_Brisavent);
+            screen->setObjectName(v_ShowProduct == 2 ? QStringLiteral("FRangeList") : QStringLiteral("FDimProduct"));
+            PlaceScreen(screen);
+        }
+        return screen;
+    }
+    // The category screen continues where it was left only when it exists.
+    if (!v_Screens[Item_Product])
+        v_ShowProduct = 0;
+    return Screen(Item_Product);
+}
+
+void TFrm_Brisavent::ShowRoomScreen(QWidget* Screen)
+{
+    ShowScreen(Screen);
+    QString floor, building;
+    GetRoomParents(v_CurrentSimRoom, floor, building);
+    if (auto* step = dynamic_cast<TStepScreen*>(Screen))
+        step->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+}
+
+void TFrm_Brisavent::GetRoomParents(const Cls_Room* Room, QString& Floor, QString& Building) const
+{
+    Floor.clear();
+    Building.clear();
+    if (!Room || !v_CurrentSimProject)
+        return;
+    for (const auto& building : v_CurrentSimProject->GetAvailableBuildings(false))
+        for (const auto& floor : building->GetAvailableFloors(false))
+            for (const auto& room : floor->GetAvailableRooms(false))
+                if (room.get() == Room) {
+                    Floor = floor->GetName();
+                    Building = building->GetName();
+                    return;
+                }
 }
 
 QWidget* TFrm_Brisavent::Screen(TStep Step)
@@ -479,10 +568,10 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             screen = v_FrmProjects;
         } else if (Step == Item_Units) {
             v_FrmUnits = new TFrm_Units(Rect_Brisavent);
-            v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, nullptr);
+            v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, [this] { UnitChange(); });
             screen = v_FrmUnits;
         } else {
-            screen = PlainScreen(kSteps[Step].Caption, Rect_Brisavent);
+            screen = new TStepScreen(kSteps[Step].Caption, Rect_Brisavent);
         }
         screen->setObjectName(screen->objectName().isEmpty() ? QString::fromLatin1(kSteps[Step].Name).replace(u"Item_"_qs, u"F"_qs)
                                                              : screen->objectName());
@@ -534,8 +623,9 @@ void TFrm_Brisavent::HideAllScreens()
     for (QWidget* screen : v_Screens)
         if (screen)
             screen->hide();
-    if (v_FrmWeb)
-        v_FrmWeb->hide();
+    for (QWidget* screen : {static_cast<QWidget*>(v_FrmWeb), v_FrmRangeList, v_FrmDimProduct})
+        if (screen)
+            screen->hide();
 }
 
 QWidget* TFrm_Brisavent::CurrentScreen() const
@@ -543,6 +633,9 @@ QWidget* TFrm_Brisavent::CurrentScreen() const
     if (v_FrmEditProj && !v_FrmEditProj->isHidden())
         return v_FrmEditProj;
     for (QWidget* screen : v_Screens)
+        if (screen && !screen->isHidden())
+            return screen;
+    for (QWidget* screen : {v_FrmRangeList, v_FrmDimProduct})
         if (screen && !screen->isHidden())
             return screen;
     return nullptr;
@@ -595,6 +688,16 @@ void TFrm_Brisavent::DropStaleSelection()
         v_CurrentProject = nullptr;
         DisableStepsAfter(Item_Project);
     }
+    if (v_CurrentSimRoom) {
+        // The configuration may have deleted the room.
+        std::vector<Cls_Room*> rooms;
+        if (v_CurrentSimProject)
+            v_CurrentSimProject->CollectRooms(rooms);
+        if (std::find(rooms.begin(), rooms.end(), v_CurrentSimRoom) == rooms.end()) {
+            v_CurrentSimRoom = nullptr;
+            DisableStepsAfter(Item_Config);
+        }
+    }
 }
 
 void TFrm_Brisavent::OpenClient(Cls_Client* Client)
@@ -631,6 +734,8 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
     SaveOpenProject(Save);
     if (!v_CurrentProject)
         return;
+    // The rooms of the content in memory go with it.
+    v_CurrentSimRoom = nullptr;
     try {
         v_CurrentSimProject = v_CurrentProject->LoadProjectContent();
     } catch (const TMetaDBException& e) {
@@ -765,6 +870,111 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
     Frm_ShortError->ShowErrorMessage(491);
 }
 
+void TFrm_Brisavent::OpenRoom(Cls_Room* Room)
+{
+    v_CurrentSimRoom = Room;
+    if (!Room) {
+        DisableStepsAfter(Item_Config);
+        return;
+    }
+    const QString oldSize = v_CurrentRange ? v_CurrentRange->GetSize() : QString();
+    v_CurrentRange = Room->FindProduct(GK_Supply);
+    if (!v_CurrentSubCat)
+        v_CurrentSubCat = v_CurrentRange;
+    v_ShowProduct = 0;
+    EnableStep(Item_Product, true);
+    if (!Room->ReadyForPositioning()) {
+        DisableStepsAfter(Item_Product);
+        EnterStep(Item_Product);
+        return;
+    }
+    if (Room->MountingIsSet() && Room->RoomIsEmpty())
+        Room->LoadWalls();
+    EnableStep(Item_Positioning, true);
+    // Another size of a displacement unit stands at another height.
+    if (v_CurrentRange && v_CurrentRange->GetCategory() == 13 && v_CurrentRange->GetSize() != oldSize)
+        Room->CorrectAirdisplacement(*v_CurrentRange);
+    if (Room->CheckDevicePositions() == 0 && Room->ReadyForSimulation()) {
+        EnableStep(Item_Simulation, true);
+        EnableStep(Item_Reporting, true);
+        EnterStep(Item_Simulation);
+    } else {
+        // Devices that stick out or overlap, or are missing, are nothing to simulate or report.
+        DisableStepsAfter(Item_Positioning);
+        EnterStep(Item_Positioning);
+    }
+}
+
+void TFrm_Brisavent::ResetPositioning()
+{
+    DisableStepsAfter(Item_Product);
+}
+
+void TFrm_Brisavent::OpenConfig()
+{
+    EnterStep(Item_Config);
+}
+
+void TFrm_Brisavent::ClearRoomDevices(int GrillKind)
+{
+    if (!v_CurrentSimRoom)
+        return;
+    v_CurrentSimRoom->ClearRoom(GrillKind);
+    DisableStepsAfter(Item_Positioning);
+}
+
+void TFrm_Brisavent::OpenSubCat(Cls_Product* SubCat)
+{
+    v_ShowProduct = 2;
+    if (SubCat && v_CurrentSubCat && v_CurrentSubCat->GetID() == SubCat->GetID()) {
+        EnterStep(Item_Product);
+        return;
+    }
+    v_CurrentSubCat = SubCat;
+    if (SubCat && v_CurrentRange && v_CurrentRange->GetID() != SubCat->GetID())
+        ClearRoomDevices(v_CurrentRange->GetGrillKind());
+    v_CurrentRange = SubCat;
+    EnterStep(Item_Product);
+}
+
+void TFrm_Brisavent::OpenRange(Cls_Product* Range)
+{
+    if (Range) {
+        v_ShowRange = true;
+        v_ShowProduct = 3;
+        if (v_CurrentRange && v_CurrentRange->GetID() != Range->GetID())
+            ClearRoomDevices(Range->GetGrillKind());
+    } else {
+        // Back: to the ranges when the sizing was reached through them, else to the categories.
+        v_ShowProduct = v_ShowRange ? 2 : 1;
+        v_ShowRange = false;
+    }
+    v_CurrentRange = Range;
+    EnterStep(Item_Product);
+}
+
+void TFrm_Brisavent::OpenProduct()
+{
+    v_ShowProduct = 3;
+    EnterStep(Item_Product);
+}
+
+void TFrm_Brisavent::OpenPositioning()
+{
+    EnterStep(Item_Positioning);
+}
+
+void TFrm_Brisavent::OpenReporting()
+{
+    EnterStep(Item_Reporting);
+}
+
+void TFrm_Brisavent::UnitChange()
+{
+    if (auto* config = dynamic_cast<TUnitAware*>(v_Screens[Item_Config]))
+        config->UnitChanged();
+}
+
 void TFrm_Brisavent::ReInitialize()
 {
     Frm_ShortError->ClearMessage();
@@ -776,6 +986,11 @@ void TFrm_Brisavent::ReInitialize()
     if (v_CurrentProject)
         v_CurrentProject->SetIsOpen(false);
     v_ShowProjectEdit = false;
+    v_ShowRange = false;
+    v_ShowProduct = 0;
+    v_CurrentSimRoom = nullptr;
+    v_CurrentSubCat = nullptr;
+    v_CurrentRange = nullptr;
     v_CurrentUser = nullptr;
     v_CurrentClient = nullptr;
     v_CurrentProject = nullptr;

@@ -103,7 +103,14 @@ public:
     Cls_Project* CurrentProject() const { return v_CurrentProject; }
     Cls_Project* OpenLocalProject() const { return v_OpenLocalProject; }
     Cls_SimProject* CurrentSimProject() const { return v_CurrentSimProject.get(); }
+    Cls_Room* CurrentSimRoom() const { return v_CurrentSimRoom; }
+    Cls_Product* CurrentSubCat() const { return v_CurrentSubCat; }
+    Cls_Product* CurrentRange() const { return v_CurrentRange; }
     bool ShowProjectEdit() const { return v_ShowProjectEdit; }
+    // Which product screen the Product step shows: 0 or 1 the categories, 2 the ranges of the
+    // sub-category, 3 the sizing of the range.
+    int ShowProduct() const { return v_ShowProduct; }
+    bool ShowRange() const { return v_ShowRange; }
 
     // Selection operations the screens call back.
     void SetCurrentUser(Cls_User* User);
@@ -120,6 +127,24 @@ public:
     // Saves the open project: to the local project file only (it then still counts as unsaved),
     // or to the server.
     void SaveProject(bool LocalOnly);
+    // A room to configure, size, position and simulate (null: none); enables the steps the
+    // room is ready for and enters the furthest of them.
+    void OpenRoom(Cls_Room* Room);
+    void ResetPositioning();
+    void OpenConfig();
+    // The product screens move through the catalogue: a sub-category shows its ranges, a range
+    // its sizing, null goes back one screen. Choosing another product clears the room's devices
+    // of its grill kind.
+    void OpenSubCat(Cls_Product* SubCat);
+    void OpenRange(Cls_Product* Range);
+    void OpenProduct();
+    void OpenPositioning();
+    void OpenReporting();
+    // The display units changed: screens showing values in them redraw.
+    void UnitChange();
+    // The names of the floor and the building that hold Room in the open project; empty when
+    // it is not there.
+    void GetRoomParents(const Cls_Room* Room, QString& Floor, QString& Building) const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -146,6 +171,11 @@ private:
     void ProceedEditProject(bool Save);
     void ProceedProjectEdit(bool Save);
     TFrm_EditProject* EditScreen();
+    // The product screen for the current v_ShowProduct, made on first use.
+    QWidget* ProductScreen();
+    void ShowRoomScreen(QWidget* Screen);
+    // The room leaves the steps that build on it: its devices of that kind are gone.
+    void ClearRoomDevices(int GrillKind);
     TManageCallbacks ManageCallbacks();
     // Forgets the selected client and project when the screens have deleted or merged them away.
     void DropStaleSelection();
@@ -168,6 +198,8 @@ private:
     TFrm_ClientOverview* v_FrmClients = nullptr;
     TFrm_ProjectOverview* v_FrmProjects = nullptr;
     TFrm_EditProject* v_FrmEditProj = nullptr;
+    QWidget* v_FrmRangeList = nullptr;
+    QWidget* v_FrmDimProduct = nullptr;
     std::unique_ptr<TLocalServer> v_LocalServer;
     std::unique_ptr<TAppMetaData> v_Meta;
     std::unique_ptr<Cls_Version> v_CurrentVersion;
@@ -178,7 +210,12 @@ private:
     Cls_Project* v_CurrentProject = nullptr;
     Cls_Project* v_OpenLocalProject = nullptr;
     std::unique_ptr<Cls_SimProject> v_CurrentSimProject;
+    Cls_Room* v_CurrentSimRoom = nullptr;   // a room of the open project's content
+    Cls_Product* v_CurrentSubCat = nullptr; // catalogue products
+    Cls_Product* v_CurrentRange = nullptr;
     bool v_ShowProjectEdit = false;
+    bool v_ShowRange = false;
+    int v_ShowProduct = 0;
     QUrl v_Portal;
     std::array<QWidget*, StepCount> v_Screens{};
     TStep v_Selected = Item_Login;

@@ -47,6 +47,13 @@ private:
 // Called with the control under the mouse.
 using CB_Hover = std::function<void(QObject* Sender)>;
 
+// A screen that shows values in the user's display units and redraws them when those change.
+class TUnitAware {
+public:
+    virtual ~TUnitAware() = default;
+    virtual void UnitChanged() = 0;
+};
+
 // Routes mouse entries and moves over the given widgets (and what they own) to a hover handler.
 class THoverRouter : public QObject {
 public:

@@ -3,7 +3,13 @@
 
 #include "model/RecordsFixture.h"
 
+#include "BrisaventDB.h"
+#include "ClBuilding.h"
 #include "ClContent.h"
+#include "ClFloor.h"
+#include "ClProduct.h"
+#include "ClRoom.h"
+#include "ClSelSetting.h"
 #include "ClSimProject.h"
 #include "Frame_Message.h"
 #include "Frame_ShortMessage.h"
@@ -11,9 +17,12 @@
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <tuple>
 
 using namespace brisavent;
 using namespace brisavent::test;
@@ -226,4 +235,230 @@ TEST_F(ShellSelectionTest, AProjectMovedByTheEditorStaysGuardedAndSelected)
     // The client that now holds the open project may not be deleted; the one it left may.
     EXPECT_TRUE(v_Bolt->HasOpenProject());
     EXPECT_FALSE(v_Acme->HasOpenProject());
+}
+
+namespace {
+
+// The room steps: an open project with one room, and a catalogue of two supply ranges and an
+// exhaust range.
+class ShellRoomTest : public ShellSelectionTest {
+protected:
+    void SetUp() override
+    {
+        ShellSelectionTest::SetUp();
+        TObjectList products;
+        for (auto [id, kind, category, range] : {std::tuple{11, 1, 7, "Swirl"}, {12, 1, 8, "Slot"}, {21, 2, 5, "Grille"}}) {
+            auto p = std::make_unique<Cls_Product>();
+            p->SetID(id);
+            p->SetGrillKind(kind);
+            p->SetCategory(category);
+            p->SetRange(QString::fromLatin1(range));
+            p->SetValidUntil(u"2099-12-31"_qs);
+            products.push_back(std::move(p));
+        }
+        TBrisaventDB::LoadCatalogue(std::move(products), {}, {}, {}, u"2026-06-01"_qs);
+        TBrisaventDB::SetupUserProducts(2);
+        v_Swirl = TBrisaventDB::GetRange(1, 11);
+        v_Slot = TBrisaventDB::GetRange(1, 12);
+        ASSERT_NE(v_Swirl, nullptr);
+        ASSERT_NE(v_Slot, nullptr);
+
+        v_Window->OpenClient(v_Acme);
+        v_Window->OpenProject(v_Tower);
+        Cls_SimProject* sim = v_Window->CurrentSimProject();
+        Cls_Building* building = Cls_Building::SaveBuilding(*sim, nullptr, u"North & Co"_qs);
+        Cls_Floor* floor = Cls_Floor::SaveFloor(*building, nullptr, u"Ground"_qs);
+        auto room = std::make_unique<Cls_Room>();
+        room->SetName(u"Office <1>"_qs);
+        room->SetWidth(5);
+        room->SetDepth(4);
+        room->SetHeight(3);
+        room->SetComfortHeight(1.8);
+        room->SetFloor(floor);
+        room->Insert();
+        v_Room = room.get();
+        floor->AddRoom(std::move(room));
+        v_Floor = floor;
+    }
+    void TearDown() override
+    {
+        ShellSelectionTest::TearDown();
+        TBrisaventDB::LoadCatalogue({}, {}, {}, {}, u"2026-06-01"_qs);
+    }
+
+    // Chooses the product with Quantity 600 x 600 mm devices in one row for GrillKind, mounted
+    // (Mounting 0: not yet).
+    void Choose(int GrillKind, int ProductId, int Quantity, int Mounting)
+    {
+        Cls_SelSetting* setting = v_Room->FindSelSetting(GrillKind);
+        setting->SetProductId(ProductId);
+        setting->SetQuantity(Quantity);
+        setting->SetLength(600);
+        setting->SetWidth(600);
+        setting->SetRows(1);
+        setting->SetMounting(Mounting);
+        setting->Update();
+    }
+    // Stores the walls for the room's selection the way another session would have left them:
+    // the shell's room object has not read them yet.
+    void StoreWalls(int GrillKind)
+    {
+        Cls_Room stored(v_Room->GetID());
+        Cls_SelSetting* setting = stored.FindSelSetting(GrillKind);
+        int rows = 0, cols = 0;
+        stored.FindRowsAndCols(*setting, rows, cols);
+        stored.AddWalls(GrillKind, *setting, rows, cols);
+    }
+    QString Shown(const char* Label) const
+    {
+        return v_Window->CurrentScreen()->findChild<QLabel*>(QLatin1String(Label))->text();
+    }
+
+    Cls_Product* v_Swirl = nullptr;
+    Cls_Product* v_Slot = nullptr;
+    Cls_Room* v_Room = nullptr;
+    Cls_Floor* v_Floor = nullptr;
+};
+
+} // namespace
+
+TEST_F(ShellRoomTest, ARoomGoesAsFarAsItIsReady)
+{
+    struct Case {
+        const char* What;
+        int ProductId;  // 0: none chosen
+        int Quantity;
+        int Mounting;
+        bool StoreWalls;
+        bool SupplyAndExhaust;
+        Step Entered;
+        bool Positioning, Simulation;
+    };
+    const Case cases[] = {
+        {"no product", 0, 1, 0, false, false, TFrm_Brisavent::Item_Product, false, false},
+        {"no mounting", 11, 1, 0, false, false, TFrm_Brisavent::Item_Positioning, true, false},
+        {"mounted, no devices", 11, 1, 1, false, false, TFrm_Brisavent::Item_Positioning, true, false},
+        {"one device in the middle", 11, 1, 1, true, false, TFrm_Brisavent::Item_Simulation, true, true},
+        // Two columns on the comfort zone's edges, which are the walls here: half of each device
+        // sticks out.
+        {"devices outside", 11, 2, 1, true, false, TFrm_Brisavent::Item_Positioning, true, false},
+        {"exhaust not chosen", 11, 1, 1, true, true, TFrm_Brisavent::Item_Product, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        v_Room->ClearRoom(1);
+        v_Room->RemoveSelSettings(1);
+        v_Room->SetSupplyAndExhaust(c.SupplyAndExhaust);
+        if (c.ProductId)
+            Choose(1, c.ProductId, c.Quantity, c.Mounting);
+        if (c.StoreWalls)
+            StoreWalls(1);
+        v_Window->OpenRoom(nullptr);
+        v_Window->OpenRoom(v_Room);
+        EXPECT_EQ(v_Window->SelectedStep(), c.Entered);
+        EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Product));
+        EXPECT_EQ(Enabled(TFrm_Brisavent::Item_Positioning), c.Positioning);
+        EXPECT_EQ(Enabled(TFrm_Brisavent::Item_Simulation), c.Simulation);
+        EXPECT_EQ(Enabled(TFrm_Brisavent::Item_Reporting), c.Simulation);
+        EXPECT_EQ(v_Window->CurrentRange(), c.ProductId ? v_Swirl : nullptr);
+        // The walls were read when the room was opened.
+        EXPECT_EQ(v_Room->RoomHasSupply(), c.StoreWalls && !c.SupplyAndExhaust);
+    }
+    // The room's screens say where the room is, its names as typed.
+    EXPECT_EQ(Shown("Lbl_Room"), u"Office <1>");
+    EXPECT_EQ(Shown("Lbl_Floor"), u"Ground");
+    EXPECT_EQ(Shown("Lbl_Building"), u"North & Co");
+
+    v_Window->OpenRoom(nullptr);
+    for (Step s : {TFrm_Brisavent::Item_Product, TFrm_Brisavent::Item_Positioning, TFrm_Brisavent::Item_Simulation,
+                   TFrm_Brisavent::Item_Reporting})
+        EXPECT_FALSE(Enabled(s));
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Config));
+}
+
+TEST_F(ShellRoomTest, TheProductScreensGoForwardAndBack)
+{
+    Choose(1, 11, 1, 1);
+    StoreWalls(1);
+    v_Window->OpenRoom(v_Room);
+    ASSERT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Simulation);
+    // The room's range is the sub-category too when none was chosen.
+    EXPECT_EQ(v_Window->CurrentSubCat(), v_Swirl);
+
+    // The same sub-category again keeps the room as it is.
+    v_Window->OpenSubCat(v_Swirl);
+    EXPECT_EQ(Screen(), u"FRangeList");
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Simulation));
+
+    v_Window->OpenRange(v_Swirl);
+    EXPECT_EQ(Screen(), u"FDimProduct");
+    EXPECT_TRUE(v_Window->ShowRange());
+    v_Window->OpenRange(nullptr);
+    EXPECT_EQ(Screen(), u"FRangeList");
+    EXPECT_EQ(v_Window->CurrentRange(), nullptr);
+    v_Window->OpenRange(nullptr);
+    EXPECT_EQ(Screen(), u"FProduct");
+    // The category screen had never been shown, so it starts from its beginning (0); once it
+    // exists, going back returns to where it was left (1).
+    EXPECT_EQ(v_Window->ShowProduct(), 0);
+    v_Window->OpenRange(v_Swirl);
+    v_Window->OpenRange(nullptr);
+    v_Window->OpenRange(nullptr);
+    EXPECT_EQ(Screen(), u"FProduct");
+    EXPECT_EQ(v_Window->ShowProduct(), 1);
+    v_Window->OpenProduct();
+    EXPECT_EQ(Screen(), u"FDimProduct");
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+
+    // Another range: the room's supply devices go, and with them what builds on them.
+    v_Window->OpenRange(v_Swirl);
+    v_Window->OpenRange(v_Slot);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 0);
+    EXPECT_FALSE(v_Room->RoomHasSupply());
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Positioning));
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Simulation));
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Reporting));
+
+    // Another sub-category does the same.
+    StoreWalls(1);
+    v_Window->OpenRoom(v_Room);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+    v_Window->OpenSubCat(v_Slot);
+    EXPECT_EQ(v_Window->CurrentRange(), v_Slot);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 0);
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Simulation));
+
+    v_Window->ResetPositioning();
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Positioning));
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Product));
+    v_Window->OpenConfig();
+    EXPECT_EQ(Screen(), u"FConfig");
+}
+
+TEST_F(ShellRoomTest, ARoomThatIsGoneIsForgotten)
+{
+    Choose(1, 11, 1, 0);
+    v_Window->OpenRoom(v_Room);
+    ASSERT_EQ(v_Window->CurrentSimRoom(), v_Room);
+    v_Floor->DeleteRoom(v_Room); // as the configuration does
+    v_Window->EnterStep(TFrm_Brisavent::Item_Config);
+    EXPECT_EQ(v_Window->CurrentSimRoom(), nullptr);
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Product));
+}
+
+TEST_F(ShellRoomTest, AnotherProjectOrALogoutLeavesNoRoomBehind)
+{
+    Choose(1, 11, 1, 0);
+    v_Window->OpenRoom(v_Room);
+    ASSERT_TRUE(v_Window->HasOpenProject()); // the room is new
+    v_Window->OpenProject(v_Depot);
+    Answer(false);
+    EXPECT_EQ(v_Window->OpenLocalProject(), v_Depot);
+    EXPECT_EQ(v_Window->CurrentSimRoom(), nullptr);
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Product));
+    v_Window->ReInitialize();
+    EXPECT_EQ(v_Window->CurrentRange(), nullptr);
+    EXPECT_EQ(v_Window->CurrentSubCat(), nullptr);
+    EXPECT_EQ(v_Window->ShowProduct(), 0);
 }
