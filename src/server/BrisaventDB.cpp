@@ -45,6 +45,9 @@ std::atomic<int> g_Undelivered{0};
 class Worker : public QThread {
 public:
     explicit Worker(TRestEndpoint End, QObject* Context) : v_End(std::move(End)), v_Context(Context) {}
+    // The thread ends before its queue and wake-up go: a program that exits without shutting the
+    // worker down (the window system gone, for one) would otherwise wait for ever on them.
+    ~Worker() override { Finish(); }
 
     void Push(Job job)
     {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace brisavent;
 using namespace brisavent::test;
 
@@ -90,6 +92,19 @@ TEST_F(BrisaventDBTest, UnreachableServerFailsWithTheConnectionMessage)
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
     EXPECT_EQ(TBrisaventDB::GetLoadingState().MsgNr, 95);
     EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
+}
+
+// The window system can end the program with exit() while the worker waits for work; the
+// program must still end rather than wait for ever on the worker it is tearing down.
+TEST(BrisaventDBExit, ExitWithARunningWorkerEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TBrisaventDB::Setup({QUrl(u"http://127.0.0.1:1"_qs), "k", 2000});
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST_F(BrisaventDBTest, StoppedWorkerStartsNoChainButStillAddsUsers)
