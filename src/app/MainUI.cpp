@@ -1069,8 +1069,31 @@ void TFrm_Brisavent::HoverControls(QObject* Sender)
     Frm_ShortExplain->HoverControls(Sender);
 }
 
+void TFrm_Brisavent::EndSession()
+{
+    if (v_EndingSession)
+        return;
+    v_EndingSession = true;
+    if (!HasOpenProject())
+        return;
+    try {
+        SaveProject(false);
+    } catch (const std::exception&) {
+        // The server cannot take it now: the project file keeps the changes on this computer.
+        try {
+            THandleProjects::SaveSimProject(false);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
 {
+    if (v_EndingSession) {
+        TBrisaventDB::GracefullStopThread(true);
+        Event->accept();
+        return;
+    }
     if (!v_FrmIntro) {
         Event->accept();
         return;

@@ -79,6 +79,10 @@ public:
     void ReInitialize();
     // The user is logged in (the Connect step's screen says so); closing is refused meanwhile.
     void SetLoggedIn(bool LoggedIn) { v_LoggedIn = LoggedIn; }
+    // The desktop session ends (or the program is told to end): the window may close even while
+    // logged in, and the open project's changes are saved first, to the server or, when that
+    // fails, to the local project file, so that none is lost.
+    void EndSession();
 
     // Shows catalogue message MsgNr as a Yes/No question and returns the panel's holder; the step
     // list is disabled until the answer, which Answer receives.
@@ -220,6 +224,7 @@ private:
     std::array<QWidget*, StepCount> v_Screens{};
     TStep v_Selected = Item_Login;
     bool v_LoggedIn = false;
+    bool v_EndingSession = false;
     bool v_Started = false;
     std::function<void(int)> v_Exit;
     TLoginTexts v_Login; // the remembered login, written back with the settings

@@ -29,7 +29,7 @@ void OnEndSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(g_SignalPipe[1], &byte, 1);
 }
 
-void EndOnSignals(QObject* Parent)
+void EndOnSignals(QObject* Parent, TFrm_Brisavent& Window)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_SignalPipe) != 0)
         return;
@@ -40,11 +40,14 @@ void EndOnSignals(QObject* Parent)
     for (int sig : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(sig, &action, nullptr);
     auto* notifier = new QSocketNotifier(g_SignalPipe[0], QSocketNotifier::Read, Parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, Parent, [] {
+    QObject::connect(notifier, &QSocketNotifier::activated, Parent, [&Window] {
         char byte = 0;
         [[maybe_unused]] const ssize_t read = ::read(g_SignalPipe[0], &byte, 1);
         // Quitting ends only loops that run now: a request during start-up is remembered too.
         g_EndRequested = true;
+        // Quitting closes the window, which a logged-in user's window refuses; the end of the
+        // session is not to be refused.
+        Window.EndSession();
         TBrisaventApplication::quit();
     });
 }
@@ -76,7 +79,7 @@ int main(int argc, char** argv)
     TBrisaventApplication::setOrganizationName(QStringLiteral("Delmaro"));
     TFrm_Brisavent window;
     app.SetFatalHandler([&window](const QString& text, int) { window.ShowFatalError(text); });
-    EndOnSignals(&app);
+    EndOnSignals(&app, window);
     window.StartUp();
     window.show();
     if (g_EndRequested)

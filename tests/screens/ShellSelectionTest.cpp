@@ -3,6 +3,7 @@
 
 #include "model/RecordsFixture.h"
 
+#include "AppMetaData.h"
 #include "BrisaventDB.h"
 #include "ClBuilding.h"
 #include "ClContent.h"
@@ -63,6 +64,25 @@ protected:
         v_Window->MessagePanel()->findChild<QPushButton*>(QLatin1String(Yes ? "Btn_Yes" : "Btn_No"))->click();
     }
     void ChangeOpenProject() { v_Meta->GetDatabase(DB_SimulationProject)->SetHasChanged(true); }
+    // The end of the desktop session may not be refused like a close while logged in, and it
+    // keeps the open project's changes: on the server, or in the project file when the server
+    // refuses them.
+    void EndSessionWithChanges(bool ServerRefuses)
+    {
+        v_Window->OpenClient(v_Acme);
+        v_Window->OpenProject(v_Tower);
+        ChangeOpenProject();
+        EXPECT_FALSE(v_Window->close());
+        EXPECT_EQ(v_Window->ShortError()->Text(), TMessageCatalogue::EnglishText(56));
+        v_FailingTID = ServerRefuses ? Cls_Content::TID : NoTable;
+        v_Window->EndSession();
+        v_FailingTID = NoTable;
+        EXPECT_TRUE(v_Window->close());
+        int tid = 0, id = 0;
+        v_Tower->GetContentRef(tid, id);
+        EXPECT_EQ(id > 0, !ServerRefuses);
+        EXPECT_TRUE(QFile::exists(THandleProjects::ProjectFilePath()));
+    }
 
     QByteArray v_SavedConfig;
     std::unique_ptr<TFrm_Brisavent> v_Window;
@@ -235,6 +255,16 @@ TEST_F(ShellSelectionTest, AProjectMovedByTheEditorStaysGuardedAndSelected)
     // The client that now holds the open project may not be deleted; the one it left may.
     EXPECT_TRUE(v_Bolt->HasOpenProject());
     EXPECT_FALSE(v_Acme->HasOpenProject());
+}
+
+TEST_F(ShellSelectionTest, TheEndOfTheSessionClosesAndSavesTheChanges)
+{
+    EndSessionWithChanges(false);
+}
+
+TEST_F(ShellSelectionTest, TheEndOfTheSessionClosesWhenTheServerRefusesTheChanges)
+{
+    EndSessionWithChanges(true);
 }
 
 namespace {
