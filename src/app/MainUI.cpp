@@ -112,30 +112,33 @@ public:
         pal.setColor(QPalette::WindowText, Argb(0xFF006FAD));
         title->setPalette(pal);
         layout->addWidget(title);
-        auto* place = new QFormLayout;
-        for (auto [caption, name] : {std::pair{"Building", "Lbl_Building"}, {"Storey", "Lbl_Floor"}, {"Room", "Lbl_Room"}}) {
-            auto* value = new QLabel(this);
-            value->setObjectName(QString::fromLatin1(name));
-            value->setTextFormat(Qt::PlainText);
-            SetUserData(value); // record names stay as the user typed them
-            place->addRow(new QLabel(QString::fromLatin1(caption), this), value);
+        v_Place = new QFormLayout;
+        const std::pair<const char*, const char*> rows[] = {
+            {"Building", "Lbl_Building"}, {"Storey", "Lbl_Floor"}, {"Room", "Lbl_Room"}};
+        for (size_t i = 0; i < v_Names.size(); ++i) {
+            v_Names[i] = new QLabel(this);
+            v_Names[i]->setObjectName(QString::fromLatin1(rows[i].second));
+            v_Names[i]->setTextFormat(Qt::PlainText);
+            SetUserData(v_Names[i]); // record names stay as the user typed them
+            v_Place->addRow(new QLabel(QString::fromLatin1(rows[i].first), this), v_Names[i]);
         }
-        layout->addLayout(place);
+        layout->addLayout(v_Place);
         layout->addStretch();
         SetRoomFloorBuilding(nullptr, {}, {});
     }
     void SetRoomFloorBuilding(const Cls_Room* Room, const QString& Floor, const QString& Building)
     {
         const QString names[] = {Building, Floor, Room ? Room->GetName() : QString()};
-        const char* labels[] = {"Lbl_Building", "Lbl_Floor", "Lbl_Room"};
-        auto* form = findChild<QFormLayout*>();
-        for (int i = 0; i < 3; ++i) {
-            auto* value = findChild<QLabel*>(QString::fromLatin1(labels[i]));
-            value->setText(names[i]);
+        for (size_t i = 0; i < v_Names.size(); ++i) {
+            v_Names[i]->setText(names[i]);
             // Rows without a room to tell about stay out of sight.
-            form->setRowVisible(value, Room != nullptr);
+            v_Place->setRowVisible(v_Names[i], Room != nullptr);
         }
     }
+
+private:
+    QFormLayout* v_Place;
+    std::array<QLabel*, 3> v_Names{};
 };
 
 } // namespace
