@@ -3,7 +3,9 @@
 #include "ClFloor.h"
 #include "ClProduct.h"
 #include "ClSelSetting.h"
+#include "ClSimSetting.h"
 #include "ClWall.h"
+#include "PreferenceStores.h"
 #include "RecordLists.h"
 
 #include <cmath>
@@ -16,15 +18,6 @@ constexpr int kCategoryDuct = 6;
 constexpr int kCategoryDisplacement = 13;
 
 bool IsDuctMounting(int Mounting) { return Mounting >= 12 && Mounting <= 15; }
-
-// The setting of that kind in the room's list, without making one.
-Cls_SelSetting* SettingOf(TSelSettingList& Settings, int GrillKind)
-{
-    for (const auto& setting : Settings)
-        if (setting->GetGrillKind() == GrillKind)
-            return setting.get();
-    return nullptr;
-}
 
 } // namespace
 
@@ -71,6 +64,50 @@ void Cls_Room::Initialize(TMetaTable& TheTable, int FieldCount)
 void Cls_Room::SetFloor(const Cls_Floor* TheObject) { SetRelatedObject(29, 30, TheObject); }
 std::unique_ptr<Cls_Floor> Cls_Room::GetFloor() const { return GetRelatedAs<Cls_Floor>(29, 30); }
 
+// ---------------------------------------------------------------- creation and names
+
+Cls_Room* Cls_Room::SaveRoom(Cls_Floor& TheFloor, Cls_Room* TheRoom, const QString& TheName,
+                             const TRoomDefs& RoomData, int AcousticType, double AcousticData)
+{
+    if (!TheRoom) {
+        auto made = std::make_unique<Cls_Room>();
+        made->SetFloor(&TheFloor);
+        made->Insert();
+        TheRoom = made.get();
+        TheFloor.AddRoom(std::move(made));
+    }
+    TheRoom->SetSimView(3);
+    TheRoom->SetName(TheName);
+    TheRoom->SetRoomSupplyAirflow(RoomData.SupplyAirflow);
+    TheRoom->SetRoomExhaustAirflow(RoomData.ExhaustAirflow);
+    TheRoom->SetRoomSummerTemp(RoomData.RoomSummerTemp);
+    TheRoom->SetRoomWinterTemp(RoomData.RoomWinterTemp);
+    TheRoom->SetJetSummerTemp(RoomData.JetSummerTemp);
+    TheRoom->SetJetWinterTemp(RoomData.JetWinterTemp);
+    TheRoom->SetWidth(RoomData.Width);
+    TheRoom->SetDepth(RoomData.Depth);
+    TheRoom->SetHeight(RoomData.Height);
+    TheRoom->SetComfortHeight(RoomData.ZoneHeight);
+    TheRoom->SetComfortDistanceLeft(RoomData.DistLeft);
+    TheRoom->SetComfortDistanceRight(RoomData.DistRight);
+    TheRoom->SetComfortDistanceFront(RoomData.DistFront);
+    TheRoom->SetComfortDistanceBack(RoomData.DistBack);
+    TheRoom->SetMaxNoiseRate(RoomData.RoomNoiseRate);
+    TheRoom->SetAcousticType(AcousticType);
+    TheRoom->SetAcousticData(AcousticData);
+    TheRoom->Update();
+    return TheRoom;
+}
+
+void Cls_Room::CollectRooms(std::vector<Cls_Room*>& RoomList) { RoomList.push_back(this); }
+
+int Cls_Room::GetUniqueNr(int InitNumber) const
+{
+    return records::UniqueNrOf(GetName(), TPreferences::GetNameDefs().DefRoom, InitNumber);
+}
+
+QString Cls_Room::GetDefName(int UniqueNr) { return records::DefNameOf(TPreferences::GetNameDefs().DefRoom, UniqueNr); }
+
 // ---------------------------------------------------------------- selection settings and products
 
 TSelSettingList& Cls_Room::GetSelSettings()
@@ -80,11 +117,19 @@ TSelSettingList& Cls_Room::GetSelSettings()
     return *v_SelSettings;
 }
 
+Cls_SelSetting* Cls_Room::GetSelSetting(int GrillKind)
+{
+    for (const auto& setting : GetSelSettings())
+        if (setting->GetGrillKind() == GrillKind)
+            return setting.get();
+    return nullptr;
+}
+
 Cls_SelSetting* Cls_Room::FindSelSetting(int GrillKind)
 {
-    TSelSettingList& settings = GetSelSettings();
-    if (Cls_SelSetting* found = SettingOf(settings, GrillKind))
+    if (Cls_SelSetting* found = GetSelSetting(GrillKind))
         return found;
+    TSelSettingList& settings = GetSelSettings();
     auto setting = std::make_unique<Cls_SelSetting>();
     setting->SetGrillKind(GrillKind);
     setting->SetRoom(this);
@@ -95,7 +140,7 @@ Cls_SelSetting* Cls_Room::FindSelSetting(int GrillKind)
 
 Cls_Product* Cls_Room::FindProduct(int GrillKind)
 {
-    const Cls_SelSetting* setting = SettingOf(GetSelSettings(), GrillKind);
+    const Cls_SelSetting* setting = GetSelSetting(GrillKind);
     return setting ? setting->GetProduct() : nullptr;
 }
 
@@ -103,7 +148,7 @@ int Cls_Room::GetUserLength(int GrillKind, const Cls_Product& CurrProduct)
 {
     const Cls_Product* chosen = FindProduct(GrillKind);
     if (chosen && chosen->GetID() == CurrProduct.GetID())
-        return SettingOf(GetSelSettings(), GrillKind)->GetLength();
+        return GetSelSetting(GrillKind)->GetLength();
     return CurrProduct.GetProductLength();
 }
 
@@ -111,7 +156,7 @@ int Cls_Room::GetUserWidth(int GrillKind, const Cls_Product& CurrProduct)
 {
     const Cls_Product* chosen = FindProduct(GrillKind);
     if (chosen && chosen->GetID() == CurrProduct.GetID())
-        return SettingOf(GetSelSettings(), GrillKind)->GetWidth();
+        return GetSelSetting(GrillKind)->GetWidth();
     return CurrProduct.GetWidthMin();
 }
 
@@ -144,7 +189,7 @@ void Cls_Room::SetProductDims(int GrillKind, int Category, const TSelProductDims
 TSelProductDims Cls_Room::GetProductDims(int GrillKind, const Cls_Product& SelProduct)
 {
     TSelProductDims dims;
-    const Cls_SelSetting* setting = SettingOf(GetSelSettings(), GrillKind);
+    const Cls_SelSetting* setting = GetSelSetting(GrillKind);
     const Cls_Product* chosen = setting ? setting->GetProduct() : nullptr;
     if (!chosen || chosen->GetRange().compare(SelProduct.GetRange(), Qt::CaseInsensitive) != 0)
         return dims;
@@ -162,7 +207,7 @@ TSelProductDims Cls_Room::GetProductDims(int GrillKind, const Cls_Product& SelPr
 TDeviceInfo Cls_Room::GetDeviceInfo(int GrillKind)
 {
     TDeviceInfo info;
-    const Cls_SelSetting* setting = SettingOf(GetSelSettings(), GrillKind);
+    const Cls_SelSetting* setting = GetSelSetting(GrillKind);
     if (!setting)
         return info;
     const Cls_Product* product = setting->GetProduct();
@@ -238,12 +283,12 @@ bool Cls_Room::ReadyForPositioning()
 
 bool Cls_Room::MountingIsSet()
 {
-    const Cls_SelSetting* supply = SettingOf(GetSelSettings(), GK_Supply);
+    const Cls_SelSetting* supply = GetSelSetting(GK_Supply);
     if (!supply || supply->GetMounting() <= 0)
         return false;
     if (!GetSupplyAndExhaust())
         return true;
-    const Cls_SelSetting* exhaust = SettingOf(GetSelSettings(), GK_Exhaust);
+    const Cls_SelSetting* exhaust = GetSelSetting(GK_Exhaust);
     return exhaust && exhaust->GetProduct() && exhaust->GetMounting() > 0;
 }
 

@@ -2,9 +2,15 @@
 // A room of a storey: its size, temperatures, airflows and comfort zone.
 
 #include "MetaData.h"
+#include "PreferenceStores.h"
 #include "RoomTypes.h"
 #include "SelProduct.h"
 
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,8 +19,11 @@ namespace brisavent {
 class Cls_Device;
 class Cls_Floor;
 class Cls_Product;
+class Cls_Section;
 class Cls_SelSetting;
+class Cls_SimSetting;
 class Cls_Wall;
+class THumanMeasuringPoints;
 
 using TSelSettingList = std::vector<std::unique_ptr<Cls_SelSetting>>;
 using TWallList = std::vector<std::unique_ptr<Cls_Wall>>;
@@ -98,6 +107,25 @@ public:
     // The Cls_SelSetting records that belong to this one.
     TObjectList GetAllSelSetting() const { return GetAllRelated(23, 19, 20); }
 
+    // ---- Creation, names and the management screens' tree.
+
+    // TheRoom null: a new room of TheFloor, inserted and added to the floor's list. Then the
+    // name, the values of RoomData and the acoustic data are set, the last section shown becomes
+    // 3, and the room is updated.
+    static Cls_Room* SaveRoom(Cls_Floor& TheFloor, Cls_Room* TheRoom, const QString& TheName,
+                              const TRoomDefs& RoomData, int AcousticType, double AcousticData);
+    // Appends this room.
+    void CollectRooms(std::vector<Cls_Room*>& RoomList);
+    // The number of a default name (the room prefix, "_", digits) when it is at least
+    // InitNumber; else InitNumber.
+    int GetUniqueNr(int InitNumber) const;
+    static QString GetDefName(int UniqueNr);
+    // Screen state, never stored.
+    bool GetIsExpanded() const { return v_Expanded; }
+    void SetIsExpanded(bool TheVal) { v_Expanded = TheVal; }
+    Cls_Floor* GetParentFloor() const { return v_ParentFloor; }
+    void SetParentFloor(Cls_Floor* TheVal) { v_ParentFloor = TheVal; }
+
     // Deletes the room's devices of that kind (1 supply, 2 exhaust) with their rows and columns,
     // in memory when the walls are loaded and in the store either way; a wall left without
     // devices goes too, and for exhaust every exhaust-only wall. Clearing the supply devices also
@@ -118,6 +146,8 @@ public:
     TSelSettingList& GetSelSettings();
     // The setting of that kind; a missing one is made, linked, inserted and kept.
     Cls_SelSetting* FindSelSetting(int GrillKind);
+    // The setting of that kind, or null; none is made.
+    Cls_SelSetting* GetSelSetting(int GrillKind);
     // The catalogue product of that kind's setting; null without a setting (none is made) or
     // without a product.
     Cls_Product* FindProduct(int GrillKind);
@@ -153,6 +183,48 @@ public:
     static TProjectionStrings GetProjectionStrings(int TheView);
     // Supply air changes per hour, to two decimals.
     double GetAirChanges() const;
+    // The sections the supply layout can be simulated in. For a ceiling or floor layout that
+    // allows one section only, the simulation settings are deleted when that section's summer
+    // velocity setting is missing (they are made again for that section on the next load).
+    TSimViews GetAllowedSimViews(const Cls_SelSetting* SelSetting);
+    // The sections that have settings: View1 3 when the section 3 settings exist, else 1;
+    // View2 1 when both sections have them, else -1. Loads the settings first.
+    void GetAvailableSimViews(int& View1, int& View2);
+    // Replaces both by the available sections when View1 is not the first available one or a
+    // second section is asked for (View2 >= 0) that is not available.
+    void CheckRequiredSimViews(int& View1, int& View2);
+
+    // ---- The eight simulation settings, numbered 1..8: winter 1..4 and summer 5..8; in each
+    // season the velocity profile first (1, 2 and 5, 6), then the temperature difference (3, 4
+    // and 7, 8); odd numbers for section 3, even ones for section 1. The room owns them.
+
+    // The setting of that section (3, any other value meaning 1), season and profile; the
+    // settings are read and the missing ones made first (see LoadSimSettings).
+    Cls_SimSetting* FindSimSetting(int SimView, bool ForSummer, bool ForSpeed);
+    // Entry 1..8 as it is, without loading; null when not set or out of range.
+    Cls_SimSetting* GetSyncedSimSetting(int Index) const;
+    // Write one value into the existing settings named and store them: the unit airflow and the
+    // temperatures into the season's four, the angle and the figure's position into the
+    // season's two of that section, the figure's size into all, the velocity contours into the
+    // four velocity settings and the temperature-difference contours into the other four.
+    void SyncAirflowVal(bool ForSummer, double Airflow);
+    void SyncRoomTempVal(bool ForSummer, double RoomTemp);
+    void SyncJetTempVal(bool ForSummer, double JetTemp);
+    void SyncAngleVal(int SimView, bool ForSummer, int TheAngle);
+    void SyncHumanPosition(int SimView, bool ForSummer, double NewPosition);
+    void SyncHumanSize(double TheHumanSize);
+    void SyncSpeeds(const TSimVals& Speeds);
+    void SyncDeltaT(const TSimVals& DeltaT);
+
+    // ---- Derived values.
+
+    // The jet the supply layout gives: vertical, free (wall and duct mountings) or along a
+    // surface (ceiling and floor), by the product's category.
+    TJetType GetJetType();
+    // TheVal in the user's temperature unit. Outside 10..40 °C (a jet: 5..45 °C): true, with
+    // the two limits as texts in the user's unit; inside: false and an empty list.
+    static bool CheckRoomTemp(double TheVal, QStringList& Params);
+    static bool CheckJetTemp(double TheVal, QStringList& Params);
 
     // ---- Walls in memory (owned by the room).
 
@@ -184,6 +256,39 @@ public:
     // Places the displacement units of the main and opposite wall anew for TheProduct's size.
     void CorrectAirdisplacement(const Cls_Product& TheProduct);
 
+    // ---- Simulation inputs and sound.
+
+    // The room positions and sound directivity of every placed device.
+    void CalcDevice3DPositions();
+    // The kind's devices seen in section SimView (1 or 3), with their section coordinates,
+    // ordered by abscissa; Ducts receives the duct sections met. The devices belong to the walls.
+    std::vector<Cls_Device*> GetSimDevices(int GrillKind, int SimView, std::vector<Cls_Section*>& Ducts);
+    // The supply devices in TheDevice's line across section SimView (its column or row), from
+    // the main wall, else the opposite wall; InstallView the view of the wall they were found
+    // on. With CalcDepthZones the devices share the room's depth along the line between them.
+    // Empty when TheDevice is on neither wall.
+    std::vector<Cls_Device*> GetSimilarJetDevices(int SimView, const Cls_Device& TheDevice, bool CalcDepthZones,
+                                                  int& InstallView);
+    // The number of supply lines parallel to section SimView on the main wall and their mean
+    // spacing (0, 0 without a main wall).
+    void GetParallelData(int SimView, int& ParDevices, double& ParDistance);
+    // The sound pressure (dB(A)) of all placed devices at HumanPoint, the supply devices at
+    // UnitAirflow (l/s) each. Fills in and stores the default room type when the room has no
+    // acoustic data yet. Uses the devices' 3D positions as they are.
+    double GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow);
+    // The sound power (dB(A)) of one supply device at UnitAirflow; 0 without a supply product.
+    double CalcSupplySoundPower(double UnitAirflow);
+    // Adds the sound of Devices, each of power SoundPower, at HumanPoint to PowerSum;
+    // Reverberation is the room's reverberant term 4/Rc.
+    static double CalcSoundLevelSum(double PowerSum, double Reverberation, const TDeviceList& Devices,
+                                    double SoundPower, const TPoint3D& HumanPoint);
+    // The sound levels at the head and the chest of the occupant of TheSimSetting's section,
+    // stored in Human.
+    void CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human);
+    // The quietest and loudest places of the comfort zone for a standing and a sitting
+    // occupant, and the reverberation time. Recomputes the devices' 3D positions.
+    TSoundData GetSoundSpectrum(const Cls_SimSetting& TheSimSetting);
+
 private:
     void ReleaseWalls();
     // Creates a wall for View with the kind's grid, linked, inserted and placed.
@@ -195,6 +300,26 @@ private:
     std::unique_ptr<Cls_Wall> v_OppositeWall;
     TWallList v_ExhaustWalls;
     std::optional<TSelSettingList> v_SelSettings;
+
+    // The simulation settings: setting number N (1..8, see above) is entry N - 1.
+    static int SimIndex(int SimView, bool ForSummer, bool ForSpeed);
+    std::unique_ptr<Cls_SimSetting>& SimEntry(int Index) { return v_SyncedSimSettings[std::size_t(Index - 1)]; }
+    // Applies Change to the entries of Indices that exist and stores them.
+    void SyncEntries(std::initializer_list<int> Indices, const std::function<void(Cls_SimSetting&)>& Change);
+    void SyncSeason(bool ForSummer, const std::function<void(Cls_SimSetting&)>& Change);
+    // Reads the stored settings into their entries when no entry is set.
+    void ReadSimSettings();
+    // Reads them, makes the ones the supply layout needs and deletes the others.
+    void LoadSimSettings();
+    std::unique_ptr<Cls_SimSetting> NewSimSetting(int Index);
+    // Deletes every simulation setting of the room, held or stored, and empties the entries.
+    void DeleteSimSettings();
+    // The mean absorption coefficient from the acoustic data (as it is).
+    double MeanAbsorption() const;
+
+    bool v_Expanded = false;
+    Cls_Floor* v_ParentFloor = nullptr;
+    std::array<std::unique_ptr<Cls_SimSetting>, 8> v_SyncedSimSettings;
 };
 
 } // namespace brisavent

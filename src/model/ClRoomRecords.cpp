@@ -73,8 +73,19 @@ void Cls_Room::ClearRoom(int GrillKind)
     }
     // The simulation settings follow the supply layout; they are made again when next needed.
     if (supply)
-        for (const auto& setting : GetAllSimSetting())
+        DeleteSimSettings();
+}
+
+void Cls_Room::DeleteSimSettings()
+{
+    // Those held first, so that no entry outlives its record; then whatever else is stored.
+    for (auto& setting : v_SyncedSimSettings) {
+        if (setting && setting->GetID() > 0)
             setting->Delete();
+        setting.reset();
+    }
+    for (const auto& setting : GetAllSimSetting())
+        setting->Delete();
 }
 
 void Cls_Room::RemoveSelSettings(int GrillKind)

@@ -33,15 +33,6 @@ bool HasGrid(Cls_Wall& Wall, int GrillKind)
            !Wall.GetDevices(GrillKind).empty();
 }
 
-// The room's setting of that kind, without making one.
-const Cls_SelSetting* SettingOf(TSelSettingList& Settings, int GrillKind)
-{
-    for (const auto& setting : Settings)
-        if (setting->GetGrillKind() == GrillKind)
-            return setting.get();
-    return nullptr;
-}
-
 // The wall takes the size of its surface and the comfort zone on it.
 void SetSurface(Cls_Wall& Wall, const TProjectionData& Data)
 {
@@ -312,10 +303,10 @@ void Cls_Room::DistributeAirflowAndProducts()
         return quantity > 0 ? Airflow / quantity : 0.0;
     };
     const Cls_Product* supplyProduct = FindProduct(GK_Supply);
-    const double supplyAirflow = perDevice(GetRoomSupplyAirflow(), SettingOf(GetSelSettings(), GK_Supply));
+    const double supplyAirflow = perDevice(GetRoomSupplyAirflow(), GetSelSetting(GK_Supply));
     const Cls_Product* exhaustProduct = FindProduct(GK_Exhaust);
     const double exhaustAirflow =
-        exhaustProduct ? perDevice(GetRoomExhaustAirflow(), SettingOf(GetSelSettings(), GK_Exhaust)) : 0.0;
+        exhaustProduct ? perDevice(GetRoomExhaustAirflow(), GetSelSetting(GK_Exhaust)) : 0.0;
     for (Cls_Wall* wall : {v_MainWall.get(), v_OppositeWall.get()})
         if (wall)
             wall->DistributeAirflowAndProduct(supplyProduct, exhaustProduct, supplyAirflow, exhaustAirflow);

@@ -63,11 +63,6 @@ double SpreadPosition(int Index, int Count, double Size, double Start, double Sp
     return Start + Span * Index / (Count - 1);
 }
 
-void StoreIfStored(TRepObject& Object)
-{
-    if (Object.GetID() > 0)
-        Object.Update();
-}
 
 // Columns: one in the middle of the wall, several spread over the comfort zone's width; stored.
 // The opposite wall is seen from the other side, so its positions are mirrored.
@@ -79,7 +74,7 @@ void SpreadColumns(const Cls_Wall& Wall, TSectionList& Cols, bool IsOppositeWall
         if (IsOppositeWall)
             position = Wall.GetWallWidth() - position;
         Cols[size_t(j)]->SetDistanceFromRefWall(position);
-        StoreIfStored(*Cols[size_t(j)]);
+        records::StoreIfStored(*Cols[size_t(j)]);
     }
 }
 
@@ -261,7 +256,7 @@ void Cls_Wall::CalcSectionPositions(int GrillKind, bool IsOppositeWall)
         else
             position = SpreadPosition(i, rowCount, GetWallHeight(), GetComfortY(), GetComfortHeight());
         rows[size_t(i)]->SetDistanceFromRefWall(position);
-        StoreIfStored(*rows[size_t(i)]);
+        records::StoreIfStored(*rows[size_t(i)]);
     }
     SpreadColumns(*this, ColList(GrillKind), IsOppositeWall);
 }
@@ -274,14 +269,14 @@ void Cls_Wall::CalcAirDisplacementSections(int GrillKind, bool IsOppositeWall, d
         Cls_Section& first = *rows.front();
         first.SetDistanceFromRefWall(DevHeight / 2);
         first.SetIsImmovable(true);
-        StoreIfStored(first);
+        records::StoreIfStored(first);
     }
     TSectionList& cols = ColList(GrillKind);
     if (DevType == kDisplacementCorner) {
         for (std::size_t j = 0; j < cols.size(); ++j) {
             cols[j]->SetDistanceFromRefWall(j == 0 ? 0.0 : GetWallWidth());
             cols[j]->SetIsImmovable(true);
-            StoreIfStored(*cols[j]);
+            records::StoreIfStored(*cols[j]);
         }
         return;
     }
@@ -461,7 +456,7 @@ void Cls_Wall::UpdateOppSection(const Cls_Section& TheSection)
     for (auto& section : TheSection.GetIsRow() ? RowList(kind) : ColList(kind))
         if (section->GetRank() == TheSection.GetRank()) {
             section->SetDistanceFromRefWall(TheSection.GetDistanceFromRefWall());
-            StoreIfStored(*section);
+            records::StoreIfStored(*section);
             return;
         }
 }
@@ -511,7 +506,7 @@ void Cls_Wall::RotateSwap(int GrillKind, bool Rotated, bool Swapped)
         }
         device->SetIsRotated(rotated);
         device->SetIsSwapped(swapped);
-        StoreIfStored(*device);
+        records::StoreIfStored(*device);
     }
 }
 
@@ -524,7 +519,7 @@ void Cls_Wall::AlternateDuctSwap(bool DuctInRows)
         const int line = DuctInRows ? IndexOf(v_SRows, device->GetRowSection(), device->GetRowNr() - 1)
                                     : IndexOf(v_SCols, device->GetColSection(), device->GetColNr() - 1);
         device->SetIsSwapped(start != (line % 2 == 1));
-        StoreIfStored(*device);
+        records::StoreIfStored(*device);
     }
 }
 
@@ -532,7 +527,177 @@ void Cls_Wall::ResetSwap()
 {
     for (auto& device : v_SDevices) {
         device->SetIsSwapped(false);
-        StoreIfStored(*device);
+        records::StoreIfStored(*device);
+    }
+}
+
+// ---------------------------------------------------------------- simulation sections and 3D
+
+namespace {
+
+constexpr int kMountingDuctBottom = 12;
+constexpr int kMountingDuctLeft = 13;
+constexpr int kMountingDuctRight = 14;
+// Devices nearer than this (m) to an edge of their surface radiate into a quarter space.
+constexpr double kNearSurface = 0.3;
+
+} // namespace
+
+void Cls_Wall::AddVertDevices(std::vector<Cls_Device*>& Devices, int GrillKind, int DeviceView, double XLimit,
+                              const TDeviceInfo&)
+{
+    const TDeviceList& devices = GetDevices(GrillKind);
+    for (const auto& row : GetRows(GrillKind)) {
+        // The device of the row's first column stands for the whole row.
+        const auto it = std::find_if(devices.begin(), devices.end(), [&](const auto& d) {
+            return d->GetRowNr() == row->GetRank() && d->GetColNr() == 1;
+        });
+        if (it == devices.end())
+            continue;
+        (*it)->SetSimData(DeviceView, false, XLimit, row->GetDistanceFromRefWall());
+        Devices.push_back(it->get());
+    }
+}
+
+std::vector<Cls_Section*> Cls_Wall::AddHoriDevices(std::vector<Cls_Device*>& Devices, int GrillKind,
+                                                   bool UseColumns, int DeviceView, double Y,
+                                                   const TDeviceInfo& DeviceInfo)
+{
+    std::vector<Cls_Section*> ducts;
+    const TDeviceList& devices = GetDevices(GrillKind);
+    const double radius = DeviceInfo.DuctRadius;
+    // Ducts with devices on both sides: the first device of a crossing is on one side, the next
+    // on the other. On a line across the ducts only one of the two is shown.
+    bool firstSide = true;
+    for (const auto& section : UseColumns ? GetCols(GrillKind) : GetRows(GrillKind)) {
+        const double p = section->GetDistanceFromRefWall();
+        const bool isDuct = section->GetIsDuct();
+        for (const auto& device : devices) {
+            const bool inLine = UseColumns ? device->GetColNr() == section->GetRank() && device->GetRowNr() == 1
+                                           : device->GetRowNr() == section->GetRank() && device->GetColNr() == 1;
+            if (!inLine)
+                continue;
+            int view = DeviceView;
+            double x = p;
+            double height = Y;
+            switch (DeviceInfo.Mounting) {
+            case kMountingDuctBottom:
+                height = section->GetDuctHeight() - radius;
+                view = 1;
+                break;
+            case kMountingDuctLeft:
+                height = section->GetDuctHeight();
+                x = isDuct ? p - radius : p;
+                view = isDuct ? 3 : 0;
+                break;
+            case kMountingDuctRight:
+                height = section->GetDuctHeight();
+                x = isDuct ? p + radius : p;
+                view = isDuct ? 4 : 0;
+                break;
+            case kMountingDuctLeftRight: {
+                height = section->GetDuctHeight();
+                const bool side = firstSide;
+                firstSide = !firstSide;
+                if (isDuct) {
+                    x = side ? p - radius : p + radius;
+                    view = side ? 4 : 3;
+                } else {
+                    if (side)
+                        continue;
+                    view = 0;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+            device->SetSimData(view, false, x, height);
+            Devices.push_back(device.get());
+        }
+        if (isDuct)
+            ducts.push_back(section.get());
+    }
+    return ducts;
+}
+
+void Cls_Wall::AddNormDevices(std::vector<Cls_Device*>& Devices, int GrillKind)
+{
+    if (IsSupplyKind(GrillKind))
+        return;
+    for (const auto& device : v_EDevices) {
+        device->CopyViewCoordinates();
+        Devices.push_back(device.get());
+    }
+}
+
+void Cls_Wall::Device3DPositions(int GrillKind, int WallView, double TheWidth, double TheDepth, double TheHeight,
+                                 int Mounting, double DuctRadius)
+{
+    auto outside = [](double Value, double Size) { return Value < kNearSurface || Value > Size - kNearSurface; };
+    // Ducts with devices on both sides: the first device on the far side, the next on the near.
+    bool farSide = true;
+    for (const auto& device : GetDevices(GrillKind)) {
+        const double x = device->GetX();
+        const double y = device->GetY();
+        double px = 0, py = 0, pz = 0;
+        bool nearSurface = false;
+        switch (WallView) {
+        case 0: {
+            px = x;
+            py = TheHeight;
+            pz = y;
+            bool ductInColumns = false;
+            double ductHeight = 0;
+            if (device->GetDuctData(ductInColumns, ductHeight)) {
+                py = ductHeight;
+                device->SetDuct3D({float(px), float(py), float(pz)});
+                double& across = ductInColumns ? px : pz;
+                switch (Mounting) {
+                case kMountingDuctBottom: py = ductHeight - DuctRadius; break;
+                case kMountingDuctLeft: across -= DuctRadius; break;
+                case kMountingDuctRight: across += DuctRadius; break;
+                case kMountingDuctLeftRight: across += farSide ? DuctRadius : -DuctRadius; break;
+                default: break;
+                }
+            }
+            farSide = !farSide;
+            nearSurface = outside(px, TheWidth) || outside(pz, TheDepth);
+            break;
+        }
+        case 1:
+        case 2:
+            px = WallView == 1 ? 0 : TheWidth;
+            py = y;
+            pz = x;
+            nearSurface = outside(x, TheDepth) || outside(y, TheHeight);
+            break;
+        case 3:
+        case 4:
+            px = x;
+            py = y;
+            pz = WallView == 3 ? 0 : TheDepth;
+            nearSurface = outside(x, TheWidth) || outside(y, TheHeight);
+            break;
+        default: // the floor
+            px = x;
+            py = 0;
+            pz = y;
+            nearSurface = outside(x, TheWidth) || outside(y, TheDepth);
+            break;
+        }
+        // A source near an edge radiates into a quarter space; displacement units stand against
+        // one wall (two directions) or in a corner (three), whether near an edge or not.
+        double q = nearSurface ? 4 : 2;
+        const Cls_Product* product = device->GetProduct();
+        if (product && product->GetCategory() == kCategoryDisplacement) {
+            const int directions = product->GetAirDisplacementDirections();
+            if (directions == 2)
+                q = std::max(q, 4.0);
+            else if (directions == 3)
+                q = 8;
+        }
+        device->Set3D({float(px), float(py), float(pz)}, q);
     }
 }
 

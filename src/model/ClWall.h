@@ -119,6 +119,28 @@ public:
     void RotateSwap(int GrillKind, bool Rotated, bool Swapped);
     void AlternateDuctSwap(bool DuctInRows);
     void ResetSwap();
+    // ---- The devices seen in a simulation section, appended to Devices with their section
+    // coordinates (abscissa, height, and how the section sees them).
+
+    // A wall across the section: the first device of every row, at abscissa XLimit and the
+    // row's height, seen as DeviceView.
+    void AddVertDevices(std::vector<Cls_Device*>& Devices, int GrillKind, int DeviceView, double XLimit,
+                        const TDeviceInfo& DeviceInfo);
+    // The ceiling, the floor or ducts under the ceiling: the devices of the first crossing of
+    // every column (UseColumns) or row, at the line's position and height Y, moved to the sides
+    // of their duct by the duct mountings. Returns the duct lines met (owned by the wall).
+    std::vector<Cls_Section*> AddHoriDevices(std::vector<Cls_Device*>& Devices, int GrillKind, bool UseColumns,
+                                             int DeviceView, double Y, const TDeviceInfo& DeviceInfo);
+    // A wall along the section: its exhaust devices where they are on the wall (supply jets
+    // leave the section plane and are not shown).
+    void AddNormDevices(std::vector<Cls_Device*>& Devices, int GrillKind);
+    // Each device of the kind gets its point in the room (X across the width, Y up, Z across
+    // the depth) for a wall of view WallView, and its directivity: 2, 4 near an edge of the
+    // surface (within 0.3 m) or for a two-way displacement unit, 8 for a corner unit. Ducts
+    // under the ceiling put their devices at the duct height and to the duct's sides.
+    void Device3DPositions(int GrillKind, int WallView, double TheWidth, double TheDepth, double TheHeight,
+                           int Mounting, double DuctRadius);
+
     // The number of supply columns (UseColumns) or rows, and their mean spacing (0 for fewer
     // than two).
     void GetParallelData(bool UseColumns, int& ParDevices, double& ParDistance) const;

@@ -29,6 +29,14 @@ std::vector<std::unique_ptr<T>> TypedList(TObjectList Objects)
     return result;
 }
 
+// Stores a change of a record that is in the store; a record not yet inserted keeps it in memory
+// until it is.
+inline void StoreIfStored(TRepObject& Object)
+{
+    if (Object.GetID() > 0)
+        Object.Update();
+}
+
 // Whether Item and Other are the same record: the same object, or the same stored identity.
 inline bool SameRecord(const TRepObject* Item, const TRepObject* Other)
 {

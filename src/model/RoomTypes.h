@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <set>
+
 namespace brisavent {
 
 // Grill kinds.
@@ -41,6 +43,45 @@ struct TDeviceInfo {
     double Length = 0;
     double Width = 0;
     double DuctRadius = 0;
+};
+
+// The simulation sections a layout can be seen in: 1 (the cut seen on the left wall) and 3 (the
+// cut seen on the front wall).
+using TSimViews = std::set<int>;
+
+// The kind of jet a room's supply devices give (kept in memory only).
+enum class TJetType {
+    CompactFree,
+    LinearFree,
+    RadialFree,
+    CompactVertFree,
+    LinearVertFree,
+    RadialVertFree,
+    CompactWall,
+    LinearWall,
+    RadialWall,
+};
+
+// The direction in which a device's jet leaves it in a section.
+enum class TJetFlow { LeftOnly, RightOnly, LeftAndRight, Perpendicular };
+
+// The direction in which a zone's jet advances in the section's coordinates.
+enum class TMoveDirection { XIncreases, YDecreases, XDecreases, YIncreases };
+
+// The quietest and the loudest sound pressure found (dB(A)) and where along the section.
+struct TSoundMinMax {
+    double MinSoundPressure = 0;
+    double MaxSoundPressure = 0;
+    double HumanPosMin = 0;
+    double HumanPosMax = 0;
+};
+
+// The sound over the comfort zone for a standing and a sitting occupant, and the room's
+// reverberation time (s).
+struct TSoundData {
+    TSoundMinMax Standing;
+    TSoundMinMax Sitting;
+    double RTime = 0;
 };
 
 } // namespace brisavent
