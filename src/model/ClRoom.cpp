@@ -12,15 +12,6 @@
 
 namespace brisavent {
 
-namespace {
-
-constexpr int kCategoryDuct = 6;
-constexpr int kCategoryDisplacement = 13;
-
-bool IsDuctMounting(int Mounting) { return Mounting >= 12 && Mounting <= 15; }
-
-} // namespace
-
 Cls_Room::Cls_Room(int ObjID) : TRepObject(TID, ObjID) {}
 
 Cls_Room::~Cls_Room() = default;
@@ -179,7 +170,7 @@ void Cls_Room::SetProductDims(int GrillKind, int Category, const TSelProductDims
     setting->SetUnitPD(ProductDims.UnitPD);
     setting->SetUnitV0(ProductDims.UnitV0);
     // Duct diffusers start in one duct along the rows; everything else in one row.
-    const bool duct = Category == kCategoryDuct;
+    const bool duct = Category == PC_Duct;
     setting->SetDuctRowsOrCols(duct ? 1 : 0);
     setting->SetRows(duct ? 0 : 1);
     setting->SetSlotDistribution(Cls_SelSetting::EncodeSlotOrientation(ProductDims.Slots, 0));
@@ -220,7 +211,7 @@ TDeviceInfo Cls_Room::GetDeviceInfo(int GrillKind)
         info.Directions = product->GetSimDirections();
         product->GetInstallOffsets(lengthOffset, widthOffset, diamOffset);
     }
-    if (product && product->GetCategory() == kCategoryDisplacement) {
+    if (product && product->GetCategory() == PC_Displacement) {
         // Displacement units are placed by their installed size alone.
         info.Length = lengthOffset / 1000.0;
         info.Width = widthOffset / 1000.0;
@@ -244,14 +235,13 @@ int Cls_Room::GetUsedQuantity(Cls_SelSetting& SelSetting)
 {
     const int quantity = SelSetting.GetQuantity();
     const int mounting = SelSetting.GetMounting();
-    if (mounting != 10 && mounting != 11 && mounting != 15)
+    if (!IsTwoWallMounting(mounting) && mounting != MT_DuctLeftRight)
         return quantity;
     if (quantity % 2 == 0)
         return quantity / 2;
     // An odd number cannot be shared between two sides: all go on one.
-    SelSetting.SetMounting(mounting == 15 ? 12 : 6);
-    if (SelSetting.GetID() > 0)
-        SelSetting.Update();
+    SelSetting.SetMounting(mounting == MT_DuctLeftRight ? MT_DuctBottom : 6);
+    records::StoreIfStored(SelSetting);
     return quantity;
 }
 

@@ -25,9 +25,6 @@ void StoreCopies(TObjectList Sources, const Owner& NewOwner, void (T::*SetOwner)
     }
 }
 
-// Devices and sections belong to a grill kind by their diffuser flag: kind 2 is exhaust, every
-// other kind supply.
-bool IsSupplyKind(int GrillKind) { return GrillKind != 2; }
 } // namespace
 
 void Cls_Room::ClearRoom(int GrillKind)
@@ -41,8 +38,7 @@ void Cls_Room::ClearRoom(int GrillKind)
             continue;
         wall->ClearForGrillKind(GrillKind);
         if (wall->HasNoDevices()) {
-            if (wall->GetID() > 0)
-                wall->Delete();
+            records::DeleteIfStored(*wall);
             slot->reset();
         }
     }
@@ -51,8 +47,7 @@ void Cls_Room::ClearRoom(int GrillKind)
     std::erase_if(v_ExhaustWalls, [supply](const std::unique_ptr<Cls_Wall>& wall) {
         if (supply && !wall->HasNoDevices())
             return false;
-        if (wall->GetID() > 0)
-            wall->Delete();
+        records::DeleteIfStored(*wall);
         return true;
     });
     // Then the stored records of the walls that are not in memory.
@@ -80,8 +75,8 @@ void Cls_Room::DeleteSimSettings()
 {
     // Those held first, so that no entry outlives its record; then whatever else is stored.
     for (auto& setting : v_SyncedSimSettings) {
-        if (setting && setting->GetID() > 0)
-            setting->Delete();
+        if (setting)
+            records::DeleteIfStored(*setting);
         setting.reset();
     }
     for (const auto& setting : GetAllSimSetting())

@@ -25,13 +25,7 @@ namespace brisavent {
 
 namespace {
 
-constexpr int kCategorySwirl = 7;
-constexpr int kCategorySlot = 8;
-constexpr int kCategoryCircular = 9;
-
-bool IsDuctMounting(int Mounting) { return Mounting >= 12 && Mounting <= 15; }
 bool IsCeilingOrFloor(int Mounting) { return Mounting == 1 || Mounting == 2; }
-
 
 // Temperature limits (°C). A value converted from another unit may miss a limit by a rounding
 // error; it is accepted.
@@ -135,8 +129,7 @@ void Cls_Room::LoadSimSettings()
         if (needed && !entry) {
             entry = NewSimSetting(index);
         } else if (!needed && entry) {
-            if (entry->GetID() > 0)
-                entry->Delete();
+            records::DeleteIfStored(*entry);
             entry.reset();
         }
     }
@@ -277,10 +270,10 @@ TJetType Cls_Room::GetJetType()
     const Cls_Product* product = setting ? setting->GetProduct() : nullptr;
     const int mounting = setting ? setting->GetMounting() : 0;
     const int category = product ? product->GetCategory() : 0;
-    const bool radial = category == kCategorySwirl || category == kCategoryCircular;
-    const bool linear = category == kCategorySlot;
+    const bool radial = category == PC_Swirl || category == PC_Circular;
+    const bool linear = category == PC_Slot;
     const bool vertical =
-        mounting == 12 || (IsCeilingOrFloor(mounting) && product && product->BlowsPerpendicular());
+        mounting == MT_DuctBottom || (IsCeilingOrFloor(mounting) && product && product->BlowsPerpendicular());
     if (vertical) {
         if (radial)
             return TJetType::RadialVertFree;

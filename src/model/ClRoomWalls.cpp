@@ -16,11 +16,6 @@ namespace brisavent {
 
 namespace {
 
-constexpr int kCategoryDisplacement = 13;
-
-bool IsTwoWallMounting(int Mounting) { return Mounting == 10 || Mounting == 11; }
-bool IsDuctMounting(int Mounting) { return Mounting >= 12 && Mounting <= 15; }
-
 // The setting's duct lines: positive in rows, negative in columns; 0 for a mounting without ducts.
 int DuctValue(const Cls_SelSetting& SelSetting)
 {
@@ -151,7 +146,7 @@ void Cls_Room::AddGrid(Cls_Wall& Wall, int GrillKind, Cls_SelSetting& SelSetting
     const double ductHeight = Wall.GetView() == 0 ? (GetComfortHeight() + GetHeight()) / 2 : 0;
     const Cls_Product* product = SelSetting.GetProduct();
     Wall.AddSectionsAndDevices(GrillKind, SelSetting, product, Rows, Cols, ductHeight);
-    if (product && product->GetCategory() == kCategoryDisplacement) {
+    if (product && product->GetCategory() == PC_Displacement) {
         const TDeviceInfo info = GetDeviceInfo(GrillKind);
         double width = 0, height = 0;
         const int type = product->GetAirDisplacementPosView(info.Diam, info.Length, info.Width, width, height);
@@ -352,7 +347,7 @@ void Cls_Room::ResetSwap()
 
 void Cls_Room::CorrectAirdisplacement(const Cls_Product& TheProduct)
 {
-    if (TheProduct.GetCategory() != kCategoryDisplacement)
+    if (TheProduct.GetCategory() != PC_Displacement)
         return;
     const TDeviceInfo info = GetDeviceInfo(GK_Supply);
     double width = 0, height = 0;

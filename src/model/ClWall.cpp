@@ -14,15 +14,6 @@ namespace brisavent {
 
 namespace {
 
-// Devices and sections belong to a grill kind by their diffuser flag: kind 2 is exhaust, every
-// other kind supply.
-bool IsSupplyKind(int GrillKind) { return GrillKind != GK_Exhaust; }
-
-bool IsDuctMounting(int Mounting) { return Mounting >= 12 && Mounting <= 15; }
-
-constexpr int kMountingDuctLeftRight = 15;
-constexpr int kCategorySlot = 8;
-constexpr int kCategoryDisplacement = 13;
 // Corner displacement units sit in the two corners of the wall.
 constexpr int kDisplacementCorner = 3;
 
@@ -121,6 +112,7 @@ void Cls_Wall::GetAllWallData(int GrillKind, TSectionList*& Rows, TSectionList*&
 }
 
 TDeviceList& Cls_Wall::GetDevices(int GrillKind) { return IsSupplyKind(GrillKind) ? v_SDevices : v_EDevices; }
+const TDeviceList& Cls_Wall::GetDevices(int GrillKind) const { return IsSupplyKind(GrillKind) ? v_SDevices : v_EDevices; }
 
 const TSectionList& Cls_Wall::GetRows(int GrillKind) const { return IsSupplyKind(GrillKind) ? v_SRows : v_ERows; }
 
@@ -186,13 +178,11 @@ void Cls_Wall::ClearForGrillKind(int GrillKind)
     RowList(GrillKind) = TSectionList();
     ColList(GrillKind) = TSectionList();
     for (auto& device : devices)
-        if (device->GetID() > 0)
-            device->Delete();
+        records::DeleteIfStored(*device);
     devices.clear();
     for (TSectionList* list : {&rows, &cols})
         for (auto& section : *list)
-            if (section->GetID() > 0)
-                section->Delete();
+            records::DeleteIfStored(*section);
 }
 
 // ---------------------------------------------------------------- building and placing
@@ -225,7 +215,7 @@ void Cls_Wall::AddSectionsAndDevices(int GrillKind, const Cls_SelSetting& SelSet
     const std::vector<Cls_Section*> rows = makeSections(true, Rows, RowList(GrillKind));
     const std::vector<Cls_Section*> cols = makeSections(false, Cols, ColList(GrillKind));
     // "Duct left-right" has a device on either side of the duct at every crossing.
-    const int perCrossing = mounting == kMountingDuctLeftRight ? 2 : 1;
+    const int perCrossing = mounting == MT_DuctLeftRight ? 2 : 1;
     TDeviceList& devices = GetDevices(GrillKind);
     for (Cls_Section* row : rows)
         for (Cls_Section* col : cols)
@@ -319,13 +309,13 @@ bool Cls_Wall::CheckWall(int GrillKind, int DuctRows, const TProjectionData& Vie
 
 int Cls_Wall::CheckDevicePositions(int GrillKind, const TDeviceInfo& DeviceInfo) const
 {
-    const TDeviceList& devices = IsSupplyKind(GrillKind) ? v_SDevices : v_EDevices;
+    const TDeviceList& devices = GetDevices(GrillKind);
     if (devices.empty())
         return 0;
     const Cls_Device& first = *devices.front();
     const Cls_Product* product = first.GetProduct();
     // Corner units stand in the corners by design.
-    if (product && product->GetCategory() == kCategoryDisplacement && product->GetAirDisplacementDirections() == 3)
+    if (product && product->GetCategory() == PC_Displacement && product->GetAirDisplacementDirections() == 3)
         return 0;
     double halfX, halfY;
     if (DeviceInfo.Diam > 0 && DeviceInfo.Width == 0) {
@@ -447,7 +437,7 @@ bool Cls_Wall::GetMoveRange(const Cls_Section& TheSection, double WallLimit, con
     MaxPos = index + 1 < int(list->size()) ? (*list)[size_t(index + 1)]->GetDistanceFromRefWall() - size
                                            : WallLimit - size / 2;
     const Cls_Product* product = first ? first->GetProduct() : nullptr;
-    return product && product->GetCategory() == kCategorySlot && Near(size, DeviceData.Length, 0.001);
+    return product && product->GetCategory() == PC_Slot && Near(size, DeviceData.Length, 0.001);
 }
 
 void Cls_Wall::UpdateOppSection(const Cls_Section& TheSection)
@@ -465,7 +455,7 @@ void Cls_Wall::UpdateOppSection(const Cls_Section& TheSection)
 
 void Cls_Wall::GetRotationSettings(int GrillKind, bool& Rotated, bool& Swapped) const
 {
-    const TDeviceList& devices = IsSupplyKind(GrillKind) ? v_SDevices : v_EDevices;
+    const TDeviceList& devices = GetDevices(GrillKind);
     if (devices.empty())
         return;
     const Cls_Device& first = *devices.front();
@@ -535,9 +525,6 @@ void Cls_Wall::ResetSwap()
 
 namespace {
 
-constexpr int kMountingDuctBottom = 12;
-constexpr int kMountingDuctLeft = 13;
-constexpr int kMountingDuctRight = 14;
 // Devices nearer than this (m) to an edge of their surface radiate into a quarter space.
 constexpr double kNearSurface = 0.3;
 
@@ -581,21 +568,21 @@ std::vector<Cls_Section*> Cls_Wall::AddHoriDevices(std::vector<Cls_Device*>& Dev
             double x = p;
             double height = Y;
             switch (DeviceInfo.Mounting) {
-            case kMountingDuctBottom:
+            case MT_DuctBottom:
                 height = section->GetDuctHeight() - radius;
                 view = 1;
                 break;
-            case kMountingDuctLeft:
+            case MT_DuctLeft:
                 height = section->GetDuctHeight();
                 x = isDuct ? p - radius : p;
                 view = isDuct ? 3 : 0;
                 break;
-            case kMountingDuctRight:
+            case MT_DuctRight:
                 height = section->GetDuctHeight();
                 x = isDuct ? p + radius : p;
                 view = isDuct ? 4 : 0;
                 break;
-            case kMountingDuctLeftRight: {
+            case MT_DuctLeftRight: {
                 height = section->GetDuctHeight();
                 const bool side = firstSide;
                 firstSide = !firstSide;
@@ -654,10 +641,10 @@ void Cls_Wall::Device3DPositions(int GrillKind, int WallView, double TheWidth, d
                 device->SetDuct3D({float(px), float(py), float(pz)});
                 double& across = ductInColumns ? px : pz;
                 switch (Mounting) {
-                case kMountingDuctBottom: py = ductHeight - DuctRadius; break;
-                case kMountingDuctLeft: across -= DuctRadius; break;
-                case kMountingDuctRight: across += DuctRadius; break;
-                case kMountingDuctLeftRight: across += farSide ? DuctRadius : -DuctRadius; break;
+                case MT_DuctBottom: py = ductHeight - DuctRadius; break;
+                case MT_DuctLeft: across -= DuctRadius; break;
+                case MT_DuctRight: across += DuctRadius; break;
+                case MT_DuctLeftRight: across += farSide ? DuctRadius : -DuctRadius; break;
                 default: break;
                 }
             }
@@ -690,7 +677,7 @@ void Cls_Wall::Device3DPositions(int GrillKind, int WallView, double TheWidth, d
         // one wall (two directions) or in a corner (three), whether near an edge or not.
         double q = nearSurface ? 4 : 2;
         const Cls_Product* product = device->GetProduct();
-        if (product && product->GetCategory() == kCategoryDisplacement) {
+        if (product && product->GetCategory() == PC_Displacement) {
             const int directions = product->GetAirDisplacementDirections();
             if (directions == 2)
                 q = std::max(q, 4.0);

@@ -71,6 +71,7 @@ public:
     // The kind's lists (owned by the wall).
     void GetAllWallData(int GrillKind, TSectionList*& Rows, TSectionList*& Cols, TDeviceList*& Devices);
     TDeviceList& GetDevices(int GrillKind);
+    const TDeviceList& GetDevices(int GrillKind) const;
     const TSectionList& GetRows(int GrillKind) const;
     const TSectionList& GetCols(int GrillKind) const;
     // Adds the wall's supply and exhaust device counts.

@@ -37,6 +37,13 @@ inline void StoreIfStored(TRepObject& Object)
         Object.Update();
 }
 
+// Deletes a record from the store; one never inserted has nothing there.
+inline void DeleteIfStored(TRepObject& Object)
+{
+    if (Object.GetID() > 0)
+        Object.Delete();
+}
+
 // Whether Item and Other are the same record: the same object, or the same stored identity.
 inline bool SameRecord(const TRepObject* Item, const TRepObject* Other)
 {

@@ -10,9 +10,25 @@
 
 namespace brisavent {
 
-// Grill kinds.
+// Grill kinds. Every kind but exhaust counts as supply.
 constexpr int GK_Supply = 1;
 constexpr int GK_Exhaust = 2;
+constexpr bool IsSupplyKind(int GrillKind) { return GrillKind != GK_Exhaust; }
+
+// Mountings of the ducts, and the groups the room and its walls tell apart.
+constexpr int MT_DuctBottom = 12;
+constexpr int MT_DuctLeft = 13;
+constexpr int MT_DuctRight = 14;
+constexpr int MT_DuctLeftRight = 15;
+constexpr bool IsTwoWallMounting(int Mounting) { return Mounting == 10 || Mounting == 11; }
+constexpr bool IsDuctMounting(int Mounting) { return Mounting >= MT_DuctBottom && Mounting <= MT_DuctLeftRight; }
+
+// Product categories the room and its walls treat apart.
+constexpr int PC_Duct = 6;
+constexpr int PC_Swirl = 7;
+constexpr int PC_Slot = 8;
+constexpr int PC_Circular = 9;
+constexpr int PC_Displacement = 13;
 
 // The size of a view's projection (m) and its comfort zone; Comfort.P2 is always
 // Comfort.P1 + (ComfortWidth, ComfortHeight).
