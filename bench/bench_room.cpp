@@ -3,7 +3,7 @@
 // probe point, the probes growing with the square of the devices).
 
 #include "AppMetaData.h"
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "FileDBAccess.h"
 
 #include "ClBuilding.h"
@@ -42,11 +42,11 @@ struct Catalogue {
         p->SetWidthMin(100);
         p->SetValidUntil(QStringLiteral("2099-12-31"));
         products.push_back(std::move(p));
-        TBrisaventDB::LoadCatalogue(std::move(products), {}, {}, {}, QStringLiteral("2026-06-01"));
-        TBrisaventDB::SetupUserProducts(2);
+        TProductCatalogue::LoadCatalogue(std::move(products), {}, {}, {}, QStringLiteral("2026-06-01"));
+        TProductCatalogue::SetupUserProducts(2);
         Data->SetDirections(1);
         Data->SetK1(40);
-        TBrisaventDB::GetRange(1, kProduct)->SetCalcData(Data.get());
+        TProductCatalogue::GetRange(1, kProduct)->SetCalcData(Data.get());
         Project = std::make_unique<Cls_SimProject>();
         Project->Insert();
         Floor = Cls_Floor::SaveFloor(*Cls_Building::SaveBuilding(*Project, nullptr, QStringLiteral("B")), nullptr,

@@ -6,6 +6,7 @@
 #include "AppMetaData.h"
 #include "BackendServer.h"
 #include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ServerConfig.h"
 #include "TableStore.h"
 
@@ -128,14 +129,14 @@ void BM_LoadingChain(benchmark::State& State)
     for (auto _ : State) {
         brisavent::TBrisaventDB::Setup(end);
         brisavent::TBrisaventDB::LoadProductDB();
-        if (!brisavent::TBrisaventDB::WaitLoaded(120000) || !brisavent::TBrisaventDB::GetUsers()) {
+        if (!brisavent::TBrisaventDB::WaitLoaded(120000) || !brisavent::TProductCatalogue::GetUsers()) {
             const std::string why = "the chain did not load (message " +
                                     std::to_string(brisavent::TBrisaventDB::GetLoadingState().MsgNr) + " " +
                                     brisavent::TBrisaventDB::GetLoadingState().Params.join(u' ').toStdString() + ")";
             State.SkipWithError(why.c_str());
             break;
         }
-        benchmark::DoNotOptimize(brisavent::TBrisaventDB::GetProducts().size());
+        benchmark::DoNotOptimize(brisavent::TProductCatalogue::GetProducts().size());
     }
     brisavent::TBrisaventDB::Shutdown();
 }

@@ -2,6 +2,7 @@
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClClient.h"
 #include "ClFloor.h"
 #include "ClBuilding.h"
@@ -350,7 +351,7 @@ void TFrm_Brisavent::SetCurrentUser(Cls_User* User)
 {
     v_CurrentUser = User;
     v_LoggedIn = true;
-    TBrisaventDB::SetupUserProducts(User->GetUserType());
+    TProductCatalogue::SetupUserProducts(User->GetUserType());
     QString text = User->GetName().trimmed();
     if (text.isEmpty())
         text = User->GetEmail().trimmed();

@@ -5,6 +5,7 @@
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ConnectRUZ.h"
 #include "HttpClient.h"
 #include "MetaException.h"
@@ -55,11 +56,11 @@ int Load()
         code = Fail(TBaseMsg::GetUnicodeString(state.MsgNr, state.Params));
     } else {
         QJsonObject counts;
-        counts.insert(QStringLiteral("Tbl_Product"), qint64(TBrisaventDB::GetProducts().size()));
-        counts.insert(QStringLiteral("Tbl_Translation"), qint64(TBrisaventDB::GetTranslations().size()));
-        counts.insert(QStringLiteral("Tbl_IndirectData"), qint64(TBrisaventDB::GetIndirectData().size()));
-        counts.insert(QStringLiteral("Tbl_Photo100"), qint64(TBrisaventDB::GetPhotos().size()));
-        counts.insert(QStringLiteral("Tbl_User"), qint64(TBrisaventDB::GetUsers()->size()));
+        counts.insert(QStringLiteral("Tbl_Product"), qint64(TProductCatalogue::GetProducts().size()));
+        counts.insert(QStringLiteral("Tbl_Translation"), qint64(TProductCatalogue::GetTranslations().size()));
+        counts.insert(QStringLiteral("Tbl_IndirectData"), qint64(TProductCatalogue::GetIndirectData().size()));
+        counts.insert(QStringLiteral("Tbl_Photo100"), qint64(TProductCatalogue::GetPhotos().size()));
+        counts.insert(QStringLiteral("Tbl_User"), qint64(TProductCatalogue::GetUsers()->size()));
         QJsonObject result;
         result.insert(QStringLiteral("server"), config.ProductServer.toString());
         result.insert(QStringLiteral("tables"), counts);

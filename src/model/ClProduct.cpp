@@ -2,7 +2,7 @@
 
 #include "MsgManager.h"
 
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClIndirectData.h"
 #include "ClPhoto100.h"
 
@@ -75,7 +75,7 @@ void Cls_Product::SetProductState(const QString& ToDayDB)
 const QImage* Cls_Product::GetSmallPhoto() const
 {
     if (v_SmallPhoto.isNull()) {
-        const Cls_Photo100* photo = TBrisaventDB::GetPhoto100(*this);
+        const Cls_Photo100* photo = TProductCatalogue::GetPhoto100(*this);
         const QByteArray* stream = photo ? photo->GetPicture100x100() : nullptr;
         if (!stream || stream->isEmpty())
             return nullptr;

@@ -2,7 +2,7 @@
 
 #include "ClProduct.h"
 
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "MsgManager.h"
 
 #include <array>
@@ -51,12 +51,12 @@ bool Cls_Product::FitsMounting(int Mounting) const
 
 QString Cls_Product::GetSubCatDescription() const
 {
-    return TBrisaventDB::GetDBText(GetSubCatItemID());
+    return TProductCatalogue::GetDBText(GetSubCatItemID());
 }
 
 QString Cls_Product::GetRangeDescription() const
 {
-    return TBrisaventDB::GetDBText(GetRangeItemID());
+    return TProductCatalogue::GetDBText(GetRangeItemID());
 }
 
 } // namespace brisavent

@@ -1,6 +1,6 @@
 #include "ClSelSetting.h"
 
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClRoom.h"
 
 namespace brisavent {
@@ -37,7 +37,7 @@ std::unique_ptr<Cls_Room> Cls_SelSetting::GetRoom() const { return GetRelatedAs<
 Cls_Product* Cls_SelSetting::GetProduct() const
 {
     const int id = GetProductId();
-    return id > 0 ? TBrisaventDB::GetRange(GetGrillKind(), id) : nullptr;
+    return id > 0 ? TProductCatalogue::GetRange(GetGrillKind(), id) : nullptr;
 }
 
 } // namespace brisavent

@@ -1,7 +1,7 @@
 #include "ClUser.h"
 
 #include "AppMetaData.h"
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClClient.h"
 #include "ClExportClient.h"
 #include "ClImage.h"
@@ -32,7 +32,7 @@ std::unique_ptr<Cls_Image> Cls_User::GetImage() const { return GetRelatedAs<Cls_
 
 Cls_User* Cls_User::GetUser(const QString& EMail)
 {
-    return TBrisaventDB::GetUsers() ? TBrisaventDB::FindUser(EMail) : nullptr;
+    return TProductCatalogue::GetUsers() ? TProductCatalogue::FindUser(EMail) : nullptr;
 }
 
 void Cls_User::SaveUser(Cls_User& TheUser, const QString& TheName, const QString& TheEmail, const QString& ThePhone,

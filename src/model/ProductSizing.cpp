@@ -1,6 +1,6 @@
 #include "ProductSizing.h"
 
-#include "../simulation/Acoustic.h"
+#include "Acoustic.h"
 #include "ClProduct.h"
 
 #include <cmath>

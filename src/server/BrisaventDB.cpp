@@ -1,12 +1,10 @@
 #include "BrisaventDB.h"
 
 #include "AppMetaData.h"
-#include "ClProduct.h"
-#include "ClTranslation.h"
 #include "ClUser.h"
 #include "ClVersion.h"
 #include "MetaException.h"
-#include "PreferenceStores.h"
+#include "ProductCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -150,16 +148,6 @@ struct State {
     std::unique_ptr<Worker> Thread;
     bool Accepting = false;
     TLoadingState Loading;
-    bool UsersLoaded = false;
-    TObjectList Users;
-    TObjectList Products;
-    TObjectList Translations;
-    TObjectList Indirect;
-    TObjectList Photos;
-    std::vector<Cls_Product*> Supply;
-    std::vector<Cls_Product*> Exhaust;
-    std::vector<TRepObject*> English;
-    std::vector<TRepObject*> Current;
     int Generation = 0; // results of an earlier Setup are dropped
 };
 
@@ -212,41 +200,6 @@ void LoadTable(int TID, std::function<void(TObjectList)> Store)
     s.Thread->Push(std::move(job));
 }
 
-// Keeps a loaded product list, each range in its state for today (ToDayDB as YYYY-MM-DD).
-void StoreProducts(TObjectList products, const QString& ToDayDB)
-{
-    for (const auto& p : products)
-        static_cast<Cls_Product*>(p.get())->SetProductState(ToDayDB);
-    // The user lists point into the old list: they are made again at the next login.
-    S().Supply.clear();
-    S().Exhaust.clear();
-    S().Products = std::move(products);
-}
-
-// Keeps a loaded translation list and picks the English and the current-language texts.
-void StoreTranslations(TObjectList translations)
-{
-    State& s = S();
-    s.English.clear();
-    s.Current.clear();
-    s.Translations = std::move(translations);
-    for (const auto& t : s.Translations)
-        if (static_cast<Cls_Translation*>(t.get())->GetLangID().compare(u"en", Qt::CaseInsensitive) == 0)
-            s.English.push_back(t.get());
-    TBrisaventDB::LoadLanguageTerms();
-}
-
-// Keeps the loaded performance records and points every product at its own, or at none: no
-// product keeps a record of an earlier load.
-void StoreIndirect(TObjectList indirect)
-{
-    S().Indirect = std::move(indirect);
-    for (const auto& p : S().Products) {
-        auto* product = static_cast<Cls_Product*>(p.get());
-        product->SetCalcData(TBrisaventDB::GetIndirectData(*product));
-    }
-}
-
 } // namespace
 
 void TBrisaventDB::Setup(const TRestEndpoint& End)
@@ -272,16 +225,7 @@ void TBrisaventDB::Shutdown()
     // Results still on their way to the old context are dropped with it.
     s.Context.reset();
     g_Undelivered = 0;
-    s.English.clear();
-    s.Current.clear();
-    s.Supply.clear();
-    s.Exhaust.clear();
-    s.Users.clear();
-    s.Products.clear();
-    s.Translations.clear();
-    s.Indirect.clear();
-    s.Photos.clear();
-    s.UsersLoaded = false;
+    TProductCatalogue::Clear();
     s.Loading = {};
     ++s.Generation;
 }
@@ -293,95 +237,25 @@ void TBrisaventDB::LoadProductDB()
     LoadTable(16, [](TObjectList products) {
         LoadTable(14, [](TObjectList translations) {
             LoadTable(15, [](TObjectList indirect) {
-                StoreIndirect(std::move(indirect));
+                TProductCatalogue::StoreIndirect(std::move(indirect));
                 LoadTable(17, [](TObjectList photos) {
-                    S().Photos = std::move(photos);
+                    TProductCatalogue::StorePhotos(std::move(photos));
                     LoadTable(Cls_User::TID, [](TObjectList users) {
-                        S().Users = std::move(users);
-                        S().UsersLoaded = true;
+                        TProductCatalogue::StoreUsers(std::move(users));
                         S().Loading = {TLoadingState::Loaded, 0, {}};
                     });
                 });
             });
-            StoreTranslations(std::move(translations));
+            TProductCatalogue::StoreTranslations(std::move(translations));
         });
         if (!products.empty())
-            StoreProducts(std::move(products), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            TProductCatalogue::StoreProducts(std::move(products), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     });
-}
-
-void TBrisaventDB::LoadCatalogue(TObjectList Products, TObjectList Translations, TObjectList Indirect, TObjectList Photos,
-                                 const QString& ToDayDB)
-{
-    StoreProducts(std::move(Products), ToDayDB);
-    StoreTranslations(std::move(Translations));
-    StoreIndirect(std::move(Indirect));
-    S().Photos = std::move(Photos);
 }
 
 TLoadingState TBrisaventDB::GetLoadingState()
 {
     return S().Loading;
-}
-
-const TObjectList* TBrisaventDB::GetUsers()
-{
-    return S().UsersLoaded ? &S().Users : nullptr;
-}
-
-const TObjectList& TBrisaventDB::GetProducts() { return S().Products; }
-const TObjectList& TBrisaventDB::GetTranslations() { return S().Translations; }
-const TObjectList& TBrisaventDB::GetIndirectData() { return S().Indirect; }
-const TObjectList& TBrisaventDB::GetPhotos() { return S().Photos; }
-const std::vector<TRepObject*>& TBrisaventDB::GetEnglishTerms() { return S().English; }
-const std::vector<TRepObject*>& TBrisaventDB::GetLanguageTerms() { return S().Current; }
-
-void TBrisaventDB::LoadLanguageTerms()
-{
-    State& s = S();
-    s.Current.clear();
-    const QString language = TPreferences::GetLanguage();
-    if (language.compare(u"en", Qt::CaseInsensitive) == 0)
-        return;
-    for (const auto& t : s.Translations)
-        if (static_cast<Cls_Translation*>(t.get())->GetLangID().compare(language, Qt::CaseInsensitive) == 0)
-            s.Current.push_back(t.get());
-}
-
-void TBrisaventDB::SetupUserProducts(int UserType)
-{
-    State& s = S();
-    std::vector<Cls_Product*> sorted;
-    sorted.reserve(s.Products.size());
-    for (const auto& p : s.Products)
-        sorted.push_back(static_cast<Cls_Product*>(p.get()));
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Cls_Product* a, const Cls_Product* b) {
-        const int c = a->GetRange().compare(b->GetRange(), Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a->GetID() < b->GetID();
-    });
-    s.Supply.clear();
-    s.Exhaust.clear();
-    for (Cls_Product* p : sorted) {
-        if (UserType == 1 && p->GetProductState() == TProductState::InTest)
-            continue;
-        (p->GetGrillKind() == 1 ? s.Supply : s.Exhaust).push_back(p);
-    }
-}
-
-const std::vector<Cls_Product*>& TBrisaventDB::GetGrillList(int GrillKind)
-{
-    return GrillKind == 1 ? S().Supply : S().Exhaust;
-}
-
-Cls_User* TBrisaventDB::FindUser(const QString& Email)
-{
-    const QString wanted = Email.trimmed();
-    for (const auto& u : S().Users) {
-        auto* user = static_cast<Cls_User*>(u.get());
-        if (user->GetEmail().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return user;
-    }
-    return nullptr;
 }
 
 void TBrisaventDB::AddUser(std::unique_ptr<Cls_User> TheUser, CB_ObjTrigger Trigger, CB_Error OnError)
@@ -398,7 +272,7 @@ void TBrisaventDB::AddUser(std::unique_ptr<Cls_User> TheUser, CB_ObjTrigger Trig
     job.Table = table.GetName();
     job.Database = table.GetLogicalDBName();
     job.FailMsg = 70;
-    s.Users.push_back(std::move(TheUser));
+    TProductCatalogue::AppendUser(std::move(TheUser));
     const int generation = s.Generation;
     job.Done = [user, Trigger, OnError, generation, tableName = table.GetName()](const TTableAnswer& answer) {
         if (generation != S().Generation)

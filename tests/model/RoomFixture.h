@@ -4,7 +4,7 @@
 
 #include "RecordsFixture.h"
 
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClBuilding.h"
 #include "ClDevice.h"
 #include "ClFloor.h"
@@ -44,8 +44,8 @@ protected:
     }
     void TearDown() override
     {
-        TBrisaventDB::LoadCatalogue({}, {}, {}, {}, QStringLiteral("2026-06-01"));
-        TBrisaventDB::SetupUserProducts(2);
+        TProductCatalogue::LoadCatalogue({}, {}, {}, {}, QStringLiteral("2026-06-01"));
+        TProductCatalogue::SetupUserProducts(2);
         v_Data.clear();
         v_Sim.reset();
         RecordsTestBase::TearDown();
@@ -75,8 +75,8 @@ protected:
             p->SetValidUntil(QStringLiteral("2099-12-31"));
             products.push_back(std::move(p));
         }
-        TBrisaventDB::LoadCatalogue(std::move(products), {}, {}, {}, QStringLiteral("2026-06-01"));
-        TBrisaventDB::SetupUserProducts(2);
+        TProductCatalogue::LoadCatalogue(std::move(products), {}, {}, {}, QStringLiteral("2026-06-01"));
+        TProductCatalogue::SetupUserProducts(2);
         for (const Spec& s : specs) {
             auto data = std::make_unique<Cls_IndirectData>();
             data->SetDirections(s.Directions);
@@ -88,7 +88,7 @@ protected:
         }
     }
 
-    static Cls_Product* Product(int GrillKind, int Id) { return TBrisaventDB::GetRange(GrillKind, Id); }
+    static Cls_Product* Product(int GrillKind, int Id) { return TProductCatalogue::GetRange(GrillKind, Id); }
     // The performance record of a product of the tests.
     Cls_IndirectData& Data(int Id)
     {

@@ -4,7 +4,6 @@
 
 #include "RoomFixture.h"
 
-#include "BrisaventDB.h"
 #include "ClDevice.h"
 #include "ClProduct.h"
 #include "ClRoom.h"

@@ -4,7 +4,7 @@
 
 #include "../repository/RepositoryFixture.h"
 
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClBuilding.h"
 #include "ClDevice.h"
 #include "ClFloor.h"
@@ -38,8 +38,8 @@ TEST_F(SelectionRecordsTest, SelSettingFindsItsProductAgainWhenTheIdChanges)
         p->SetValidUntil(QStringLiteral("2099-12-31"));
         products.push_back(std::move(p));
     }
-    TBrisaventDB::LoadCatalogue(std::move(products), {}, {}, {}, QStringLiteral("2026-06-01"));
-    TBrisaventDB::SetupUserProducts(2);
+    TProductCatalogue::LoadCatalogue(std::move(products), {}, {}, {}, QStringLiteral("2026-06-01"));
+    TProductCatalogue::SetupUserProducts(2);
 
     Cls_SelSetting setting;
     setting.SetGrillKind(1);
@@ -56,8 +56,8 @@ TEST_F(SelectionRecordsTest, SelSettingFindsItsProductAgainWhenTheIdChanges)
     setting.SetProductId(-3);
     EXPECT_EQ(setting.GetProduct(), nullptr);
 
-    TBrisaventDB::LoadCatalogue({}, {}, {}, {}, QStringLiteral("2026-06-01"));
-    TBrisaventDB::SetupUserProducts(2);
+    TProductCatalogue::LoadCatalogue({}, {}, {}, {}, QStringLiteral("2026-06-01"));
+    TProductCatalogue::SetupUserProducts(2);
     setting.SetProductId(7);
     EXPECT_EQ(setting.GetProduct(), nullptr); // a reloaded catalogue leaves nothing stale
 }
@@ -106,10 +106,10 @@ TEST_F(SelectionRecordsTest, SmallPhotoIsDecodedOnceAndRefusedWhenNotAPicture)
         products.push_back(std::move(product));
         ++id;
     }
-    TBrisaventDB::LoadCatalogue(std::move(products), {}, {}, std::move(photos), QStringLiteral("2026-06-01"));
-    TBrisaventDB::SetupUserProducts(2);
+    TProductCatalogue::LoadCatalogue(std::move(products), {}, {}, std::move(photos), QStringLiteral("2026-06-01"));
+    TProductCatalogue::SetupUserProducts(2);
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        const Cls_Product* product = TBrisaventDB::GetRange(1, i + 1);
+        const Cls_Product* product = TProductCatalogue::GetRange(1, i + 1);
         ASSERT_NE(product, nullptr);
         const QImage* photo = product->GetSmallPhoto();
         EXPECT_EQ(photo != nullptr, cases[i].Decodes) << cases[i].What;
@@ -118,7 +118,7 @@ TEST_F(SelectionRecordsTest, SmallPhotoIsDecodedOnceAndRefusedWhenNotAPicture)
             EXPECT_EQ(product->GetSmallPhoto(), photo) << "kept, not decoded again";
         }
     }
-    TBrisaventDB::LoadCatalogue({}, {}, {}, {}, QStringLiteral("2026-06-01"));
+    TProductCatalogue::LoadCatalogue({}, {}, {}, {}, QStringLiteral("2026-06-01"));
 }
 
 TEST_F(SelectionRecordsTest, DraggingASectionSnapsThenClamps)

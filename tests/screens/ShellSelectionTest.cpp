@@ -4,7 +4,7 @@
 #include "model/RecordsFixture.h"
 
 #include "AppMetaData.h"
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClBuilding.h"
 #include "ClContent.h"
 #include "ClFloor.h"
@@ -286,10 +286,10 @@ protected:
             p->SetValidUntil(u"2099-12-31"_qs);
             products.push_back(std::move(p));
         }
-        TBrisaventDB::LoadCatalogue(std::move(products), {}, {}, {}, u"2026-06-01"_qs);
-        TBrisaventDB::SetupUserProducts(2);
-        v_Swirl = TBrisaventDB::GetRange(1, 11);
-        v_Slot = TBrisaventDB::GetRange(1, 12);
+        TProductCatalogue::LoadCatalogue(std::move(products), {}, {}, {}, u"2026-06-01"_qs);
+        TProductCatalogue::SetupUserProducts(2);
+        v_Swirl = TProductCatalogue::GetRange(1, 11);
+        v_Slot = TProductCatalogue::GetRange(1, 12);
         ASSERT_NE(v_Swirl, nullptr);
         ASSERT_NE(v_Slot, nullptr);
 
@@ -313,7 +313,7 @@ protected:
     void TearDown() override
     {
         ShellSelectionTest::TearDown();
-        TBrisaventDB::LoadCatalogue({}, {}, {}, {}, u"2026-06-01"_qs);
+        TProductCatalogue::LoadCatalogue({}, {}, {}, {}, u"2026-06-01"_qs);
     }
 
     // Chooses the product with Quantity 600 x 600 mm devices in one row for GrillKind, mounted

@@ -4,6 +4,7 @@
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClProduct.h"
 #include "ClUser.h"
 #include "MsgManager.h"
@@ -57,20 +58,20 @@ protected:
 TEST_F(BrisaventDBTest, LoadsTheChainInOrder)
 {
     TPreferences::SetLanguage(u"fr"_qs);
-    EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetUsers(), nullptr);
     TBrisaventDB::LoadProductDB();
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
     EXPECT_EQ(Paths(), (std::vector<std::string>{"GET Tbl_Product", "GET Tbl_Translation", "GET Tbl_IndirectData", "GET Tbl_Photo100",
                                                  "GET Tbl_User"}));
-    ASSERT_NE(TBrisaventDB::GetUsers(), nullptr);
+    ASSERT_NE(TProductCatalogue::GetUsers(), nullptr);
     EXPECT_EQ(TBrisaventDB::GetLoadingState().State, TLoadingState::Loaded);
-    EXPECT_EQ(TBrisaventDB::GetProducts().size(), 1u);
-    EXPECT_EQ(TBrisaventDB::GetEnglishTerms().size(), 1u);
-    ASSERT_EQ(TBrisaventDB::GetLanguageTerms().size(), 1u);
-    EXPECT_EQ(TBrisaventDB::GetLanguageTerms()[0]->GetUnicodeStringVal(3), u"Carré");
-    ASSERT_NE(TBrisaventDB::FindUser(u" demo@example.COM "_qs), nullptr);
-    EXPECT_EQ(TBrisaventDB::FindUser(u" demo@example.COM "_qs)->GetID(), 4);
-    EXPECT_EQ(TBrisaventDB::FindUser(u"other@example.com"_qs), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetProducts().size(), 1u);
+    EXPECT_EQ(TProductCatalogue::GetEnglishTerms().size(), 1u);
+    ASSERT_EQ(TProductCatalogue::GetLanguageTerms().size(), 1u);
+    EXPECT_EQ(TProductCatalogue::GetLanguageTerms()[0]->GetUnicodeStringVal(3), u"Carré");
+    ASSERT_NE(TProductCatalogue::FindUser(u" demo@example.COM "_qs), nullptr);
+    EXPECT_EQ(TProductCatalogue::FindUser(u" demo@example.COM "_qs)->GetID(), 4);
+    EXPECT_EQ(TProductCatalogue::FindUser(u"other@example.com"_qs), nullptr);
 }
 
 TEST_F(BrisaventDBTest, AFailingStepStopsTheChainAndSaysWhy)
@@ -79,7 +80,7 @@ TEST_F(BrisaventDBTest, AFailingStepStopsTheChainAndSaysWhy)
     TBrisaventDB::LoadProductDB();
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
     EXPECT_EQ(Paths(), (std::vector<std::string>{"GET Tbl_Product", "GET Tbl_Translation"}));
-    EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetUsers(), nullptr);
     const TLoadingState state = TBrisaventDB::GetLoadingState();
     EXPECT_EQ(state.State, TLoadingState::Failed);
     EXPECT_EQ(state.MsgNr, 91);
@@ -91,7 +92,7 @@ TEST_F(BrisaventDBTest, UnreachableServerFailsWithTheConnectionMessage)
     TBrisaventDB::LoadProductDB();
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
     EXPECT_EQ(TBrisaventDB::GetLoadingState().MsgNr, 95);
-    EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetUsers(), nullptr);
 }
 
 // The window system can end the program with exit() while the worker waits for work; the
@@ -158,16 +159,16 @@ TEST_F(BrisaventDBTest, ProductStatesAndTheUsersRanges)
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
     const auto names = [](int kind) {
         QStringList n;
-        for (const Cls_Product* p : TBrisaventDB::GetGrillList(kind))
+        for (const Cls_Product* p : TProductCatalogue::GetGrillList(kind))
             n << p->GetRange() + u'/' + QString::number(p->GetID());
         return n;
     };
-    TBrisaventDB::SetupUserProducts(1);
+    TProductCatalogue::SetupUserProducts(1);
     EXPECT_EQ(names(1), (QStringList{u"a/4"_qs, u"b/1"_qs}));
     EXPECT_EQ(names(2), (QStringList{u"c_Old/3"_qs, u"d_Old/5"_qs}));
-    TBrisaventDB::SetupUserProducts(2);
+    TProductCatalogue::SetupUserProducts(2);
     EXPECT_EQ(names(1), (QStringList{u"a/4"_qs, u"A_New/2"_qs, u"b/1"_qs}));
-    EXPECT_EQ(static_cast<Cls_Product*>(TBrisaventDB::GetProducts()[1].get())->GetProductState(), TProductState::InTest);
-    EXPECT_EQ(static_cast<Cls_Product*>(TBrisaventDB::GetProducts()[1].get())->GetSubCategory(), u"S_New");
+    EXPECT_EQ(static_cast<Cls_Product*>(TProductCatalogue::GetProducts()[1].get())->GetProductState(), TProductState::InTest);
+    EXPECT_EQ(static_cast<Cls_Product*>(TProductCatalogue::GetProducts()[1].get())->GetSubCategory(), u"S_New");
     TBaseMsg::SetLoadFunction(nullptr);
 }

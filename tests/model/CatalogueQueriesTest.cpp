@@ -2,7 +2,7 @@
 // records a product refers to, over the sample catalogue held in memory.
 
 #include "AppMetaData.h"
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 #include "ClIndirectData.h"
 #include "ClPhoto100.h"
 #include "ClProduct.h"
@@ -85,15 +85,15 @@ protected:
         v_Meta = TAppMetaData::SetupMetaData();
         TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
         TPreferences::SetLanguage(u"en"_qs);
-        TBrisaventDB::LoadCatalogue(LoadFile<Cls_Product>(u"products.json"_qs, u"products"_qs),
-                                    LoadFile<Cls_Translation>(u"translations.json"_qs, u"translations"_qs),
-                                    LoadFile<Cls_IndirectData>(u"indirect.json"_qs, u"indirectData"_qs),
-                                    LoadFile<Cls_Photo100>(u"photos.json"_qs, u"photos"_qs), kToday);
-        TBrisaventDB::SetupUserProducts(2);
+        TProductCatalogue::LoadCatalogue(LoadFile<Cls_Product>(u"products.json"_qs, u"products"_qs),
+                                         LoadFile<Cls_Translation>(u"translations.json"_qs, u"translations"_qs),
+                                         LoadFile<Cls_IndirectData>(u"indirect.json"_qs, u"indirectData"_qs),
+                                         LoadFile<Cls_Photo100>(u"photos.json"_qs, u"photos"_qs), kToday);
+        TProductCatalogue::SetupUserProducts(2);
     }
     void TearDown() override
     {
-        TBrisaventDB::Shutdown();
+        TProductCatalogue::Clear();
         TPreferences::SetLanguage(u"en"_qs);
         v_Meta.reset();
     }
@@ -133,9 +133,9 @@ TEST_F(CatalogueQueriesTest, MountingsAndCountByMarket)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "user " << c.UserType << " kind " << c.GrillKind << " segment " << c.Segment
                                         << " apps " << c.SubSegments);
-        TBrisaventDB::SetupUserProducts(c.UserType);
+        TProductCatalogue::SetupUserProducts(c.UserType);
         int count = -1;
-        EXPECT_EQ(TBrisaventDB::GetEnabledMounting(c.GrillKind, c.Segment, c.SubSegments, count), c.Mountings);
+        EXPECT_EQ(TProductCatalogue::GetEnabledMounting(c.GrillKind, c.Segment, c.SubSegments, count), c.Mountings);
         EXPECT_EQ(count, c.Count);
     }
 }
@@ -161,7 +161,7 @@ TEST_F(CatalogueQueriesTest, CategoriesByMounting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.GrillKind << " segment " << c.Segment << " mounting " << c.Mounting);
-        EXPECT_EQ(TBrisaventDB::GetEnabledCategories(c.GrillKind, c.Segment, c.SubSegments, c.Mounting), c.Categories);
+        EXPECT_EQ(TProductCatalogue::GetEnabledCategories(c.GrillKind, c.Segment, c.SubSegments, c.Mounting), c.Categories);
     }
 }
 
@@ -169,61 +169,61 @@ TEST_F(CatalogueQueriesTest, SubcategoriesOnePerNameInRangeOrder)
 {
     // Grilles (GCR before GCZ) and linear diffusers (KLD before LDA): the first range met stands
     // for its sub-category.
-    EXPECT_EQ(Names(TBrisaventDB::GetSubcategories(1, 4, 0, 1, 2)), (std::vector<QString>{u"GCR"_qs, u"KLD"_qs}));
+    EXPECT_EQ(Names(TProductCatalogue::GetSubcategories(1, 4, 0, 1, 2)), (std::vector<QString>{u"GCR"_qs, u"KLD"_qs}));
     // On the wall, the linear diffusers of category 2 come from the wall-and-ceiling LDA.
-    EXPECT_EQ(Names(TBrisaventDB::GetSubcategories(1, 4, 0, 2, 2)), std::vector<QString>{u"LDA"_qs});
+    EXPECT_EQ(Names(TProductCatalogue::GetSubcategories(1, 4, 0, 2, 2)), std::vector<QString>{u"LDA"_qs});
     // The withdrawn DQX is left out; DQA and DQF-600 share one sub-category.
-    const auto square = TBrisaventDB::GetSubcategories(1, 4, 0, 1, 3);
+    const auto square = TProductCatalogue::GetSubcategories(1, 4, 0, 1, 3);
     ASSERT_EQ(Names(square), std::vector<QString>{u"DQA"_qs});
     EXPECT_EQ(square[0]->GetSubCategory(), u"Square diffusers");
     // The range in test carries its own "_New" sub-category, for privileged users only.
-    const auto swirl = TBrisaventDB::GetSubcategories(1, 4, 0, 1, 7);
+    const auto swirl = TProductCatalogue::GetSubcategories(1, 4, 0, 1, 7);
     ASSERT_EQ(Names(swirl), (std::vector<QString>{u"TWN_New"_qs, u"TWQ"_qs}));
     EXPECT_EQ(swirl[0]->GetSubCategory(), u"Swirl diffusers_New");
-    TBrisaventDB::SetupUserProducts(1);
-    EXPECT_EQ(Names(TBrisaventDB::GetSubcategories(1, 4, 0, 1, 7)), std::vector<QString>{u"TWQ"_qs});
-    EXPECT_TRUE(TBrisaventDB::GetSubcategories(1, 3, 0, 1, 7).empty());
+    TProductCatalogue::SetupUserProducts(1);
+    EXPECT_EQ(Names(TProductCatalogue::GetSubcategories(1, 4, 0, 1, 7)), std::vector<QString>{u"TWQ"_qs});
+    EXPECT_TRUE(TProductCatalogue::GetSubcategories(1, 3, 0, 1, 7).empty());
 }
 
 TEST_F(CatalogueQueriesTest, RangesOfASubcategory)
 {
     const QString slotSub = u"SLOT diffusers"_qs; // letter case does not matter
-    EXPECT_EQ(Ids(TBrisaventDB::GetRanges(1, 4, 0, 1, 8, slotSub, nullptr)), (std::vector<int>{6, 5, 9}));
+    EXPECT_EQ(Ids(TProductCatalogue::GetRanges(1, 4, 0, 1, 8, slotSub, nullptr)), (std::vector<int>{6, 5, 9}));
     // Application 4 leaves SLP alone; application 3 SLA and SLP.
-    EXPECT_EQ(Names(TBrisaventDB::GetRanges(1, 1, 0b01000, 1, 8, slotSub, nullptr)), std::vector<QString>{u"SLP"_qs});
-    EXPECT_EQ(Names(TBrisaventDB::GetRanges(1, 1, 0b00100, 1, 8, slotSub, nullptr)), (std::vector<QString>{u"SLA"_qs, u"SLP"_qs}));
+    EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 1, 0b01000, 1, 8, slotSub, nullptr)), std::vector<QString>{u"SLP"_qs});
+    EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 1, 0b00100, 1, 8, slotSub, nullptr)), (std::vector<QString>{u"SLA"_qs, u"SLP"_qs}));
     // The current range comes first and stands for its name, whichever size record it is.
-    Cls_Product* current = TBrisaventDB::GetRange(1, 10);
+    Cls_Product* current = TProductCatalogue::GetRange(1, 10);
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(Ids(TBrisaventDB::GetRanges(1, 4, 0, 1, 8, slotSub, current)), (std::vector<int>{10, 6, 5}));
+    EXPECT_EQ(Ids(TProductCatalogue::GetRanges(1, 4, 0, 1, 8, slotSub, current)), (std::vector<int>{10, 6, 5}));
     // A current range of another sub-category is not listed.
-    EXPECT_EQ(Ids(TBrisaventDB::GetRanges(1, 4, 0, 1, 8, slotSub, TBrisaventDB::GetRange(1, 1))), (std::vector<int>{6, 5, 9}));
+    EXPECT_EQ(Ids(TProductCatalogue::GetRanges(1, 4, 0, 1, 8, slotSub, TProductCatalogue::GetRange(1, 1))), (std::vector<int>{6, 5, 9}));
     // The withdrawn DQX keeps out of its former sub-category and of its "_Old" one.
-    EXPECT_EQ(Names(TBrisaventDB::GetRanges(1, 4, 0, 1, 3, u"Square diffusers"_qs, nullptr)),
+    EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"Square diffusers"_qs, nullptr)),
               (std::vector<QString>{u"DQA"_qs, u"DQF-600"_qs}));
-    EXPECT_TRUE(TBrisaventDB::GetRanges(1, 4, 0, 1, 3, u"Square diffusers_Old"_qs, nullptr).empty());
+    EXPECT_TRUE(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"Square diffusers_Old"_qs, nullptr).empty());
     // A wall-and-ceiling range is listed for the ceiling and for the wall, not for the floor.
     const QString linear = u"Linear diffusers"_qs;
-    EXPECT_EQ(Names(TBrisaventDB::GetRanges(1, 4, 0, 1, 2, linear, nullptr)), (std::vector<QString>{u"KLD"_qs, u"LDA"_qs}));
-    EXPECT_EQ(Names(TBrisaventDB::GetRanges(1, 4, 0, 2, 2, linear, nullptr)), std::vector<QString>{u"LDA"_qs});
-    EXPECT_TRUE(TBrisaventDB::GetRanges(1, 4, 0, 3, 2, linear, nullptr).empty());
+    EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 4, 0, 1, 2, linear, nullptr)), (std::vector<QString>{u"KLD"_qs, u"LDA"_qs}));
+    EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 4, 0, 2, 2, linear, nullptr)), std::vector<QString>{u"LDA"_qs});
+    EXPECT_TRUE(TProductCatalogue::GetRanges(1, 4, 0, 3, 2, linear, nullptr).empty());
 }
 
 TEST_F(CatalogueQueriesTest, RangeByIdentityAndItsSizes)
 {
-    ASSERT_NE(TBrisaventDB::GetRange(1, 12), nullptr);
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 12)->GetRange(), u"TWR");
-    EXPECT_EQ(TBrisaventDB::GetRange(2, 12), nullptr);
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 43), nullptr);
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 999), nullptr);
-    ASSERT_NE(TBrisaventDB::GetRange(2, 43), nullptr);
+    ASSERT_NE(TProductCatalogue::GetRange(1, 12), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 12)->GetRange(), u"TWR");
+    EXPECT_EQ(TProductCatalogue::GetRange(2, 12), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 43), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 999), nullptr);
+    ASSERT_NE(TProductCatalogue::GetRange(2, 43), nullptr);
 
-    EXPECT_EQ(Ids(TBrisaventDB::GetProducts(*TBrisaventDB::GetRange(1, 7))), (std::vector<int>{6, 7, 8}));
-    EXPECT_EQ(Ids(TBrisaventDB::GetProducts(*TBrisaventDB::GetRange(1, 14))), (std::vector<int>{11, 12, 13, 14}));
+    EXPECT_EQ(Ids(TProductCatalogue::GetProducts(*TProductCatalogue::GetRange(1, 7))), (std::vector<int>{6, 7, 8}));
+    EXPECT_EQ(Ids(TProductCatalogue::GetProducts(*TProductCatalogue::GetRange(1, 14))), (std::vector<int>{11, 12, 13, 14}));
     // Same sub-category, other range or mounting: not a size of the range.
-    EXPECT_EQ(Ids(TBrisaventDB::GetProducts(*TBrisaventDB::GetRange(1, 4))), std::vector<int>{4});
+    EXPECT_EQ(Ids(TProductCatalogue::GetProducts(*TProductCatalogue::GetRange(1, 4))), std::vector<int>{4});
     // A withdrawn range still has its sizes.
-    EXPECT_EQ(Ids(TBrisaventDB::GetProducts(*TBrisaventDB::GetRange(1, 36))), std::vector<int>{36});
+    EXPECT_EQ(Ids(TProductCatalogue::GetProducts(*TProductCatalogue::GetRange(1, 36))), std::vector<int>{36});
 }
 
 TEST_F(CatalogueQueriesTest, MatchByNameWithStars)
@@ -250,8 +250,8 @@ TEST_F(CatalogueQueriesTest, MatchByNameWithStars)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "user " << c.UserType << " pattern " << c.Pattern.toStdString());
-        TBrisaventDB::SetupUserProducts(c.UserType);
-        EXPECT_EQ(Ids(TBrisaventDB::Match(c.Pattern, c.GrillKind)), c.Ids);
+        TProductCatalogue::SetupUserProducts(c.UserType);
+        EXPECT_EQ(Ids(TProductCatalogue::Match(c.Pattern, c.GrillKind)), c.Ids);
     }
 }
 
@@ -271,53 +271,53 @@ TEST_F(CatalogueQueriesTest, StatesMarkTheNames)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Id);
-        const Cls_Product* p = TBrisaventDB::GetRange(1, c.Id);
+        const Cls_Product* p = TProductCatalogue::GetRange(1, c.Id);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->GetProductState(), c.State);
         EXPECT_EQ(p->GetRange(), QString::fromUtf16(c.Range));
         EXPECT_EQ(p->GetSubCategory(), QString::fromUtf16(c.SubCategory));
     }
-    TBrisaventDB::SetupUserProducts(1);
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 38), nullptr);
-    EXPECT_NE(TBrisaventDB::GetRange(1, 36), nullptr);
+    TProductCatalogue::SetupUserProducts(1);
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 38), nullptr);
+    EXPECT_NE(TProductCatalogue::GetRange(1, 36), nullptr);
 }
 
 TEST_F(CatalogueQueriesTest, TextsInTheLanguageWithEnglishFallBack)
 {
-    const Cls_Product* dqa = TBrisaventDB::GetRange(1, 1);
-    const Cls_Product* via = TBrisaventDB::GetRange(1, 26);
+    const Cls_Product* dqa = TProductCatalogue::GetRange(1, 1);
+    const Cls_Product* via = TProductCatalogue::GetRange(1, 26);
     ASSERT_TRUE(dqa && via);
     EXPECT_EQ(dqa->GetRangeDescription(), u"DQA square multi-cone diffuser, four-way radial blow");
 
     TPreferences::SetLanguage(u"fr"_qs);
-    TBrisaventDB::LoadLanguageTerms();
+    TProductCatalogue::LoadLanguageTerms();
     EXPECT_EQ(dqa->GetRangeDescription(), u"DQA diffuseur carré multicône, soufflage radial quatre directions");
-    EXPECT_EQ(TBrisaventDB::GetDBText(105), u"Diffuseurs à jet hélicoïdal");
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 11)->GetSubCatDescription(), u"Diffuseurs à jet hélicoïdal");
+    EXPECT_EQ(TProductCatalogue::GetDBText(105), u"Diffuseurs à jet hélicoïdal");
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 11)->GetSubCatDescription(), u"Diffuseurs à jet hélicoïdal");
     // VIA's description exists in English only.
     EXPECT_EQ(via->GetRangeDescription(), u"VIA self-regulating air inlet for window frames");
-    EXPECT_TRUE(TBrisaventDB::GetDBText(0).isEmpty());
-    EXPECT_TRUE(TBrisaventDB::GetDBText(999).isEmpty());
+    EXPECT_TRUE(TProductCatalogue::GetDBText(0).isEmpty());
+    EXPECT_TRUE(TProductCatalogue::GetDBText(999).isEmpty());
 }
 
 TEST_F(CatalogueQueriesTest, LinkedPerformanceRecordAndPhoto)
 {
-    const Cls_Product* dqa = TBrisaventDB::GetRange(1, 1);
-    const Cls_Product* crn = TBrisaventDB::GetRange(1, 40);
+    const Cls_Product* dqa = TProductCatalogue::GetRange(1, 1);
+    const Cls_Product* crn = TProductCatalogue::GetRange(1, 40);
     ASSERT_TRUE(dqa && crn);
-    ASSERT_NE(TBrisaventDB::GetIndirectData(*dqa), nullptr);
-    EXPECT_EQ(TBrisaventDB::GetIndirectData(*dqa)->GetID(), 501);
-    EXPECT_EQ(TBrisaventDB::GetIndirectData(*crn), nullptr);
+    ASSERT_NE(TProductCatalogue::GetIndirectData(*dqa), nullptr);
+    EXPECT_EQ(TProductCatalogue::GetIndirectData(*dqa)->GetID(), 501);
+    EXPECT_EQ(TProductCatalogue::GetIndirectData(*crn), nullptr);
     // Every size record is pointed at its range's record for the performance formulas.
-    EXPECT_EQ(dqa->GetCalcData(), TBrisaventDB::GetIndirectData(*dqa));
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 8)->GetCalcData()->GetID(), 506);
+    EXPECT_EQ(dqa->GetCalcData(), TProductCatalogue::GetIndirectData(*dqa));
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 8)->GetCalcData()->GetID(), 506);
     EXPECT_EQ(crn->GetCalcData(), nullptr);
-    const Cls_Photo100* photo = TBrisaventDB::GetPhoto100(*dqa);
+    const Cls_Photo100* photo = TProductCatalogue::GetPhoto100(*dqa);
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->GetID(), 901);
     ASSERT_NE(photo->GetPicture100x100(), nullptr);
     EXPECT_TRUE(photo->GetPicture100x100()->startsWith("\x89PNG"));
-    EXPECT_EQ(TBrisaventDB::GetPhoto100(*crn)->GetID(), 907);
+    EXPECT_EQ(TProductCatalogue::GetPhoto100(*crn)->GetID(), 907);
 }
 
 TEST_F(CatalogueQueriesTest, ClassificationOfARange)
@@ -331,23 +331,23 @@ TEST_F(CatalogueQueriesTest, ClassificationOfARange)
                           Case{-1, "Displacement of air diffuser"}, Case{99, "Displacement of air diffuser"}})
         EXPECT_EQ(Cls_Product::Category2String(c.Category), QLatin1String(c.Name)) << c.Category;
     // GCR is tertiary and industry, HHJ industry, HLF hospital.
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 3)->GetSegment(), 1);
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 22)->GetSegment(), 2);
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 20)->GetSegment(), 3);
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 3)->GetSegment(), 1);
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 22)->GetSegment(), 2);
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 20)->GetSegment(), 3);
 }
 
 TEST_F(CatalogueQueriesTest, EmptyCatalogueAnswersEmpty)
 {
-    TBrisaventDB::LoadCatalogue({}, {}, {}, {}, kToday);
-    TBrisaventDB::SetupUserProducts(2);
+    TProductCatalogue::LoadCatalogue({}, {}, {}, {}, kToday);
+    TProductCatalogue::SetupUserProducts(2);
     int count = -1;
-    EXPECT_EQ(TBrisaventDB::GetEnabledMounting(1, 4, 0, count), 0u);
+    EXPECT_EQ(TProductCatalogue::GetEnabledMounting(1, 4, 0, count), 0u);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(TBrisaventDB::GetEnabledCategories(1, 4, 0, 1), 0u);
-    EXPECT_TRUE(TBrisaventDB::GetSubcategories(1, 4, 0, 1, 3).empty());
-    EXPECT_TRUE(TBrisaventDB::Match(u"*"_qs, 1).empty());
-    EXPECT_EQ(TBrisaventDB::GetRange(1, 1), nullptr);
-    EXPECT_TRUE(TBrisaventDB::GetDBText(201).isEmpty());
+    EXPECT_EQ(TProductCatalogue::GetEnabledCategories(1, 4, 0, 1), 0u);
+    EXPECT_TRUE(TProductCatalogue::GetSubcategories(1, 4, 0, 1, 3).empty());
+    EXPECT_TRUE(TProductCatalogue::Match(u"*"_qs, 1).empty());
+    EXPECT_EQ(TProductCatalogue::GetRange(1, 1), nullptr);
+    EXPECT_TRUE(TProductCatalogue::GetDBText(201).isEmpty());
 }
 
 TEST_F(CatalogueQueriesTest, CodesOutsideTheSetsAreSkipped)
@@ -364,13 +364,13 @@ TEST_F(CatalogueQueriesTest, CodesOutsideTheSetsAreSkipped)
         odd->SetValidUntil(u"2099-12-31"_qs);
         products.push_back(std::move(odd));
     }
-    TBrisaventDB::LoadCatalogue(std::move(products), {}, {}, {}, kToday);
-    TBrisaventDB::SetupUserProducts(1);
+    TProductCatalogue::LoadCatalogue(std::move(products), {}, {}, {}, kToday);
+    TProductCatalogue::SetupUserProducts(1);
     int count = -1;
-    EXPECT_EQ(TBrisaventDB::GetEnabledMounting(1, 4, 0, count), 0u);
+    EXPECT_EQ(TProductCatalogue::GetEnabledMounting(1, 4, 0, count), 0u);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(TBrisaventDB::GetEnabledCategories(1, 4, 0, 40), 0u);
-    EXPECT_EQ(TBrisaventDB::GetEnabledCategories(1, 4, 0, -3), 0u);
-    EXPECT_EQ(Ids(TBrisaventDB::GetSubcategories(1, 4, 0, 40, 40)), std::vector<int>{1});
-    EXPECT_EQ(Ids(TBrisaventDB::Match(u"odd"_qs, 1)), std::vector<int>{1});
+    EXPECT_EQ(TProductCatalogue::GetEnabledCategories(1, 4, 0, 40), 0u);
+    EXPECT_EQ(TProductCatalogue::GetEnabledCategories(1, 4, 0, -3), 0u);
+    EXPECT_EQ(Ids(TProductCatalogue::GetSubcategories(1, 4, 0, 40, 40)), std::vector<int>{1});
+    EXPECT_EQ(Ids(TProductCatalogue::Match(u"odd"_qs, 1)), std::vector<int>{1});
 }

@@ -1,6 +1,6 @@
 // The program's schema, the version record and the local project file.
 
-#include "RepositoryFixture.h"
+#include "repository/RepositoryFixture.h"
 
 #include "ClProduct.h"
 #include "ClRoom.h"

@@ -2,7 +2,7 @@
 // sub-category, range), the sizes of a range, the search by range name, and the records and
 // texts a product refers to.
 
-#include "BrisaventDB.h"
+#include "ProductCatalogue.h"
 
 #include "ClIndirectData.h"
 #include "ClPhoto100.h"
@@ -21,7 +21,7 @@ namespace {
 template <typename Visit>
 void ForEachOffered(int GrillKind, int Segment, int SubSegments, int Mounting, Visit visit)
 {
-    for (Cls_Product* p : TBrisaventDB::GetGrillList(GrillKind)) {
+    for (Cls_Product* p : TProductCatalogue::GetGrillList(GrillKind)) {
         if (p->GetProductState() == TProductState::Abolished || !p->IsInMarket(Segment, SubSegments))
             continue;
         if (Mounting > 0 && !p->FitsMounting(Mounting))
@@ -74,7 +74,7 @@ bool SameName(const QString& A, const QString& B)
 
 } // namespace
 
-unsigned TBrisaventDB::GetEnabledMounting(int GrillKind, int Segment, int SubSegments, int& Count)
+unsigned TProductCatalogue::GetEnabledMounting(int GrillKind, int Segment, int SubSegments, int& Count)
 {
     unsigned mountings = 0;
     Count = 0;
@@ -89,7 +89,7 @@ unsigned TBrisaventDB::GetEnabledMounting(int GrillKind, int Segment, int SubSeg
     return mountings;
 }
 
-unsigned TBrisaventDB::GetEnabledCategories(int GrillKind, int Segment, int SubSegments, int Mounting)
+unsigned TProductCatalogue::GetEnabledCategories(int GrillKind, int Segment, int SubSegments, int Mounting)
 {
     unsigned categories = 0;
     ForEachOffered(GrillKind, Segment, SubSegments, Mounting, [&](const Cls_Product* p) {
@@ -100,7 +100,7 @@ unsigned TBrisaventDB::GetEnabledCategories(int GrillKind, int Segment, int SubS
     return categories;
 }
 
-std::vector<Cls_Product*> TBrisaventDB::GetSubcategories(int GrillKind, int Segment, int SubSegments, int Mounting, int Category)
+std::vector<Cls_Product*> TProductCatalogue::GetSubcategories(int GrillKind, int Segment, int SubSegments, int Mounting, int Category)
 {
     std::vector<Cls_Product*> result;
     TFirstPerName met;
@@ -111,8 +111,8 @@ std::vector<Cls_Product*> TBrisaventDB::GetSubcategories(int GrillKind, int Segm
     return result;
 }
 
-std::vector<Cls_Product*> TBrisaventDB::GetRanges(int GrillKind, int Segment, int SubSegments, int Mounting, int Category,
-                                                  const QString& SubCategory, Cls_Product* CurrRange)
+std::vector<Cls_Product*> TProductCatalogue::GetRanges(int GrillKind, int Segment, int SubSegments, int Mounting, int Category,
+                                                       const QString& SubCategory, Cls_Product* CurrRange)
 {
     std::vector<Cls_Product*> result;
     TFirstPerName met;
@@ -127,7 +127,7 @@ std::vector<Cls_Product*> TBrisaventDB::GetRanges(int GrillKind, int Segment, in
     return result;
 }
 
-Cls_Product* TBrisaventDB::GetRange(int GrillKind, int ObjID)
+Cls_Product* TProductCatalogue::GetRange(int GrillKind, int ObjID)
 {
     for (Cls_Product* p : GetGrillList(GrillKind))
         if (p->GetID() == ObjID)
@@ -135,7 +135,7 @@ Cls_Product* TBrisaventDB::GetRange(int GrillKind, int ObjID)
     return nullptr;
 }
 
-std::vector<Cls_Product*> TBrisaventDB::GetProducts(const Cls_Product& TheRange)
+std::vector<Cls_Product*> TProductCatalogue::GetProducts(const Cls_Product& TheRange)
 {
     std::vector<Cls_Product*> result;
     for (Cls_Product* p : GetGrillList(TheRange.GetGrillKind()))
@@ -145,7 +145,7 @@ std::vector<Cls_Product*> TBrisaventDB::GetProducts(const Cls_Product& TheRange)
     return result;
 }
 
-std::vector<Cls_Product*> TBrisaventDB::Match(const QString& Pattern, int GrillKind)
+std::vector<Cls_Product*> TProductCatalogue::Match(const QString& Pattern, int GrillKind)
 {
     std::vector<Cls_Product*> result;
     TFirstPerName met;
@@ -155,7 +155,7 @@ std::vector<Cls_Product*> TBrisaventDB::Match(const QString& Pattern, int GrillK
     return result;
 }
 
-Cls_IndirectData* TBrisaventDB::GetIndirectData(const Cls_Product& TheProduct)
+Cls_IndirectData* TProductCatalogue::GetIndirectData(const Cls_Product& TheProduct)
 {
     int tid = 0;
     int objID = 0;
@@ -163,7 +163,7 @@ Cls_IndirectData* TBrisaventDB::GetIndirectData(const Cls_Product& TheProduct)
     return FindLinked<Cls_IndirectData>(GetIndirectData(), objID);
 }
 
-Cls_Photo100* TBrisaventDB::GetPhoto100(const Cls_Product& TheProduct)
+Cls_Photo100* TProductCatalogue::GetPhoto100(const Cls_Product& TheProduct)
 {
     int tid = 0;
     int objID = 0;
@@ -171,7 +171,7 @@ Cls_Photo100* TBrisaventDB::GetPhoto100(const Cls_Product& TheProduct)
     return FindLinked<Cls_Photo100>(GetPhotos(), objID);
 }
 
-QString TBrisaventDB::GetDBText(int ItemID)
+QString TProductCatalogue::GetDBText(int ItemID)
 {
     const Cls_Translation* found = FindText(GetLanguageTerms(), ItemID);
     if (!found)
