@@ -25,10 +25,15 @@
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 #include "ScreenKit.h"
+#include "SelfUpdate.h"
 #include "ServerConfig.h"
+#include "Translation.h"
+#include "UpdateMessages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -277,6 +282,8 @@ void TFrm_Brisavent::StartUp(bool ConnectServers)
     v_FrmMsgs = new TFrm_Msgs(this);
     TBaseMsg::SetLoadFunction([this](int nr, const QStringList* params) { return v_FrmMsgs->GetUnicodeString(nr, params); });
     v_Login = TSettingsManager::LoadSettings();
+    // What an update left behind: the helper and the previous program.
+    TSelfUpdate::RemoveUpdateLeftovers(TSelfUpdate::ProgramFolder(), TSelfUpdate::RunningFile());
     TranslateMain();
     Frm_ShortError->ClearMessage();
     Frm_ShortExplain->ClearMessage();
@@ -322,9 +329,72 @@ bool TFrm_Brisavent::ConnectDatabases()
         TBinFileDBAccess::SaveRegister(*v_Meta->GetDatabase(db));
     }
     TBrisaventDB::Setup(end);
-    if (!v_CurrentVersion->HasOldVersion(TAppMetaData::ProgramVersion, TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion))
+    if (v_CurrentVersion->HasOldVersion(TAppMetaData::ProgramVersion, TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion)) {
+        StartSelfUpdate();
+    } else {
+        TSelfUpdate::ClearFailure();
         TBrisaventDB::LoadProductDB();
+    }
     return true;
+}
+
+void TFrm_Brisavent::StartSelfUpdate()
+{
+    const QString name = TSelfUpdate::NewProgramName(*v_CurrentVersion);
+    v_UpdateFile = QDir(TSelfUpdate::ProgramFolder()).filePath(name);
+    // An update that failed before is not tried again by itself: the user sees why and may try.
+    if (const auto failure = TSelfUpdate::FailureOf(name)) {
+        UpdateFailed(kMsgUpdateFailed, {name, TTranslation::TermFor(failure->Reason, 1, TPreferences::GetLanguageIndex())});
+        return;
+    }
+    BeginDownload();
+}
+
+void TFrm_Brisavent::BeginDownload()
+{
+    v_UpdateMsg = 0;
+    v_UpdateParams.clear();
+    TSelfUpdate::ClearFailure();
+    const QString folder = TSelfUpdate::ProgramFolder();
+    TSelfUpdate::SaveRenewInfo(QFileInfo(v_UpdateFile).fileName(), QFileInfo(TSelfUpdate::RunningFile()).fileName());
+    QString error;
+    if (!TSelfUpdate::WriteHelper(folder, QLatin1String(TSelfUpdate::HelperResource), error)) {
+        UpdateFailed(kMsgDownloadCannotWrite, {QDir(folder).filePath(QLatin1String(TSelfUpdate::HelperFile)), error});
+        return;
+    }
+    TBrisaventDB::DownloadVersion(
+        v_UpdateFile,
+        [this](qint64 received, qint64 total) {
+            if (v_FrmIntro)
+                v_FrmIntro->SetDownloadProgress(received, total);
+        },
+        [this](int msg, const QStringList& params) {
+            if (msg != 0)
+                UpdateFailed(msg, params);
+            else
+                RunUpdateHelper();
+        });
+}
+
+void TFrm_Brisavent::RunUpdateHelper()
+{
+    QString error;
+    if (!TSelfUpdate::RunUpdateHelper(TSelfUpdate::ProgramFolder(), error)) {
+        UpdateFailed(kMsgHelperNotStarted, {error});
+        return;
+    }
+    if (v_FrmIntro)
+        v_FrmIntro->DownloadFinished();
+    // The helper waits for this process to end before it swaps the files.
+    close();
+}
+
+void TFrm_Brisavent::UpdateFailed(int MsgNr, const QStringList& Params)
+{
+    v_UpdateMsg = MsgNr;
+    v_UpdateParams = Params;
+    if (v_FrmIntro)
+        v_FrmIntro->DownloadFailed(MsgNr, Params);
 }
 
 void TFrm_Brisavent::SwitchToManage(const QString& Email)
@@ -558,6 +628,7 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             c.HasOpenProject = [this] { return HasOpenProject(); };
             c.SaveOpenProject = [this](bool save) { SaveOpenProject(save); };
             c.LoadingState = &TBrisaventDB::GetLoadingState;
+            c.RetryUpdate = [this] { BeginDownload(); };
             TFrm_Intro::SetEmail(v_Login.Mail);
             TFrm_Intro::SetPassword(v_Login.Password);
             v_FrmIntro->SetupUnit(Frm_ShortError, std::move(c), v_Portal);
@@ -605,6 +676,8 @@ void TFrm_Brisavent::ShowScreen(QWidget* Screen)
             const QStringList params = v_CurrentVersion->CheckVersionDiff(TAppMetaData::ProgramName(), TAppMetaData::ProgramVersion,
                                                                           TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion, msg);
             v_FrmIntro->SetupLogin(msg, params);
+            if (v_UpdateMsg != 0)
+                v_FrmIntro->DownloadFailed(v_UpdateMsg, v_UpdateParams);
         }
     }
     Screen->show();
@@ -1102,11 +1175,11 @@ void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
         Event->accept();
         return;
     }
+    // Whatever the state of an update, the program can be closed: a running download is cancelled
+    // and leaves no file behind.
     if (v_FrmIntro && v_FrmIntro->IsDownloading()) {
-        if (v_FrmIntro->DownloadCompleted())
-            Event->accept();
-        else
-            Event->ignore();
+        TBrisaventDB::GracefullStopThread(true);
+        Event->accept();
         return;
     }
     if (v_LoggedIn) {

@@ -165,6 +165,12 @@ private:
     void CentreMessage();
     void HoverControls(QObject* Sender);
     bool ConnectDatabases();
+    // The self-update of an outdated program: the helper and the names noted, the download started
+    // in the background; when it is complete the helper is started and the window closes.
+    void StartSelfUpdate();
+    void BeginDownload();
+    void RunUpdateHelper();
+    void UpdateFailed(int MsgNr, const QStringList& Params);
     void SwitchToManage(const QString& Email);
     void ShowWebPage(const QString& Url);
     void BackToLogin();
@@ -207,6 +213,10 @@ private:
     std::unique_ptr<TLocalServer> v_LocalServer;
     std::unique_ptr<TAppMetaData> v_Meta;
     std::unique_ptr<Cls_Version> v_CurrentVersion;
+    // The update of an outdated program: the file it downloads, and why it last failed.
+    QString v_UpdateFile;
+    int v_UpdateMsg = 0;
+    QStringList v_UpdateParams;
     // The selection; every object belongs to the records of the user, except the content of the
     // open project, which the window holds.
     Cls_User* v_CurrentUser = nullptr;

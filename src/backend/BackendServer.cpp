@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <QDateTime>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -325,7 +326,13 @@ struct TBackendServer::TImpl {
                                       c == u'.' || c == u'_' || c == u'-' || c == u' ' || c == u'+';
                            });
         const QString root = QFileInfo(DownloadDir()).canonicalFilePath();
-        const QFileInfo file(QDir(root).filePath(name));
+        // Every file has its SHA-256 beside it, as sha256sum writes it: "<name>.sha256" is served
+        // as it stands when the folder holds one, else computed from the file.
+        const QString sumSuffix = QStringLiteral(".sha256");
+        const bool sumAsked = name.endsWith(sumSuffix);
+        QFileInfo file(QDir(root).filePath(name));
+        if (sumAsked && !file.exists())
+            file = QFileInfo(QDir(root).filePath(name.chopped(sumSuffix.size())));
         if (!plain || root.isEmpty() || !file.isFile() || file.canonicalPath() != root) {
             XmlError(Res, 404, QStringLiteral("File not found."));
             return;
@@ -335,9 +342,17 @@ struct TBackendServer::TImpl {
             XmlError(Res, 404, QStringLiteral("File not found."));
             return;
         }
+        if (sumAsked && file.fileName() != name) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            hash.addData(&f);
+            const QByteArray line = hash.result().toHex() + "  " + file.fileName().toUtf8() + "\n";
+            Res.status = 200;
+            Res.set_content(line.constData(), size_t(line.size()), "text/plain");
+            return;
+        }
         const QByteArray bytes = f.readAll();
         Res.status = 200;
-        Res.set_content(bytes.constData(), size_t(bytes.size()), "application/octet-stream");
+        Res.set_content(bytes.constData(), size_t(bytes.size()), sumAsked ? "text/plain" : "application/octet-stream");
     }
 
     void Login(const httplib::Request& Req, httplib::Response& Res)

@@ -120,25 +120,53 @@ THttpResponse THttpClient::Execute(const THttpRequest& Request)
                                                            : manager.sendCustomRequest(req, Request.Method, Request.Body));
     QEventLoop loop;
     bool tooLarge = false;
+    bool cancelled = false;
+    // Hands what has arrived to the caller's sink; a refusal cancels the transfer.
+    auto deliver = [&] {
+        const QByteArray piece = reply->readAll();
+        response.Received += piece.size();
+        if (!cancelled && !piece.isEmpty() && !Request.OnData(piece)) {
+            cancelled = true;
+            reply->abort();
+        }
+    };
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64) {
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, [&](qint64 received, qint64 total) {
         if (received > Request.MaxResponseBytes) {
             tooLarge = true;
             reply->abort();
+            return;
         }
+        if (Request.OnProgress)
+            Request.OnProgress(received, total);
     });
+    if (Request.OnData)
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, deliver);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.Status = status.isValid() ? status.toInt() : 0;
     response.ContentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    response.ContentLength = length.isValid() ? length.toLongLong() : -1;
     if (tooLarge) {
         response.Error = QStringLiteral("the answer of %1 is larger than %2 bytes").arg(Request.Url.host()).arg(Request.MaxResponseBytes);
         response.Status = 0;
         return response;
     }
-    response.Body = reply->readAll();
+    if (Request.OnData) {
+        if (!cancelled)
+            deliver();
+        if (cancelled) {
+            response.Error = QStringLiteral("the transfer was cancelled");
+            response.Status = 0;
+            return response;
+        }
+    } else {
+        response.Body = reply->readAll();
+        response.Received = response.Body.size();
+    }
     if (response.Body.size() > Request.MaxResponseBytes) {
         response.Error = QStringLiteral("the answer of %1 is larger than %2 bytes").arg(Request.Url.host()).arg(Request.MaxResponseBytes);
         response.Status = 0;

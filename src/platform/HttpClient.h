@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 namespace brisavent::platform {
 
 struct THttpRequest {
@@ -19,12 +21,19 @@ struct THttpRequest {
     int TimeoutMs = 30000;
     // Answers larger than this are cut off and reported as a transport failure.
     qint64 MaxResponseBytes = 256LL * 1024 * 1024;
+    // When set, the answer's body is handed over in pieces as it arrives instead of being kept in
+    // the response (large downloads); returning false ends the transfer as cancelled.
+    std::function<bool(const QByteArray& Piece)> OnData;
+    // Bytes received so far and the announced total (-1 when unknown), as they arrive.
+    std::function<void(qint64 Received, qint64 Total)> OnProgress;
 };
 
 struct THttpResponse {
     int Status = 0;           // HTTP status; 0 when no answer arrived
     QByteArray Body;
     QByteArray ContentType;
+    qint64 ContentLength = -1; // the announced length of the body; -1 when none was announced
+    qint64 Received = 0;       // bytes of the body received
     QString Error;            // transport failure (unreachable, time-out, TLS); empty when an answer arrived
     bool Answered() const { return Error.isEmpty(); }
     bool Ok() const { return Answered() && Status >= 200 && Status < 300; }

@@ -6,6 +6,8 @@
 #include "FormTranslation.h"
 #include "ScreenKit.h"
 #include "Translation.h"
+#include "Conversions.h"
+#include "UpdateMessages.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace brisavent {
 
@@ -74,11 +78,17 @@ QIcon EyeIcon(bool open)
 } // namespace
 
 TFrm_Download::TFrm_Download(QWidget* Parent)
-    : QWidget(Parent), PB_Download(new QProgressBar(this)), Timer_Download(new QTimer(this))
+    : QWidget(Parent),
+      PB_Download(new QProgressBar(this)),
+      Lbl_Progress(new QLabel(this)),
+      Btn_TryAgain(new QPushButton(QStringLiteral("Try again"), this))
 {
     setObjectName(QStringLiteral("FDownload"));
     PB_Download->setObjectName(QStringLiteral("PB_Download"));
-    PB_Download->setRange(0, 100);
+    Lbl_Progress->setObjectName(QStringLiteral("Lbl_Progress"));
+    Btn_TryAgain->setObjectName(QStringLiteral("Btn_TryAgain"));
+    // Until the server announces the length the bar only shows that something happens.
+    PB_Download->setRange(0, 0);
     PB_Download->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(QStringLiteral("Your current version is outdated and an automatic download of a new version starts now. "
@@ -88,30 +98,53 @@ TFrm_Download::TFrm_Download(QWidget* Parent)
     text->setFont(DesignFont(14));
     layout->addWidget(text);
     layout->addWidget(PB_Download);
+    Lbl_Progress->setFont(DesignFont(12));
+    layout->addWidget(Lbl_Progress);
+    Btn_TryAgain->setFont(DesignFont(14));
+    Btn_TryAgain->setMinimumHeight(30);
+    Btn_TryAgain->hide();
+    layout->addWidget(Btn_TryAgain, 0, Qt::AlignLeft);
     layout->addWidget(Title(QStringLiteral("Automatic Process Steps"), this, 16));
-    for (const char* step : {"1. Downloading the new version from the server", "2. Renaming the old version to \"Brisavent_Old.exe\"",
-                             "3. Renaming the new version to \"Brisavent.exe\"", "4. Starting the new version and remove the old version"}) {
+    for (const char* step : {"1. Downloading the new version from the server", "2. Renaming the old version to \"brisavent_Old\"",
+                             "3. Renaming the new version to \"brisavent\"", "4. Starting the new version and remove the old version"}) {
         auto* l = new QLabel(QString::fromLatin1(step), this);
         l->setFont(DesignFont(14));
         layout->addWidget(l);
     }
     layout->addStretch();
-    Timer_Download->setInterval(500);
-    connect(Timer_Download, &QTimer::timeout, this, [this] {
-        // A moving bar, not a measured progress.
-        PB_Download->setValue(PB_Download->value() >= 100 ? 0 : PB_Download->value() + 1);
+    connect(Btn_TryAgain, &QPushButton::clicked, this, [this] {
+        Btn_TryAgain->hide();
+        PB_Download->setRange(0, 0);
+        Lbl_Progress->clear();
+        if (OnTryAgain)
+            OnTryAgain();
     });
-    Timer_Download->start();
 }
 
-void TFrm_Download::StopTimer()
+void TFrm_Download::SetProgress(qint64 Received, qint64 Total)
 {
-    Timer_Download->stop();
+    const auto megabytes = [](qint64 bytes) { return TConversions::Number2String(double(bytes) / (1024.0 * 1024.0), 1); };
+    if (Total > 0) {
+        PB_Download->setRange(0, 1000);
+        PB_Download->setValue(int(std::clamp<qint64>(Received * 1000 / Total, 0, 1000)));
+    }
+    Lbl_Progress->setText(TBaseMsg::GetUnicodeString(kMsgDownloadProgress,
+                                                     QStringList{megabytes(Received), Total > 0 ? megabytes(Total) : QStringLiteral("?")}));
 }
 
-bool TFrm_Download::HasActiveTimer() const
+void TFrm_Download::SetFailed()
 {
-    return Timer_Download->isActive();
+    PB_Download->setRange(0, 1000);
+    PB_Download->setValue(0);
+    Btn_TryAgain->show();
+}
+
+void TFrm_Download::SetFinished()
+{
+    v_Finished = true;
+    PB_Download->setRange(0, 1000);
+    PB_Download->setValue(1000);
+    Btn_TryAgain->hide();
 }
 
 TFrm_Intro::TFrm_Intro(QWidget* Parent)
@@ -272,12 +305,39 @@ void TFrm_Intro::SetupLogin(int MsgNr, const QStringList& Params)
     if (MsgNr == 0)
         return;
     ShowError(MsgNr, Params);
+    // An outdated program cannot be used: no login, the download instead.
     Lay_Welcome->hide();
+    Lay_Login->hide();
+    Lay_Logout->hide();
     if (!v_Download) {
         v_Download = new TFrm_Download(this);
-        layout()->addWidget(v_Download);
+        v_Download->OnTryAgain = [this] {
+            if (v_Callbacks.RetryUpdate)
+                v_Callbacks.RetryUpdate();
+        };
+        // The notice takes the place of the login card.
+        static_cast<QBoxLayout*>(layout())->insertWidget(0, v_Download, 2);
         FormToTranslate(v_Download, TPreferences::GetLanguageIndex());
     }
+}
+
+void TFrm_Intro::SetDownloadProgress(qint64 Received, qint64 Total)
+{
+    if (v_Download)
+        v_Download->SetProgress(Received, Total);
+}
+
+void TFrm_Intro::DownloadFailed(int MsgNr, const QStringList& Params)
+{
+    ShowError(MsgNr, Params);
+    if (v_Download)
+        v_Download->SetFailed();
+}
+
+void TFrm_Intro::DownloadFinished()
+{
+    if (v_Download)
+        v_Download->SetFinished();
 }
 
 bool TFrm_Intro::IsDisconnected() const
@@ -288,12 +348,6 @@ bool TFrm_Intro::IsDisconnected() const
 bool TFrm_Intro::IsWaiting() const
 {
     return Timer_Synchro->isActive();
-}
-
-void TFrm_Intro::StopTimer()
-{
-    if (v_Download)
-        v_Download->StopTimer();
 }
 
 void TFrm_Intro::SetEmail(const QString& Email) { Login().Email = Email; }

@@ -25,16 +25,25 @@ namespace brisavent {
 class TFrm_ShortMessage;
 
 
-// The notice shown while a new program version is downloaded: a moving bar and the steps.
+// The notice shown while a new program version is downloaded: the measured progress, the steps
+// of the update, and after a failure a button to try again.
 class TFrm_Download : public QWidget {
 public:
     explicit TFrm_Download(QWidget* Parent = nullptr);
-    void StopTimer();
-    bool HasActiveTimer() const;
+    void SetProgress(qint64 Received, qint64 Total);
+    // The download failed (the message is shown elsewhere): the bar stops, "Try again" shows.
+    void SetFailed();
+    // The download is complete and the helper takes over.
+    void SetFinished();
+    bool IsFinished() const { return v_Finished; }
+    // Pressed "Try again".
+    std::function<void()> OnTryAgain;
 
 private:
     QProgressBar* PB_Download;
-    QTimer* Timer_Download;
+    QLabel* Lbl_Progress;
+    QPushButton* Btn_TryAgain;
+    bool v_Finished = false;
 };
 
 class TFrm_Intro : public QWidget {
@@ -52,20 +61,27 @@ public:
         std::function<TLoadingState()> LoadingState;
         // Checks the account against the portal (the portal login by default).
         std::function<TLoginResult(const QString& Email, const QString& Password)> Login;
+        // Starts the download of the new program version again after a failure.
+        std::function<void()> RetryUpdate;
     };
 
     explicit TFrm_Intro(QWidget* Parent = nullptr);
 
     void SetupUnit(TFrm_ShortMessage* Frm_Errors, TCallbacks Callbacks, QUrl Portal);
     void DefineShortHelp();
-    // The result of the version comparison; a message means the program must be renewed.
+    // The result of the version comparison; a message means the program must be renewed: the
+    // login is not offered, the download notice is shown instead.
     void SetupLogin(int MsgNr, const QStringList& Params);
+    // The download of the new version: its progress, its failure (shown with its message and
+    // "Try again") and its end.
+    void SetDownloadProgress(qint64 Received, qint64 Total);
+    void DownloadFailed(int MsgNr, const QStringList& Params);
+    void DownloadFinished();
 
     bool IsDisconnected() const;
     bool IsWaiting() const;
     bool IsDownloading() const { return v_Download != nullptr; }
-    bool DownloadCompleted() const { return v_Download && !v_Download->HasActiveTimer(); }
-    void StopTimer();
+    bool DownloadCompleted() const { return v_Download && v_Download->IsFinished(); }
 
     // The remembered login, filled from the settings at start.
     static void SetEmail(const QString& Email);

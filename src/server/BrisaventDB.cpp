@@ -7,6 +7,7 @@
 #include "ProductCatalogue.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -32,6 +33,9 @@ struct Job {
     QString Table;
     QString Database;
     int FailMsg = 91;
+    // Other work than a table request: runs on the worker thread and returns what then runs on
+    // the user-interface thread.
+    std::function<std::function<void()>()> Work;
     // Runs on the user-interface thread with the parsed answer.
     std::function<void(const TTableAnswer&)> Done;
     std::function<void(int MsgNr, const QStringList& Params)> Failed;
@@ -110,6 +114,19 @@ private:
     {
         // HTTP and XML only: no persistent object is touched on this thread.
         // Message texts are fetched on the user-interface thread only: failures travel as numbers.
+        if (job.Work) {
+            std::function<void()> then = job.Work();
+            ++g_Undelivered;
+            QMetaObject::invokeMethod(
+                v_Context,
+                [then = std::move(then)] {
+                    --g_Undelivered;
+                    if (then)
+                        then();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         TTableAnswer answer;
         platform::THttpResponse response;
         int failMsg = TRestProtocol::TrySend(v_End, job.Method, job.Url, job.Body, job.FailMsg, response);
@@ -148,6 +165,8 @@ struct State {
     std::unique_ptr<Worker> Thread;
     bool Accepting = false;
     TLoadingState Loading;
+    // Set to end the download that runs now.
+    std::shared_ptr<std::atomic<bool>> DownloadCancel;
     int Generation = 0; // results of an earlier Setup are dropped
 };
 
@@ -305,14 +324,64 @@ std::unique_ptr<Cls_Version> TBrisaventDB::FindVersion(const QString& ProgName)
     return nullptr;
 }
 
+void TBrisaventDB::DownloadVersion(const QString& FileName, CB_Progress Progress, CB_Download Done)
+{
+    State& s = S();
+    if (!s.Thread)
+        TMetaServerException::MetaRaise(79, QStringLiteral("ActiveUser"));
+    CancelDownload();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    s.DownloadCancel = cancel;
+    Job job;
+    const int generation = s.Generation;
+    QObject* context = s.Context.get();
+    job.Work = [End = s.End, FileName, cancel, generation, context, Progress = std::move(Progress),
+                Done = std::move(Done)]() -> std::function<void()> {
+        // Progress goes to the user-interface thread at most every 100 ms and at the end.
+        qint64 lastPosted = 0;
+        const auto report = [&](qint64 Received, qint64 Total) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            if (Progress && (now - lastPosted >= 100 || Received == Total)) {
+                lastPosted = now;
+                QMetaObject::invokeMethod(
+                    context,
+                    [Progress, Received, Total, generation] {
+                        if (generation == S().Generation)
+                            Progress(Received, Total);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return !cancel->load();
+        };
+        const TDreamFactory::TDownloadResult result = TDreamFactory::DownloadVersion(End, FileName, report);
+        return [Done, result, generation] {
+            if (generation == S().Generation && Done)
+                Done(result.MsgNr, result.Params);
+        };
+    };
+    // A download runs even when the worker no longer takes other requests (an outdated program
+    // loads no catalogue).
+    s.Thread->Push(std::move(job));
+}
+
+void TBrisaventDB::CancelDownload()
+{
+    if (S().DownloadCancel)
+        S().DownloadCancel->store(true);
+    S().DownloadCancel.reset();
+}
+
 void TBrisaventDB::GracefullStopThread(bool RequestTerminate)
 {
     State& s = S();
     s.Accepting = false;
     if (!s.Thread)
         return;
-    if (RequestTerminate)
+    if (RequestTerminate) {
+        // A download in progress would hold the caller for as long as it runs.
+        CancelDownload();
         s.Thread->Drop();
+    }
     s.Thread->WaitIdle();
 }
 

@@ -44,6 +44,16 @@ public:
     // Appends a new account to the users and inserts it in the background; Trigger receives it
     // once the server has given it its identity, OnError when that failed.
     static void AddUser(std::unique_ptr<Cls_User> TheUser, CB_ObjTrigger Trigger, CB_Error OnError = nullptr);
+    // Downloads the program file of the server's version record into FileName (a full path; the
+    // server is asked for its name part) on the worker, with the checks of
+    // TDreamFactory::DownloadVersion. Progress (bytes received, total or -1) and then Done (message
+    // number 0 on success, else why it failed) run on the user-interface thread. Cancelling, or
+    // stopping the worker, ends a running download and leaves no file.
+    using CB_Progress = std::function<void(qint64 Received, qint64 Total)>;
+    using CB_Download = std::function<void(int MsgNr, const QStringList& Params)>;
+    static void DownloadVersion(const QString& FileName, CB_Progress Progress, CB_Download Done);
+    static void CancelDownload();
+
     // The version record of a program (read now, on this thread); null when there is none.
     // Raises TMetaServerException 95 when the server cannot be read.
     static std::unique_ptr<Cls_Version> FindVersion(const QString& ProgName);

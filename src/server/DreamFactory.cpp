@@ -4,8 +4,11 @@
 #include "FileDBAccess.h"
 #include "MetaException.h"
 #include "StringMatching.h"
+#include "UpdateMessages.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <charconv>
@@ -417,25 +420,83 @@ void TDreamFactory::ChangeRecord(const QByteArray& Method, const TRepObject& The
     }
 }
 
-bool TDreamFactory::DownloadVersion(const TRestEndpoint& End, const QString& FileName, QString& Error)
+TDreamFactory::TDownloadResult TDreamFactory::DownloadVersion(const TRestEndpoint& End, const QString& FileName,
+                                                               const std::function<bool(qint64, qint64)>& Progress)
 {
+    const QString name = QFileInfo(FileName).fileName();
+    const QString server = End.Server.host();
+    // The published checksum: "<64 hex digits>" and optionally the file name, as sha256sum writes.
+    platform::THttpRequest sumRequest;
+    sumRequest.Url = TRestProtocol::DownloadUrl(End, name + QStringLiteral(".sha256"));
+    sumRequest.TimeoutMs = End.TimeoutMs;
+    sumRequest.MaxResponseBytes = 4096;
+    sumRequest.Headers = {{TRestProtocol::KeyHeader, End.ApiKey}};
+    const platform::THttpResponse sumResponse = platform::THttpClient::Execute(sumRequest);
+    if (!sumResponse.Answered())
+        return {kMsgDownloadNoAnswer, {server}};
+    const QByteArray expected = sumResponse.Body.trimmed().left(64).toLower();
+    const bool hex = expected.size() == 64 && std::all_of(expected.begin(), expected.end(), [](char c) {
+                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                     });
+    if (sumResponse.Status != 200)
+        return {kMsgDownloadRefused, {QString::number(sumResponse.Status), name + QStringLiteral(".sha256")}};
+    if (!hex)
+        return {kMsgDownloadNoChecksum, {name}};
+
+    QSaveFile file(FileName);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return {kMsgDownloadCannotWrite, {FileName, file.errorString()}};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray head;
+    bool writeFailed = false;
+    bool cancelled = false;
     platform::THttpRequest request;
-    request.Url = TRestProtocol::DownloadUrl(End, FileName);
-    request.TimeoutMs = std::max(End.TimeoutMs, 300000);
+    request.Url = TRestProtocol::DownloadUrl(End, name);
+    request.TimeoutMs = std::max(End.TimeoutMs, 60000);
+    request.MaxResponseBytes = 1024LL * 1024 * 1024;
     request.Headers = {{TRestProtocol::KeyHeader, End.ApiKey}};
+    request.OnProgress = [&](qint64 Received, qint64 Total) {
+        if (Progress && !Progress(Received, Total))
+            cancelled = true;
+    };
+    // A cancel from the progress report takes effect at the next piece of data.
+    request.OnData = [&](const QByteArray& Piece) {
+        if (cancelled)
+            return false;
+        if (head.size() < 4)
+            head += Piece.left(4 - head.size());
+        hash.addData(Piece);
+        writeFailed = file.write(Piece) != Piece.size();
+        return !writeFailed;
+    };
     const platform::THttpResponse response = platform::THttpClient::Execute(request);
+    // From here on every failure discards the temporary file (QSaveFile without commit).
+    if (writeFailed)
+        return {kMsgDownloadCannotWrite, {FileName, file.errorString()}};
+    if (cancelled)
+        return {kMsgDownloadCancelled, {}};
     if (!response.Answered()) {
-        Error = response.Error;
-        return false;
+        // Cut off part-way: say how much came.
+        if (response.ContentLength > 0 && response.Received < response.ContentLength)
+            return {kMsgDownloadIncomplete, {name, QString::number(response.Received), QString::number(response.ContentLength)}};
+        return {kMsgDownloadNoAnswer, {server}};
     }
-    if (response.Status != 200 || !response.ContentType.startsWith("application/octet-stream") || response.Body.isEmpty()) {
-        Error = QStringLiteral("the server answered %1 (%2, %3 bytes)")
-                    .arg(response.Status)
-                    .arg(QString::fromLatin1(response.ContentType))
-                    .arg(response.Body.size());
-        return false;
-    }
-    return WriteFileAtomically(FileName, response.Body, &Error);
+    if (response.Status != 200)
+        return {kMsgDownloadRefused, {QString::number(response.Status), name}};
+    if (response.ContentLength < 0 || response.Received != response.ContentLength)
+        return {kMsgDownloadIncomplete,
+                {name, QString::number(response.Received), response.ContentLength < 0 ? QStringLiteral("?") : QString::number(response.ContentLength)}};
+    if (hash.result().toHex() != expected)
+        return {kMsgDownloadChecksum, {name}};
+    if (head != QByteArrayLiteral("\x7f" "ELF"))
+        return {kMsgDownloadNotProgram, {name}};
+    if (!file.commit())
+        return {kMsgDownloadCannotWrite, {FileName, file.errorString()}};
+    QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                        QFileDevice::ExeOther);
+    return {};
 }
 
 } // namespace brisavent

@@ -10,9 +10,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <vector>
 
 namespace brisavent {
@@ -103,10 +105,20 @@ public:
     void UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable) override;
     void DeleteObject(TRepObject& TheObj, TMetaTable& TheMetaTable) override;
 
-    // Downloads a program file into FileName (full path): written to a temporary file and renamed
-    // only when the server answered 200 with a non-empty application/octet-stream body.
-    // False, with Error set, otherwise; the previous file stays.
-    static bool DownloadVersion(const TRestEndpoint& End, const QString& FileName, QString& Error);
+    // Downloads a program file into FileName (full path; the server is asked for its name part):
+    // first its published SHA-256 ("<name>.sha256"), then the file itself, streamed into a
+    // temporary file beside the target. The file is renamed into place (mode 0755) only when the
+    // server answered 200 with the announced length, the SHA-256 matches and the file is a program
+    // of this platform (ELF); otherwise nothing is left behind and the failure is returned as a
+    // message number with its parameters (0 on success). Progress receives the bytes received
+    // and the total (-1 when unknown) and may return false to cancel. Safe on any thread: it
+    // fetches no message text.
+    struct TDownloadResult {
+        int MsgNr = 0;
+        QStringList Params;
+    };
+    static TDownloadResult DownloadVersion(const TRestEndpoint& End, const QString& FileName,
+                                           const std::function<bool(qint64 Received, qint64 Total)>& Progress = {});
 
 private:
     TObjectList Read(TMetaTable& Table, const QString& Filter);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -39,6 +41,7 @@ protected:
             return nullptr;
         };
         c.ShowWebPage = [this](const QString& url) { v_Page = url; };
+        c.RetryUpdate = [this] { ++v_Retries; };
         v_Intro.SetupUnit(&v_Errors, std::move(c), QUrl(u"https://portal.example.com"_qs));
     }
     void TearDown() override
@@ -61,6 +64,7 @@ protected:
     QStringList v_LoginCalls;
     QString v_Managed;
     QString v_Page;
+    int v_Retries = 0;
     int v_ReInitialized = 0;
     bool v_OpenProject = false;
     int v_Saved = -1;
@@ -178,7 +182,26 @@ TEST_F(IntroTest, PortalPagesAndDownloadNotice)
     EXPECT_TRUE(v_Intro.IsDownloading());
     EXPECT_FALSE(v_Intro.DownloadCompleted());
     EXPECT_TRUE(v_Errors.Text().contains(u"6.7"));
-    v_Intro.StopTimer();
+    // An outdated program offers no login.
+    EXPECT_TRUE(v_Intro.findChild<QWidget*>(u"Lay_Login"_qs)->isHidden());
+
+    auto* bar = v_Intro.findChild<QProgressBar*>(u"PB_Download"_qs);
+    auto* retry = v_Intro.findChild<QPushButton*>(u"Btn_TryAgain"_qs);
+    ASSERT_TRUE(bar && retry);
+    v_Intro.SetDownloadProgress(512 * 1024, 2 * 1024 * 1024);
+    EXPECT_EQ(bar->value() * 4, bar->maximum());
+    EXPECT_EQ(v_Intro.findChild<QLabel*>(u"Lbl_Progress"_qs)->text(), u"Downloading the new version: 0.5 of 2.0 MB");
+    EXPECT_TRUE(retry->isHidden());
+
+    v_Intro.DownloadFailed(706, {u"brisavent_PV6.7_PDBV1.1_UDBV2.1"_qs});
+    EXPECT_TRUE(v_Errors.Text().contains(u"does not match the checksum"));
+    EXPECT_FALSE(retry->isHidden());
+    EXPECT_FALSE(v_Intro.DownloadCompleted());
+    retry->click();
+    EXPECT_EQ(v_Retries, 1);
+    EXPECT_TRUE(retry->isHidden());
+
+    v_Intro.DownloadFinished();
     EXPECT_TRUE(v_Intro.DownloadCompleted());
 }
 

@@ -10,7 +10,12 @@
 #include "MetaException.h"
 #include "repository/RepositoryFixture.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -189,21 +194,80 @@ TEST_F(DreamFactoryTest, BinaryAndEmptyElements)
     EXPECT_NE(TRestProtocol::RecordBody(image, images).indexOf("<Fld_ImageData>" + QByteArray("other").toBase64() + "</Fld_ImageData>"), -1);
 }
 
-TEST_F(DreamFactoryTest, DownloadsOnlyARealProgramFile)
+// A program download is kept only when it is whole, matches its published checksum and is an
+// executable of this platform; every refusal leaves the folder as it was.
+TEST_F(DreamFactoryTest, DownloadsOnlyAWholeCheckedProgram)
 {
+    const std::string path = "/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent_PV6.7_PDBV1.1_UDBV2.1";
+    const QByteArray program = QByteArrayLiteral("\x7f" "ELF") + QByteArray(5000, 'p');
+    const QByteArray script = QByteArrayLiteral("#!/bin/sh\necho hello\n");
+    const auto sum = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString() + "  file\n";
+    };
+    struct Case {
+        const char* Name;
+        FakeServer::Answer Sum;
+        FakeServer::Answer File;
+        int Msg;
+    };
+    const Case cases[] = {
+        {"no checksum", {404, "<dfapi/>"}, {200, program.toStdString(), "application/octet-stream"}, 703},
+        {"checksum not hexadecimal", {200, "not a checksum", "text/plain"}, {200, program.toStdString(), "application/octet-stream"}, 704},
+        {"file missing", {200, sum(program), "text/plain"}, {404, "<dfapi/>"}, 703},
+        {"checksum differs", {200, sum(program), "text/plain"}, {200, (program + "x").toStdString(), "application/octet-stream"}, 706},
+        {"not a program", {200, sum(script), "text/plain"}, {200, script.toStdString(), "application/octet-stream"}, 707},
+        {"a program", {200, sum(program), "text/plain"}, {200, program.toStdString(), "application/octet-stream"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(u"brisavent_PV6.7_PDBV1.1_UDBV2.1"_qs);
+        v_Server.SetFor(path + ".sha256", c.Sum);
+        v_Server.SetFor(path, c.File);
+        const auto result = TDreamFactory::DownloadVersion(v_End, target);
+        EXPECT_EQ(result.MsgNr, c.Msg);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.Msg != 0) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+            continue;
+        }
+        EXPECT_EQ(left, QStringList{u"brisavent_PV6.7_PDBV1.1_UDBV2.1"_qs});
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), program);
+        EXPECT_TRUE(QFileInfo(target).isExecutable());
+        EXPECT_EQ(v_Server.Requests().back().Path, path);
+    }
+}
+
+// A body cut off before its announced length, and a download the caller cancels.
+TEST_F(DreamFactoryTest, DownloadRefusesATruncatedOrCancelledTransfer)
+{
+    const QByteArray program = QByteArrayLiteral("\x7f" "ELF") + QByteArray(200000, 'p');
+    const std::string sum = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().toStdString();
+    // A server that announces the whole length, sends part of it and closes.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &program, &sum] {
+            const QByteArray request = socket->readAll();
+            const QByteArray body = request.contains(".sha256") ? QByteArray::fromStdString(sum) : program.left(1000);
+            const QByteArray length = QByteArray::number(request.contains(".sha256") ? body.size() : program.size());
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + length + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    });
     QTemporaryDir dir;
-    const QString target = dir.filePath(u"Brisavent_PV6.7_PDBV1.1_UDBV2.1.exe"_qs);
-    QString error;
-    v_Server.Set({404, "<dfapi><error><code>404</code></error></dfapi>"});
-    EXPECT_FALSE(TDreamFactory::DownloadVersion(v_End, target, error));
-    EXPECT_FALSE(QFile::exists(target));
-    v_Server.Set({200, "", "application/octet-stream"});
-    EXPECT_FALSE(TDreamFactory::DownloadVersion(v_End, target, error));
-    EXPECT_FALSE(QFile::exists(target));
-    v_Server.Set({200, "program bytes", "application/octet-stream"});
-    EXPECT_TRUE(TDreamFactory::DownloadVersion(v_End, target, error)) << error.toStdString();
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "program bytes");
-    EXPECT_EQ(v_Server.Requests().back().Path, "/api/v2/doduviruvozir/versions/brisavent/PROD/Brisavent_PV6.7_PDBV1.1_UDBV2.1.exe");
+    const QString target = dir.filePath(u"brisavent_new"_qs);
+    const TRestEndpoint end{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), "k", 5000};
+    const auto cut = TDreamFactory::DownloadVersion(end, target);
+    EXPECT_EQ(cut.MsgNr, 705);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    v_Server.SetFor("/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent_new.sha256", {200, sum, "text/plain"});
+    v_Server.SetFor("/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent_new", {200, program.toStdString(), "application/octet-stream"});
+    const auto cancelled = TDreamFactory::DownloadVersion(v_End, target, [](qint64, qint64) { return false; });
+    EXPECT_EQ(cancelled.MsgNr, 709);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

@@ -1,0 +1,61 @@
+#pragma once
+// Renewing the program when the server's version record is ahead of it. All files live in the
+// program's folder (the folder of the running executable):
+//   brisavent            the program
+//   brisavent_PV..._UDBV...   a downloaded version, named after the server's version record
+//   brisavent-helper     the helper that swaps the files once the program has ended
+//   brisavent_Old        the previous program, kept until the new one starts
+// The program notes the downloaded and its own file name in the settings (section "Renew"),
+// writes the helper from its resources, downloads the new file in the background, starts the
+// helper with its process id and closes; the next start removes the helper and the old file.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace brisavent {
+
+class Cls_Version;
+
+// An update that the helper could not finish, noted in the settings for the next start.
+struct TUpdateFailure {
+    QString NewVersion;  // the downloaded file it tried to put in place
+    QString Reason;      // an English text of the term table
+};
+
+class TSelfUpdate {
+public:
+    TSelfUpdate() = delete;
+
+    static constexpr const char* ProgramFile = "brisavent";
+    static constexpr const char* HelperFile = "brisavent-helper";
+    static constexpr const char* OldProgramFile = "brisavent_Old";
+    // Where the desktop program carries the helper.
+    static constexpr const char* HelperResource = ":/update/brisavent-helper";
+
+    // The folder and the full path of the running executable.
+    static QString ProgramFolder();
+    static QString RunningFile();
+    // "brisavent" + the version record's file name part, for example brisavent_PV6.7_PDBV1.1_UDBV2.1.
+    static QString NewProgramName(const Cls_Version& Version);
+
+    // Deletes the helper and the previous program in Folder; a file that is Running itself (the
+    // previous program started by hand) is kept. A failing deletion is ignored. Returns the names
+    // of the files deleted.
+    static QStringList RemoveUpdateLeftovers(const QString& Folder, const QString& Running);
+    // Notes the downloaded file's and the running file's names (no folder) for the helper.
+    static void SaveRenewInfo(const QString& NewName, const QString& OldName);
+    // Writes the helper program from Source into Folder (replacing an earlier one, mode 0755).
+    static bool WriteHelper(const QString& Folder, const QString& Source, QString& Error);
+    // Starts the helper of Folder, detached, telling it to wait for this process to end.
+    static bool RunUpdateHelper(const QString& Folder, QString& Error);
+
+    // The failure the helper noted for NewName's update, if any: that update is not tried again
+    // by itself, only when the user asks.
+    static std::optional<TUpdateFailure> FailureOf(const QString& NewName);
+    // Forgets a noted failure.
+    static void ClearFailure();
+};
+
+} // namespace brisavent

@@ -1,0 +1,284 @@
+// The program's update, end to end: a real brisavent-server whose version record is ahead of the
+// program offers a new file; the desktop program (a copy in a temporary install folder, started
+// from another folder) downloads it, writes its helper and closes; the helper swaps the files and
+// starts the new version. The new version is a small probe that notes where it runs.
+
+#include "BackendServer.h"
+#include "ClVersion.h"
+#include "ProcessRun.h"
+#include "SelfUpdate.h"
+#include "SettingsManager.h"
+#include "TableStore.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace brisavent;
+using namespace brisavent::backend;
+
+namespace {
+
+const QString kNewName = QStringLiteral("brisavent_PV6.7_PDBV1.1_UDBV2.1");
+
+bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs)
+{
+    QDeadlineTimer deadline(TimeoutMs);
+    while (!Condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QByteArray ReadFile(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class SelfUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v_Root.isValid());
+        v_Install = v_Root.filePath(u"install"_qs);
+        v_Elsewhere = v_Root.filePath(u"elsewhere"_qs);
+        v_Home = v_Root.filePath(u"home"_qs);
+        for (const QString& dir : {v_Install, v_Elsewhere, v_Home})
+            ASSERT_TRUE(QDir().mkpath(dir));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BRISAVENT_APP), Program()));
+        v_AppBytes = QFileInfo(Program()).size();
+        QFile::setPermissions(Program(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void TearDown() override
+    {
+        if (v_Server)
+            v_Server->Stop();
+    }
+
+    // A new server whose version record says ProgramSubVersion (6.x), with Offer in its downloads
+    // under the new version's name when given.
+    void StartServer(int ProgramSubVersion, const QByteArray& Offer)
+    {
+        if (v_Server)
+            v_Server->Stop();
+        v_Server.reset();
+        TServerOptions options;
+        options.DataDir = v_Root.filePath(u"server"_qs);
+        QDir(options.DataDir).removeRecursively();
+        options.PlainHttp = true;
+        options.ApiKey = QStringLiteral("update-test-key");
+        v_Server = std::make_unique<TBackendServer>(options);
+        v_Server->Open();
+        TTableStore& store = v_Server->Store();
+        const TServerTable* version = store.FindTable(u"Tbl_Version"_qs);
+        ASSERT_NE(version, nullptr);
+        const auto field = [&](const char* name) { return int(version->FindField(QLatin1String(name)) - version->Fields.data()); };
+        store.Insert(*version, {{field("Fld_ProgramName"), u"Brisavent 4D"_qs},
+                                {field("Fld_ProgramVersion"), std::int64_t(6)},
+                                {field("Fld_ProgramSubVersion"), std::int64_t(ProgramSubVersion)},
+                                {field("Fld_ProductDBVersion"), std::int64_t(1)},
+                                {field("Fld_ProductDBSubVersion"), std::int64_t(1)},
+                                {field("Fld_UserDBVersion"), std::int64_t(2)},
+                                {field("Fld_UserDBSubVersion"), std::int64_t(1)}});
+        if (!Offer.isNull()) {
+            QFile file(options.DataDir + u"/downloads/"_qs + kNewName);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(Offer);
+        }
+        v_Server->Start();
+        v_ServerLog = options.DataDir + u"/requests.log"_qs;
+    }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        env.insert(u"XDG_CONFIG_HOME"_qs, v_Home + u"/config"_qs);
+        env.insert(u"XDG_DATA_HOME"_qs, v_Home + u"/data"_qs);
+        env.remove(u"BRISAVENT_DATA_DIR"_qs);
+        env.insert(u"BRISAVENT_PRODUCT_SERVER"_qs, v_Server->BaseUrl());
+        env.insert(u"BRISAVENT_PORTAL"_qs, v_Server->BaseUrl());
+        env.insert(u"BRISAVENT_API_KEY"_qs, u"update-test-key"_qs);
+        env.insert(u"BRISAVENT_PROBE_LOG"_qs, ProbeLog());
+        return env;
+    }
+
+    // Starts a program of the install folder from another working folder.
+    void Start(QProcess& Process, const QString& Name)
+    {
+        Process.setProcessEnvironment(Environment());
+        Process.setWorkingDirectory(v_Elsewhere);
+        Process.start(v_Install + u'/' + Name, {});
+        ASSERT_TRUE(Process.waitForStarted(10000));
+    }
+
+    // Waits until the server has been asked for the new file itself (not only its checksum).
+    bool WaitForDownloadRequest()
+    {
+        const QByteArray path = "/PROD/" + kNewName.toLatin1() + ' ';
+        return WaitFor([&] { return ReadFile(v_ServerLog).contains(path); }, 60000);
+    }
+
+    QStringList InstallFiles() const
+    {
+        return QDir(v_Install).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QString Program() const { return v_Install + u"/brisavent"_qs; }
+    QString ProbeLog() const { return v_Root.filePath(u"probe.log"_qs); }
+    QString Settings() const { return v_Home + u"/config/Delmaro/Brisavent.conf"_qs; }
+    QString UpdateLog() const { return v_Home + u"/data/Brisavent/update.log"_qs; }
+
+    QTemporaryDir v_Root;
+    QString v_Install;
+    QString v_Elsewhere;
+    QString v_Home;
+    QString v_ServerLog;
+    qint64 v_AppBytes = 0;
+    std::unique_ptr<TBackendServer> v_Server;
+};
+
+QByteArray Probe()
+{
+    return ReadFile(QStringLiteral(BRISAVENT_PROBE));
+}
+
+} // namespace
+
+TEST_F(SelfUpdateTest, AnOutdatedProgramDownloadsSwapsAndStartsTheNewVersion)
+{
+    StartServer(7, Probe());
+    QProcess app;
+    Start(app, u"brisavent"_qs);
+    // The program closes by itself once the download is complete and the helper runs.
+    ASSERT_TRUE(app.waitForFinished(90000)) << "the program did not close for the update";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(ProbeLog()); }, 30000)) << ReadFile(UpdateLog()).toStdString();
+
+    // The new version started under the standard name, in the install folder.
+    const QByteArray started = ReadFile(ProbeLog());
+    EXPECT_TRUE(started.startsWith((Program() + u'\t' + v_Install).toUtf8())) << started.toStdString();
+    EXPECT_EQ(ReadFile(Program()), Probe());
+    EXPECT_TRUE(QFileInfo(Program()).isExecutable());
+    EXPECT_EQ(QFileInfo(v_Install + u"/brisavent_Old"_qs).size(), v_AppBytes);
+    EXPECT_EQ(InstallFiles(), (QStringList{u"brisavent"_qs, u"brisavent-helper"_qs, u"brisavent_Old"_qs}));
+    QSettings settings(Settings(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(u"Renew/NewVersion"_qs).toString(), kNewName);
+    EXPECT_EQ(settings.value(u"Renew/OldVersion"_qs).toString(), u"brisavent"_qs);
+    EXPECT_TRUE(ReadFile(UpdateLog()).contains("update to " + kNewName.toLatin1() + " done"));
+
+    // The next start of a program in that folder removes the helper, and never the running file:
+    // here the previous version is started by hand against a server it is current for.
+    StartServer(6, QByteArray());
+    QProcess old;
+    Start(old, u"brisavent_Old"_qs);
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(v_Install + u"/brisavent-helper"_qs); }, 30000));
+    old.terminate();
+    ASSERT_TRUE(old.waitForFinished(30000));
+    EXPECT_EQ(old.exitCode(), 0);
+    EXPECT_EQ(InstallFiles(), (QStringList{u"brisavent"_qs, u"brisavent_Old"_qs}));
+}
+
+// A file that does not match its published checksum is not installed; the program stays, shows
+// why, and closes normally when asked.
+TEST_F(SelfUpdateTest, ARefusedDownloadChangesNothingAndTheProgramStillCloses)
+{
+    StartServer(7, Probe());
+    // The published checksum belongs to other bytes.
+    QFile sum(v_Root.filePath(u"server/downloads/"_qs) + kNewName + u".sha256"_qs);
+    ASSERT_TRUE(sum.open(QIODevice::WriteOnly));
+    sum.write(QCryptographicHash::hash("other bytes", QCryptographicHash::Sha256).toHex() + "  " + kNewName.toLatin1() + "\n");
+    sum.close();
+    QProcess app;
+    Start(app, u"brisavent"_qs);
+    ASSERT_TRUE(WaitForDownloadRequest());
+    QThread::msleep(1000);
+    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_EQ(InstallFiles(), (QStringList{u"brisavent"_qs, u"brisavent-helper"_qs}));
+    EXPECT_EQ(QFileInfo(Program()).size(), v_AppBytes);
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(ProbeLog()));
+}
+
+// A server record equal to or behind the program starts no update.
+TEST_F(SelfUpdateTest, ACurrentOrNewerProgramDoesNotUpdate)
+{
+    for (int subVersion : {6, 5}) {
+        SCOPED_TRACE(subVersion);
+        StartServer(subVersion, Probe());
+        QProcess app;
+        Start(app, u"brisavent"_qs);
+        // The catalogue chain reads the accounts last: once they were asked for, start-up is over.
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(v_ServerLog).contains("Tbl_User"); }, 60000));
+        app.terminate();
+        ASSERT_TRUE(app.waitForFinished(30000));
+        EXPECT_EQ(app.exitCode(), 0);
+        EXPECT_FALSE(ReadFile(v_ServerLog).contains("/PROD/"));
+        EXPECT_EQ(InstallFiles(), QStringList{u"brisavent"_qs});
+    }
+}
+
+// The helper on its own: when the new file cannot be put in place after the old one was moved
+// aside, the old program is put back and started again, and the failure is noted.
+TEST(UpdateHelperTest, PutsTheOldProgramBackWhenTheNewOneCannotBeInstalled)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(u"install"_qs);
+    const QString home = root.filePath(u"home"_qs);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRISAVENT_PROBE), folder + u"/brisavent"_qs));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BRISAVENT_HELPER), folder + u"/brisavent-helper"_qs));
+    for (const QString& f : {u"/brisavent"_qs, u"/brisavent-helper"_qs})
+        QFile::setPermissions(folder + f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The noted new version is not there: its rename fails after the old one moved aside.
+    QSettings settings(home + u"/config/Delmaro/Brisavent.conf"_qs, QSettings::IniFormat);
+    settings.setValue(u"Renew/NewVersion"_qs, kNewName);
+    settings.setValue(u"Renew/OldVersion"_qs, u"brisavent"_qs);
+    settings.sync();
+    const QString probeLog = root.filePath(u"probe.log"_qs);
+    const auto run = test::RunProgram(folder + u"/brisavent-helper"_qs, {u"--wait-pid"_qs, u"0"_qs},
+                                      {{u"XDG_CONFIG_HOME"_qs, home + u"/config"_qs},
+                                       {u"XDG_DATA_HOME"_qs, home + u"/data"_qs},
+                                       {u"BRISAVENT_DATA_DIR"_qs, QString()},
+                                       {u"BRISAVENT_PROBE_LOG"_qs, probeLog}},
+                                      {}, root.path());
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(run.OutText().contains(u"Cannot rename Brisavent (new version)"));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(probeLog); }, 30000));
+    EXPECT_TRUE(ReadFile(probeLog).startsWith((folder + u"/brisavent\t"_qs + folder).toUtf8()));
+    EXPECT_FALSE(QFileInfo::exists(folder + u"/brisavent_Old"_qs));
+    settings.sync();
+    EXPECT_EQ(settings.value(u"Renew/FailedVersion"_qs).toString(), kNewName);
+    const QByteArray log = ReadFile(home + u"/data/Brisavent/update.log"_qs);
+    EXPECT_TRUE(log.contains("update failed")) << log.toStdString();
+    EXPECT_TRUE(log.contains("the previous version is back as brisavent")) << log.toStdString();
+}
+
+// Leftovers go, except a file that is the running program itself.
+TEST(UpdateLeftoversTest, RemovesTheHelperAndTheOldProgramButNeverTheRunningFile)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"brisavent", "brisavent-helper", "brisavent_Old", "other"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(TSelfUpdate::RemoveUpdateLeftovers(dir.path(), dir.filePath(u"brisavent_Old"_qs)), QStringList{u"brisavent-helper"_qs});
+    EXPECT_EQ(TSelfUpdate::RemoveUpdateLeftovers(dir.path(), dir.filePath(u"brisavent"_qs)), QStringList{u"brisavent_Old"_qs});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{u"brisavent"_qs, u"other"_qs}));
+}
