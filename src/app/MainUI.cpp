@@ -342,6 +342,11 @@ void TFrm_Brisavent::StartSelfUpdate()
 {
     const QString name = TSelfUpdate::NewProgramName(*v_CurrentVersion);
     v_UpdateFile = QDir(TSelfUpdate::ProgramFolder()).filePath(name);
+    // The file was installed and the program is still behind: installing it again changes nothing.
+    if (TSelfUpdate::WasInstalled(name)) {
+        UpdateFailed(kMsgUpdateNotNewer, {name});
+        return;
+    }
     // An update that failed before is not tried again by itself: the user sees why and may try.
     if (const auto failure = TSelfUpdate::FailureOf(name)) {
         UpdateFailed(kMsgUpdateFailed, {name, TTranslation::TermFor(failure->Reason, 1, TPreferences::GetLanguageIndex())});

@@ -10,7 +10,7 @@
 // When a step after the first rename fails, the old program is put back under its own name and
 // started again, so the user is never left without a program. Every step and failure is written
 // to "update.log" in the data folder; a failure is also noted in the settings ("FailedVersion",
-// "FailedReason") for the program to report at its next start.
+// "FailedReason") for the program to report at its next start, a success as "InstalledVersion".
 //
 // Usage: brisavent-helper --wait-pid PID [--timeout SECONDS]
 
@@ -82,8 +82,13 @@ public:
             PutBack(oldName);
             return Fail(newName, kReasonNewRename, oldName);
         }
+        // The program compares this with what it would download next, so that a file that does not
+        // bring the announced version is not installed over and over. It is noted before the new
+        // program starts and reads it.
+        v_Store.Write(kSection, QStringLiteral("InstalledVersion"), newName);
         if (!Start(kProgram)) {
             // Undo both renames so that the next update finds the files as they were.
+            v_Store.Write(kSection, QStringLiteral("InstalledVersion"), QString());
             Rename(kProgram, newName);
             PutBack(oldName);
             return Fail(newName, kReasonNotStarted, oldName);

@@ -112,4 +112,9 @@ void TSelfUpdate::ClearFailure()
     TSettingsManager::SetKey(kRenew, QStringLiteral("FailedReason"), QString());
 }
 
+bool TSelfUpdate::WasInstalled(const QString& NewName)
+{
+    return !NewName.isEmpty() && TSettingsManager::GetKey(kRenew, QStringLiteral("InstalledVersion"), QString()) == NewName;
+}
+
 } // namespace brisavent

@@ -56,6 +56,9 @@ public:
     static std::optional<TUpdateFailure> FailureOf(const QString& NewName);
     // Forgets a noted failure.
     static void ClearFailure();
+    // True when the helper already installed NewName: a program that is still outdated after that
+    // got a file that does not bring the announced version, and must not install it again.
+    static bool WasInstalled(const QString& NewName);
 };
 
 } // namespace brisavent

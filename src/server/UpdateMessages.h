@@ -14,5 +14,6 @@ constexpr int kMsgDownloadCancelled = 709;
 constexpr int kMsgUpdateFailed = 710;         // $1 new file, $2 what the helper reported
 constexpr int kMsgDownloadProgress = 711;     // $1 MB received, $2 MB in all
 constexpr int kMsgHelperNotStarted = 712;     // $1 reason
+constexpr int kMsgUpdateNotNewer = 713;       // $1 file
 
 } // namespace brisavent

@@ -179,6 +179,7 @@ TEST_F(SelfUpdateTest, AnOutdatedProgramDownloadsSwapsAndStartsTheNewVersion)
     EXPECT_EQ(settings.value(u"Renew/NewVersion"_qs).toString(), kNewName);
     EXPECT_EQ(settings.value(u"Renew/OldVersion"_qs).toString(), u"brisavent"_qs);
     EXPECT_TRUE(ReadFile(UpdateLog()).contains("update to " + kNewName.toLatin1() + " done"));
+    EXPECT_EQ(settings.value(u"Renew/InstalledVersion"_qs).toString(), kNewName);
 
     // The next start of a program in that folder removes the helper, and never the running file:
     // here the previous version is started by hand against a server it is current for.
@@ -214,6 +215,26 @@ TEST_F(SelfUpdateTest, ARefusedDownloadChangesNothingAndTheProgramStillCloses)
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(ProbeLog()));
+}
+
+// A program that is still behind after its file was installed (the server's file does not bring the
+// announced version) does not download and install it again.
+TEST_F(SelfUpdateTest, AFileThatWasInstalledIsNotInstalledAgain)
+{
+    StartServer(7, Probe());
+    QSettings settings(Settings(), QSettings::IniFormat);
+    settings.setValue(u"Renew/InstalledVersion"_qs, kNewName);
+    settings.sync();
+    QProcess app;
+    Start(app, u"brisavent"_qs);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(v_ServerLog).contains("Tbl_Version"); }, 60000));
+    QThread::msleep(1500);
+    EXPECT_EQ(app.state(), QProcess::Running);
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_FALSE(ReadFile(v_ServerLog).contains("/PROD/"));
+    EXPECT_EQ(InstallFiles(), QStringList{u"brisavent"_qs});
 }
 
 // A server record equal to or behind the program starts no update.
