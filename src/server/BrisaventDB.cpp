@@ -5,6 +5,7 @@
 #include "ClTranslation.h"
 #include "ClUser.h"
 #include "ClVersion.h"
+#include "MessageNumbers.h"
 #include "MetaException.h"
 #include "PreferenceStores.h"
 
@@ -33,7 +34,7 @@ struct Job {
     QByteArray Body;
     QString Table;
     QString Database;
-    int FailMsg = 91;
+    int FailMsg = kMsgReadRefused;
     // Runs on the user-interface thread with the parsed answer.
     std::function<void(const TTableAnswer&)> Done;
     std::function<void(int MsgNr, const QStringList& Params)> Failed;
@@ -116,7 +117,7 @@ private:
         platform::THttpResponse response;
         int failMsg = TRestProtocol::TrySend(v_End, job.Method, job.Url, job.Body, job.FailMsg, response);
         if (failMsg == 0 && !TRestProtocol::TryParseAnswer(response.Body, answer))
-            failMsg = job.FailMsg;
+            failMsg = kMsgAnswerUnreadable;
         if (failMsg == 0 && answer.ErrorCode != 0 && answer.ErrorCode != 404)
             failMsg = job.FailMsg;
         ++g_Undelivered;
@@ -202,7 +203,7 @@ void LoadTable(int TID, std::function<void(TObjectList)> Store)
         try {
             Store(TRestProtocol::MakeObjects(Table(TID), answer));
         } catch (const TMetaDBException& e) {
-            Fail(e.HelpContext(), {Table(TID).GetName()});
+            Fail(e.HelpContext(), TRestProtocol::FailureParams(e.HelpContext(), Table(TID).GetName(), Table(TID).GetLogicalDBName()));
         }
     };
     job.Failed = [generation](int msg, const QStringList& params) {

@@ -6,6 +6,7 @@
 #include "BrisaventDB.h"
 #include "ClProduct.h"
 #include "ClUser.h"
+#include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 
@@ -82,7 +83,8 @@ TEST_F(BrisaventDBTest, AFailingStepStopsTheChainAndSaysWhy)
     EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
     const TLoadingState state = TBrisaventDB::GetLoadingState();
     EXPECT_EQ(state.State, TLoadingState::Failed);
-    EXPECT_EQ(state.MsgNr, 91);
+    EXPECT_EQ(state.MsgNr, kMsgReadRefused);
+    EXPECT_EQ(state.Params, (QStringList{u"Tbl_Translation"_qs, u"Products"_qs}));
 }
 
 TEST_F(BrisaventDBTest, UnreachableServerFailsWithTheConnectionMessage)
@@ -90,7 +92,7 @@ TEST_F(BrisaventDBTest, UnreachableServerFailsWithTheConnectionMessage)
     TBrisaventDB::Setup({QUrl(u"http://127.0.0.1:1"_qs), "k", 2000});
     TBrisaventDB::LoadProductDB();
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
-    EXPECT_EQ(TBrisaventDB::GetLoadingState().MsgNr, 95);
+    EXPECT_EQ(TBrisaventDB::GetLoadingState().MsgNr, 94); // refused: a socket error, not a time-out
     EXPECT_EQ(TBrisaventDB::GetUsers(), nullptr);
 }
 
