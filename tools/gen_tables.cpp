@@ -1,9 +1,10 @@
 // Turns the text data files of data/ into C++ sources that are compiled into the program.
 //
 //   brisavent-gen-tables messages IN.txt OUT.cpp COUNT
-//       one message a line, message n on line n; exactly COUNT lines (a message may be empty).
+//       one message a line, message n on line n; at least COUNT lines (the catalogue's numbered
+//       texts, which may not shrink; the program's own messages follow; a message may be empty).
 //   brisavent-gen-tables terms IN.tsv OUT.cpp ROWS
-//       a header line of five language codes, then ROWS lines of five tab-separated cells.
+//       a header line of five language codes, then at least ROWS lines of five tab-separated cells.
 //       The rows are sorted by the English cell comparing UTF-16 code units, so that the
 //       lookup can binary-search them; an English text that occurs twice is an error.
 //
@@ -87,14 +88,15 @@ int ParseCount(const char* text)
 void Messages(const QString& in, const QString& out, int count)
 {
     const QStringList lines = ReadLines(in);
-    if (lines.size() != count)
-        Fail(QStringLiteral("%1 holds %2 messages, expected %3").arg(in).arg(lines.size()).arg(count));
+    // The catalogue's numbered texts come first and may not shrink; the program's own follow.
+    if (lines.size() < count)
+        Fail(QStringLiteral("%1 holds %2 messages, expected at least %3").arg(in).arg(lines.size()).arg(count));
     QByteArray src = "// Generated from data/messages.txt by brisavent-gen-tables. Do not edit.\n"
                      "#include <cstddef>\n"
                      "namespace brisavent::data {\n"
                      "extern const std::size_t kMessageCount;\n"
                      "extern const char16_t* const kMessages[];\n"
-                     "const std::size_t kMessageCount = " + QByteArray::number(count) + ";\n"
+                     "const std::size_t kMessageCount = " + QByteArray::number(lines.size()) + ";\n"
                      "const char16_t* const kMessages[] = {\n";
     for (int i = 0; i < lines.size(); ++i) {
         src += "    " + Literal(lines[i]) + ", // " + QByteArray::number(i + 1) + "\n";
@@ -111,11 +113,11 @@ void Terms(const QString& in, const QString& out, int rows)
     const QStringList header = lines.first().split(QLatin1Char('\t'));
     if (header != (QStringList{QStringLiteral("EN"), QStringLiteral("FR"), QStringLiteral("PT"), QStringLiteral("ES"), QStringLiteral("RO")}))
         Fail(QStringLiteral("%1:1: the header must be EN FR PT ES RO separated by tabs").arg(in));
-    if (lines.size() - 1 != rows)
-        Fail(QStringLiteral("%1 holds %2 terms, expected %3").arg(in).arg(lines.size() - 1).arg(rows));
+    if (lines.size() - 1 < rows)
+        Fail(QStringLiteral("%1 holds %2 terms, expected at least %3").arg(in).arg(lines.size() - 1).arg(rows));
 
     std::vector<QStringList> table;
-    table.reserve(rows);
+    table.reserve(size_t(lines.size()));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList cells = lines[i].split(QLatin1Char('\t'));
         if (cells.size() != 5)
@@ -133,7 +135,7 @@ void Terms(const QString& in, const QString& out, int rows)
                      "namespace brisavent::data {\n"
                      "extern const std::size_t kTermRows;\n"
                      "extern const char16_t* const kTerms[][5];\n"
-                     "const std::size_t kTermRows = " + QByteArray::number(rows + 1) + ";\n"
+                     "const std::size_t kTermRows = " + QByteArray::number(lines.size()) + ";\n"
                      "const char16_t* const kTerms[][5] = {\n"
                      "    {u\"EN\", u\"FR\", u\"PT\", u\"ES\", u\"RO\"},\n";
     for (const QStringList& row : table) {

@@ -28,7 +28,7 @@
 #include "SelfUpdate.h"
 #include "ServerConfig.h"
 #include "Translation.h"
-#include "UpdateMessages.h"
+#include "MessageNumbers.h"
 
 #include <QApplication>
 #include <QCloseEvent>

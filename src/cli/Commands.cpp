@@ -123,11 +123,14 @@ int Match(QStringList args)
 
 int Num(const QStringList& args)
 {
+    double value = 0;
     if (args.size() == 2 && args[0] == u"parse") {
-        Print(JsonNumber(TConversions::String2Number(args[1])));
+        // What is not a finite plain number is refused, not shown as the 0 the program falls back to.
+        if (!ParseNumber(args[1], value))
+            return Fail(QStringLiteral("\"%1\" is not a number").arg(args[1]), 2);
+        Print(JsonNumber(value));
         return 0;
     }
-    double value = 0;
     if (args.size() == 3 && args[0] == u"format") {
         int digits = 0;
         if (!ParseNumber(args[1], value) || !ParseInt(args[2], digits) || digits < 0 || digits > 15)
@@ -169,7 +172,10 @@ int Unit(const QStringList& args)
             return UsageError(kUnitUsage);
         if (from < 0 || from >= unit->Count() || to < 0 || to >= unit->Count())
             return Fail(QStringLiteral("%1 has units 0 to %2").arg(unit->Word()).arg(unit->Count() - 1), 2);
-        Print(JsonNumber(unit->Convert(from, to, value)));
+        const double converted = unit->Convert(from, to, value);
+        if (!std::isfinite(converted))
+            return Fail(QStringLiteral("%1 is out of range in that unit").arg(args[4]), 2);
+        Print(JsonNumber(converted));
         return 0;
     }
     if (args.size() == 4 && args[0] == u"show") {
@@ -182,6 +188,8 @@ int Unit(const QStringList& args)
         if (index < 0 || index >= unit->Count())
             return Fail(QStringLiteral("%1 has units 0 to %2").arg(unit->Word()).arg(unit->Count() - 1), 2);
         unit->SetCurrentIndex(index);
+        if (!std::isfinite(unit->Convert(0, index, value)))
+            return Fail(QStringLiteral("%1 is out of range in that unit").arg(args[3]), 2);
         Print(unit->DimValueAsString(value) + QLatin1Char(' ') + unit->CurrentDimAsString());
         return 0;
     }

@@ -55,19 +55,12 @@ QJsonValue DumpValue(const TRepVal& v, const QByteArray& stream, bool hasStream)
 
 int Dump(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        TMetaDBException::MetaRaise(63, path, path);
-    if (!file.open(QIODevice::ReadOnly))
-        TMetaDBException::MetaRaise(64, path, path);
+    QFile file;
+    OpenStoreFile(file, path, path);
     TBinFileReader reader(file, path, path);
-    QString signature;
-    int version = 0;
-    reader.ReadHeader(signature, version);
-    if (signature != TAppMetaData::Signature())
-        TMetaDBException::MetaRaise(87, path, signature, TAppMetaData::Signature());
-    if (version > 1)
-        TMetaDBException::MetaRaise(88, path, QString::number(version), QStringLiteral("1"));
+    const TMetaData& meta = *TMetaData::GetMetaStructure();
+    const QString signature = meta.GetSignature();
+    const int version = reader.ReadHeader(signature, meta.GetVersion());
     const std::vector<TBinFileSymbol> symbols = reader.ReadSymbols();
     std::vector<QJsonArray> rowsOf(symbols.size());
     std::vector<bool> seen(symbols.size(), false);
@@ -227,6 +220,9 @@ int Copy(const QString& in, const QString& out)
 
 int Bfs(const QStringList& args)
 {
+    for (const QString& a : args.mid(1))
+        if (a.isEmpty())
+            return Fail(QStringLiteral("a file name is empty; usage: brisavent-cli ") + kBfsUsage, 2);
     if (args.size() == 2 && args[0] == u"dump")
         return WithRepository([&] { return Dump(args[1]); });
     if ((args.size() == 2 || (args.size() == 3 && args[2] == u"--exchange")) && args[0] == u"sample")

@@ -8,6 +8,7 @@
 #include "ProductCatalogue.h"
 #include "ConnectRUZ.h"
 #include "HttpClient.h"
+#include "MessageNumbers.h"
 #include "MetaException.h"
 #include "MsgManager.h"
 #include "ServerConfig.h"
@@ -96,15 +97,15 @@ int Table(const QString& name, const QString& filter)
         return 1;
     const TRestEndpoint end{config.ProductServer, config.ApiKey, 60000};
     platform::THttpResponse response;
-    const int failure = TRestProtocol::TrySend(end, "GET", TRestProtocol::ReadUrl(end, name, filter), {}, 91, response);
+    const int failure = TRestProtocol::TrySend(end, "GET", TRestProtocol::ReadUrl(end, name, filter), {}, kMsgReadRefused, response);
+    // The same messages as the program's own reads; the server's URL stands for the database.
+    const QString database = config.ProductServer.toString();
     TTableAnswer answer;
     if (failure != 0)
-        return Fail(TBaseMsg::GetUnicodeString(failure, QStringList{name}) +
-                    (response.Answered() ? QStringLiteral(" (HTTP %1)").arg(response.Status) : QString()));
+        return Fail(TBaseMsg::GetUnicodeString(failure, TRestProtocol::FailureParams(failure, name, database)) +
+                    (response.Answered() ? QStringLiteral(" (HTTP %1)").arg(response.Status) : QStringLiteral(" (%1)").arg(response.Error)));
     if (!TRestProtocol::TryParseAnswer(response.Body, answer))
-        return Fail(TBaseMsg::GetUnicodeString(91, QStringList{name}));
-    if (answer.ErrorCode != 0 && answer.ErrorCode != 404)
-        return Fail(QStringLiteral("%1 (%2)").arg(answer.ErrorMessage).arg(answer.ErrorCode));
+        return Fail(TBaseMsg::GetUnicodeString(kMsgAnswerUnreadable, QStringList{database}));
     QJsonArray records;
     for (const TPlainRecord& record : answer.Records) {
         QJsonObject o;

@@ -9,6 +9,7 @@
 #include "ClProduct.h"
 #include "ProductSizing.h"
 #include "RecordJson.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -35,9 +36,11 @@ struct TRange {
 // Reads the range file: "products" (the size records) and "indirectData" (their performance record).
 bool ReadRange(const QString& Path, TRange& Range, QString& Error)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("cannot open %1").arg(Path);
+    QFile file;
+    const platform::TOpenResult opened = platform::OpenRegularFile(file, Path);
+    if (opened != platform::TOpenResult::Opened) {
+        Error = opened == platform::TOpenResult::NotRegular ? QStringLiteral("%1 is not a regular file").arg(Path)
+                                                            : QStringLiteral("cannot open %1").arg(Path);
         return false;
     }
     if (file.size() > MaxProductFileSize) {

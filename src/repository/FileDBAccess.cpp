@@ -1,6 +1,8 @@
 #include "FileDBAccess.h"
 
 #include "BasicIO.h"
+#include "MessageNumbers.h"
+#include "RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +20,11 @@ void TFileDBTable::AddField(const QString& FieldName, int FieldType)
 
 bool WriteFileAtomically(const QString& Path, const QByteArray& Bytes, QString* Error, QFileDevice::Permissions Permissions)
 {
+    if (!platform::IsRegularOrAbsent(Path)) {
+        if (Error)
+            *Error = QStringLiteral("%1 is not a regular file").arg(Path);
+        return false;
+    }
     QSaveFile file(Path);
     const auto failed = [&] {
         if (Error)
@@ -44,12 +51,20 @@ void TFileDBAccess::AccessDB(TDatabase& Database)
     const QString name = Database.GetOpenDBName();
     if (name.isEmpty())
         TMetaDBException::MetaRaise(77, Database.GetLogicalDBName());
-    if (!QFileInfo::exists(name))
-        TMetaDBException::MetaRaise(63, Database.GetLogicalDBName(), name);
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        TMetaDBException::MetaRaise(64, Database.GetLogicalDBName(), name);
+    QFile file;
+    OpenStoreFile(file, Database.GetLogicalDBName(), name);
     LoadFromDevice(Database, file, name);
+}
+
+void OpenStoreFile(QFile& File, const QString& DBName, const QString& FileName)
+{
+    switch (platform::OpenRegularFile(File, FileName)) {
+    case platform::TOpenResult::Opened: return;
+    case platform::TOpenResult::Missing: TMetaDBException::MetaRaise(63, DBName, FileName);
+    case platform::TOpenResult::NotRegular: TMetaDBException::MetaRaise(kMsgNotRegularFile, DBName, FileName);
+    case platform::TOpenResult::Failed: break;
+    }
+    TMetaDBException::MetaRaise(64, DBName, FileName);
 }
 
 void TFileDBAccess::LoadFromDevice(TDatabase& Database, QIODevice& Device, const QString& FileName)
@@ -91,6 +106,8 @@ void TFileDBAccess::SaveDB(TDatabase& Database)
     const QString name = Database.GetSaveDBName();
     if (name.isEmpty())
         TMetaDBException::MetaRaise(77, Database.GetLogicalDBName());
+    if (!platform::IsRegularOrAbsent(name))
+        TMetaDBException::MetaRaise(kMsgNotRegularFile, Database.GetLogicalDBName(), name);
     const QByteArray bytes = EncodeDatabase(Database);
     if (!WriteFileAtomically(name, bytes))
         TMetaDBException::MetaRaise(65, Database.GetLogicalDBName(), name);
@@ -115,6 +132,25 @@ void TFileDBAccess::AssignActions(TDatabase& Database)
         }
         ft.SetAction(identical ? TFileDBAction::IdenticalMeta : TFileDBAction::TemporaryCopy);
     }
+}
+
+void TFileDBAccess::CheckKind(TDatabase& Database, const QString& FileName) const
+{
+    // A file written for this database describes its tables. One that describes none is not this
+    // database's file, however well-formed: loading it would make an empty database that the
+    // next save writes over the file.
+    for (const TFileDBTable& ft : v_SymbolTable)
+        if (ft.GetAction() != TFileDBAction::IgnoreTable)
+            return;
+    const TMetaData* meta = TMetaData::GetMetaStructure();
+    for (const TFileDBTable& ft : v_SymbolTable) {
+        for (int db = 0; db < meta->GetDatabaseCount(); ++db) {
+            const TDatabase* other = meta->GetDatabase(db);
+            if (other && other != &Database && meta->GetTable(ft.GetName(), other->GetLogicalDBName()))
+                TMetaDBException::MetaRaise(kMsgFileOfOtherDatabase, Database.GetLogicalDBName(), FileName, other->GetLogicalDBName());
+        }
+    }
+    TMetaDBException::MetaRaise(kMsgFileWithoutTables, Database.GetLogicalDBName(), FileName);
 }
 
 TFileDBTable* TFileDBAccess::FindFileTable(int TID)
@@ -175,7 +211,7 @@ TBinFileReader::~TBinFileReader() = default;
 
 void TBinFileReader::RaiseDamaged() const
 {
-    TMetaDBException::MetaRaise(64, d->db, d->file);
+    TMetaDBException::MetaRaise(kMsgDamagedFile, d->db, d->file);
 }
 
 void TBinFileReader::Check() const
@@ -184,11 +220,18 @@ void TBinFileReader::Check() const
         RaiseDamaged();
 }
 
-void TBinFileReader::ReadHeader(QString& Signature, int& Version)
+int TBinFileReader::ReadHeader(const QString& Signature, int MaxVersion)
 {
-    Signature = d->io.ReadString();
-    Version = d->io.ReadInt();
+    const QString signature = d->io.ReadString();
+    const int version = d->io.ReadInt();
     Check();
+    if (signature != Signature)
+        TMetaDBException::MetaRaise(87, d->db, signature, Signature);
+    if (version > MaxVersion)
+        TMetaDBException::MetaRaise(88, d->db, QString::number(version), QString::number(MaxVersion));
+    if (version < FirstVersion)
+        TMetaDBException::MetaRaise(kMsgUnknownFileVersion, d->db, d->file, QString::number(version));
+    return version;
 }
 
 std::vector<TBinFileSymbol> TBinFileReader::ReadSymbols()
@@ -293,13 +336,7 @@ void TBinFileDBAccess::ReadFile(TDatabase& Database, QIODevice& Device, const QS
     const QString dbName = Database.GetLogicalDBName();
     TBinFileReader reader(Device, dbName, FileName);
 
-    QString signature;
-    int version = 0;
-    reader.ReadHeader(signature, version);
-    if (signature != meta->GetSignature())
-        TMetaDBException::MetaRaise(87, dbName, signature, meta->GetSignature());
-    if (version > meta->GetVersion())
-        TMetaDBException::MetaRaise(88, dbName, QString::number(version), QString::number(meta->GetVersion()));
+    reader.ReadHeader(meta->GetSignature(), meta->GetVersion());
 
     v_SymbolTable.clear();
     for (const TBinFileSymbol& s : reader.ReadSymbols()) {
@@ -312,6 +349,7 @@ void TBinFileDBAccess::ReadFile(TDatabase& Database, QIODevice& Device, const QS
         v_SymbolTable.push_back(std::move(ft));
     }
     AssignActions(Database);
+    CheckKind(Database, FileName);
 
     // Every table the file describes has exactly one data section; anything else is damage.
     std::vector<bool> seen(v_SymbolTable.size(), false);

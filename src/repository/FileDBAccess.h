@@ -7,7 +7,7 @@
 #include "MetaData.h"
 
 #include <QByteArray>
-#include <QFileDevice>
+#include <QFile>
 #include <QIODevice>
 
 #include <vector>
@@ -16,10 +16,15 @@ namespace brisavent {
 
 // Replaces the file at Path by Bytes through a temporary file that is renamed only when every byte
 // was written (a short write, a full disk or a size limit leave the previous file as it was).
+// Only a regular file (or nothing) at Path is replaced: a pipe, device or folder is refused.
 // With Permissions set, the file gets them before anything is written; Error (when given) receives
 // the reason of a failure.
 bool WriteFileAtomically(const QString& Path, const QByteArray& Bytes, QString* Error = nullptr,
                          QFileDevice::Permissions Permissions = {});
+
+// Opens the file of a store for reading: message 63 when it does not exist, kMsgNotRegularFile
+// when it is not a regular file (a pipe would block for ever), 64 when it cannot be opened.
+void OpenStoreFile(QFile& File, const QString& DBName, const QString& FileName);
 
 enum class TFileDBAction { IgnoreTable = 0, IdenticalMeta = 1, TemporaryCopy = 2 };
 
@@ -59,11 +64,13 @@ private:
 
 class TFileDBAccess : public TDBAccess {
 public:
-    // Loads the file named by the database's open name. A file that cannot be read completely
-    // is refused and leaves every table of the database empty.
+    // Loads the file named by the database's open name. A file that cannot be read completely,
+    // or that holds none of the database's tables (a file of another database, for one), is
+    // refused and leaves every table of the database empty.
     void AccessDB(TDatabase& Database) override;
     // Writes the file named by the save name through a temporary file that replaces it only
-    // when everything was written; a failure leaves the previous file as it was.
+    // when everything was written; a failure leaves the previous file as it was. A save name
+    // that is not a regular file is refused (kMsgNotRegularFile).
     void SaveDB(TDatabase& Database) override;
 
     // The same load from any device (exchange data received in memory, fuzzing).
@@ -80,6 +87,9 @@ protected:
     virtual void WriteFile(TDatabase& Database, QIODevice& Device) = 0;
 
     void AssignActions(TDatabase& Database);
+    // After AssignActions: refuses a file that describes none of the database's tables, naming the
+    // database whose tables it holds (kMsgFileOfOtherDatabase) or none (kMsgFileWithoutTables).
+    void CheckKind(TDatabase& Database, const QString& FileName) const;
     TFileDBTable* FindFileTable(int TID);
     // Converts a temporary object read with the file's fields into an object of the current
     // table, field by field name.
@@ -98,13 +108,18 @@ struct TBinFileSymbol {
     std::vector<std::pair<QString, int>> Fields;
 };
 
-// Reads the parts of a binary store file. Every read is checked: end of data inside the file
-// raises message 64, an unknown value kind 60.
+// Reads the parts of a binary store file. Every read is checked: end of data inside the file or
+// a value the encoding does not allow raises kMsgDamagedFile, an unknown value kind 60.
 class TBinFileReader {
 public:
+    // The versions of store files this program has ever written start here.
+    static constexpr int FirstVersion = 1;
+
     TBinFileReader(QIODevice& Device, const QString& DBName, const QString& FileName);
     ~TBinFileReader();
-    void ReadHeader(QString& Signature, int& Version);
+    // Reads the header and returns the file's version: another signature than Signature raises
+    // 87, a version above MaxVersion 88, one below FirstVersion kMsgUnknownFileVersion.
+    int ReadHeader(const QString& Signature, int MaxVersion);
     std::vector<TBinFileSymbol> ReadSymbols();
     bool AtEnd();
     // The head of a data section: its TID, then its row count. The count is checked against the

@@ -11,17 +11,14 @@ TMetaDBException::TMetaDBException(const QString& Message, int HelpContext)
 
 QString TMetaDBException::MessageText(int MsgNr, const QString& Param1, const QString& Param2, const QString& Param3)
 {
-    QStringList params;
-    if (!Param1.isEmpty())
-        params = {Param1, Param2, Param3};
-    QString text = TBaseMsg::GetUnicodeString(MsgNr, params.isEmpty() ? nullptr : &params);
+    // Every placeholder is filled, an empty parameter with an empty text: a message never shows
+    // "$1" to the user, whichever of its parameters happen to be empty.
+    const QStringList params{Param1, Param2, Param3};
+    QString text = TBaseMsg::GetUnicodeString(MsgNr, &params);
     // Before the program installs its message source the English catalogue text still explains
     // the error.
-    if (text.isEmpty()) {
-        text = TMessageCatalogue::EnglishText(MsgNr);
-        if (!params.isEmpty())
-            text = FillPlaceholders(text, params);
-    }
+    if (text.isEmpty())
+        text = FillPlaceholders(TMessageCatalogue::EnglishText(MsgNr), params);
     return text;
 }
 

@@ -16,8 +16,8 @@ public:
     // The catalogue number of the message.
     int HelpContext() const { return v_HelpContext; }
 
-    // Raises catalogue message MsgNr with "$1".."$3" filled; with an empty Param1 no parameter
-    // is applied at all.
+    // Raises catalogue message MsgNr with "$1".."$3" filled; an empty parameter fills its
+    // placeholder with an empty text, so no placeholder is ever left in the message.
     [[noreturn]] static void MetaRaise(int MsgNr, const QString& Param1 = {}, const QString& Param2 = {},
                                        const QString& Param3 = {});
     // The message text MetaRaise would carry.

@@ -7,7 +7,7 @@
 #include "ScreenKit.h"
 #include "Translation.h"
 #include "Conversions.h"
-#include "UpdateMessages.h"
+#include "MessageNumbers.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -3,6 +3,7 @@
 #include "AppMetaData.h"
 #include "ClUser.h"
 #include "ClVersion.h"
+#include "MessageNumbers.h"
 #include "MetaException.h"
 #include "ProductCatalogue.h"
 
@@ -32,7 +33,7 @@ struct Job {
     QByteArray Body;
     QString Table;
     QString Database;
-    int FailMsg = 91;
+    int FailMsg = kMsgReadRefused;
     // Other work than a table request: runs on the worker thread and returns what then runs on
     // the user-interface thread.
     std::function<std::function<void()>()> Work;
@@ -131,7 +132,7 @@ private:
         platform::THttpResponse response;
         int failMsg = TRestProtocol::TrySend(v_End, job.Method, job.Url, job.Body, job.FailMsg, response);
         if (failMsg == 0 && !TRestProtocol::TryParseAnswer(response.Body, answer))
-            failMsg = job.FailMsg;
+            failMsg = kMsgAnswerUnreadable;
         if (failMsg == 0 && answer.ErrorCode != 0 && answer.ErrorCode != 404)
             failMsg = job.FailMsg;
         ++g_Undelivered;
@@ -209,7 +210,7 @@ void LoadTable(int TID, std::function<void(TObjectList)> Store)
         try {
             Store(TRestProtocol::MakeObjects(Table(TID), answer));
         } catch (const TMetaDBException& e) {
-            Fail(e.HelpContext(), {Table(TID).GetName()});
+            Fail(e.HelpContext(), TRestProtocol::FailureParams(e.HelpContext(), Table(TID).GetName(), Table(TID).GetLogicalDBName()));
         }
     };
     job.Failed = [generation](int msg, const QStringList& params) {

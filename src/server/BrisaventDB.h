@@ -55,7 +55,7 @@ public:
     static void CancelDownload();
 
     // The version record of a program (read now, on this thread); null when there is none.
-    // Raises TMetaServerException 95 when the server cannot be read.
+    // Raises TMetaServerException with the message of the failure when the server cannot be read.
     static std::unique_ptr<Cls_Version> FindVersion(const QString& ProgName);
 
     // Stops accepting requests and waits for the running one; with RequestTerminate the requests

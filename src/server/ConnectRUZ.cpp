@@ -7,8 +7,8 @@
 
 namespace brisavent {
 
-TORO_Connection::TORO_Connection(QUrl PortalBase, int TimeoutMs)
-    : v_Base(std::move(PortalBase)), v_TimeoutMs(TimeoutMs)
+TORO_Connection::TORO_Connection(QUrl PortalBase, int TimeoutMs, int DeadlineMs)
+    : v_Base(std::move(PortalBase)), v_TimeoutMs(TimeoutMs), v_DeadlineMs(DeadlineMs)
 {
 }
 
@@ -58,6 +58,7 @@ TLoginResult TORO_Connection::Login(const QString& User, const QString& Password
     request.Method = "POST";
     request.Url = v_Base.resolved(QUrl(QStringLiteral("/api/login")));
     request.TimeoutMs = v_TimeoutMs;
+    request.DeadlineMs = v_DeadlineMs;
     request.MaxResponseBytes = 1024 * 1024;
     request.Headers = {
         {"Accept", "application/vnd.api+json, text/plain; q=0.9, text/html;q=0.8,"},

@@ -11,13 +11,14 @@ namespace brisavent {
 enum class TLoginResult {
     Accepted,     // the portal answered 2xx with a non-empty meta.apiKey
     Refused,      // the portal answered, but not with a key (wrong e-mail or password)
-    Unreachable,  // no answer, a TLS failure, or a server failure (5xx)
+    Unreachable,  // no answer (a TLS failure, a time-out, a redirect to another server), or a server failure (5xx)
 };
 
 class TORO_Connection {
 public:
-    // PortalBase: the portal's base address, for example https://portal.example.com
-    explicit TORO_Connection(QUrl PortalBase, int TimeoutMs = 20000);
+    // PortalBase: the portal's base address, for example https://portal.example.com. TimeoutMs is
+    // the longest wait for the next bytes, DeadlineMs the longest the whole login may take.
+    explicit TORO_Connection(QUrl PortalBase, int TimeoutMs = 20000, int DeadlineMs = 60000);
 
     TLoginResult Login(const QString& User, const QString& Password);
     // The last answer's body.
@@ -33,6 +34,7 @@ public:
 private:
     QUrl v_Base;
     int v_TimeoutMs;
+    int v_DeadlineMs;
     QByteArray v_Response;
 };
 

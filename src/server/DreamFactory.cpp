@@ -2,9 +2,10 @@
 
 #include "Conversions.h"
 #include "FileDBAccess.h"
+#include "MessageNumbers.h"
 #include "MetaException.h"
 #include "StringMatching.h"
-#include "UpdateMessages.h"
+#include "MessageNumbers.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -18,9 +19,16 @@ namespace brisavent {
 
 namespace {
 
-constexpr int kReadFailed = 91;     // the server answered a read with a failure
-constexpr int kUnreachable = 95;    // no answer at all
 constexpr int kNoServer = 79;
+constexpr int kNoHttps = 91;
+constexpr int kSocketError = 94;
+constexpr int kTimedOut = 95;
+
+// A real answer nests three levels (document, record, field); a field's text may hold a little
+// markup of its own. Deeper documents are refused before they cost anything.
+constexpr int kMaxAnswerDepth = 16;
+
+constexpr int kDownloadDeadlineMs = 30 * 60 * 1000;
 
 // Query parameters are encoded by hand: QUrlQuery would leave "(", ")", "'" and "=" as they are,
 // and the server reads the filter from the decoded query.
@@ -160,11 +168,11 @@ QByteArray TRestProtocol::RecordBody(const TRepObject& Obj, const TMetaTable& Ta
     return body.toUtf8();
 }
 
-TTableAnswer TRestProtocol::ParseAnswer(const QByteArray& Xml, const QString& Table)
+TTableAnswer TRestProtocol::ParseAnswer(const QByteArray& Xml, const QString& Database)
 {
     TTableAnswer answer;
     if (!TryParseAnswer(Xml, answer))
-        TMetaServerException::MetaRaise(kReadFailed, Table);
+        TMetaServerException::MetaRaise(kMsgAnswerUnreadable, Database);
     return answer;
 }
 
@@ -177,12 +185,20 @@ bool TRestProtocol::TryParseAnswer(const QByteArray& Xml, TTableAnswer& answer)
     bool inError = false;
     TPlainRecord* record = nullptr;
     bool rootHasChildren = false;
+    // The field being read (depth 3) and its text, child elements' texts included. Collected
+    // token by token: the reader's own element-text call recurses once per nested element.
+    QString field;
+    QString text;
     while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::DTD)
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
             xml.raiseError(QStringLiteral("document type definitions are not accepted"));
-        if (token == QXmlStreamReader::StartElement) {
-            ++depth;
+            break;
+        case QXmlStreamReader::StartElement:
+            if (++depth > kMaxAnswerDepth) {
+                xml.raiseError(QStringLiteral("elements nested too deeply"));
+                break;
+            }
             if (depth == 2) {
                 rootHasChildren = true;
                 const QStringView name = xml.name();
@@ -194,22 +210,30 @@ bool TRestProtocol::TryParseAnswer(const QByteArray& Xml, TTableAnswer& answer)
                 }
                 firstChild = false;
             } else if (depth == 3) {
-                const QString element = xml.name().toString();
-                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                --depth;
-                if (record)
-                    record->Fields.append({element, text.isEmpty() ? QString() : text});
-                else if (inError && element == u"code")
-                    answer.ErrorCode = text.trimmed().toInt();
-                else if (inError && element == u"message")
-                    answer.ErrorMessage = text.trimmed();
+                field = xml.name().toString();
+                text.clear();
             }
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (depth == 2) {
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth >= 3)
+                text += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 3) {
+                if (record)
+                    record->Fields.append({field, text.isEmpty() ? QString() : text});
+                else if (inError && field == u"code")
+                    answer.ErrorCode = text.trimmed().toInt();
+                else if (inError && field == u"message")
+                    answer.ErrorMessage = text.trimmed();
+            } else if (depth == 2) {
                 record = nullptr;
                 inError = false;
             }
             --depth;
+            break;
+        default:
+            break;
         }
     }
     if (xml.hasError())
@@ -254,7 +278,7 @@ void TRestProtocol::FillObject(TRepObject& Obj, const TMetaTable& Table, const T
         }
         // A number that does not read is a fault of the answer: the record is refused.
         if (!ok)
-            TMetaServerException::MetaRaise(kReadFailed, Table.GetName());
+            TMetaServerException::MetaRaise(kMsgAnswerUnreadable, Table.GetLogicalDBName());
         Obj.SetFieldVal(fieldIndex, value);
     }
 }
@@ -300,9 +324,37 @@ platform::THttpResponse TRestProtocol::Send(const TRestEndpoint& End, const QByt
 
 QStringList TRestProtocol::FailureParams(int Failure, const QString& Table, const QString& Database)
 {
-    if (Failure == kNoServer || Failure == kUnreachable || Failure == kReadFailed)
-        return {Database};
-    return {Table, Database};
+    switch (Failure) {
+    case kNoServer:
+    case kNoHttps:
+    case kSocketError:
+    case kTimedOut:
+    case kMsgConnectionClosed:
+    case kMsgAnswerTooLarge:
+    case kMsgAnswerTooSlow:
+    case kMsgRedirectRefused:
+    case kMsgAnswerUnreadable: return {Database};
+    default: return {Table, Database};
+    }
+}
+
+int TRestProtocol::TransportMessage(platform::THttpFailure Failure)
+{
+    using platform::THttpFailure;
+    switch (Failure) {
+    case THttpFailure::None: return 0;
+    case THttpFailure::InvalidAddress: return kNoServer;
+    case THttpFailure::Unreachable: return kSocketError;
+    case THttpFailure::TimedOut: return kTimedOut;
+    case THttpFailure::DeadlineExceeded: return kMsgAnswerTooSlow;
+    case THttpFailure::Closed: return kMsgConnectionClosed;
+    case THttpFailure::TooLarge: return kMsgAnswerTooLarge;
+    case THttpFailure::Tls: return kNoHttps;
+    case THttpFailure::Redirect: return kMsgRedirectRefused;
+    case THttpFailure::Protocol: return kMsgAnswerUnreadable;
+    case THttpFailure::Cancelled: return kMsgDownloadCancelled;
+    }
+    return kSocketError;
 }
 
 int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body, int MsgNr,
@@ -315,6 +367,8 @@ int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, c
     request.Url = Url;
     request.Body = Body;
     request.TimeoutMs = End.TimeoutMs;
+    request.DeadlineMs = End.DeadlineMs;
+    request.MaxResponseBytes = End.MaxAnswerBytes;
     request.Headers = {
         {"Accept", "application/xml, text/plain; q=0.9, text/html;q=0.8,"},
         {"Accept-Charset", "utf-8, *;q=0.8"},
@@ -324,7 +378,7 @@ int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, c
         request.Headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml")));
     Response = platform::THttpClient::Execute(request);
     if (!Response.Answered())
-        return kUnreachable;
+        return TransportMessage(Response.Failure);
     return Response.Ok() ? 0 : MsgNr;
 }
 
@@ -347,13 +401,13 @@ void TDreamFactory::AccessDB(TDatabase& Database)
 TObjectList TDreamFactory::Read(TMetaTable& Table, const QString& Filter)
 {
     const QString database = Table.GetLogicalDBName();
-    const platform::THttpResponse response =
-        TRestProtocol::Send(v_End, "GET", TRestProtocol::ReadUrl(v_End, Table.GetName(), Filter), {}, kReadFailed, database, database);
-    const TTableAnswer answer = TRestProtocol::ParseAnswer(response.Body, Table.GetName());
+    const platform::THttpResponse response = TRestProtocol::Send(v_End, "GET", TRestProtocol::ReadUrl(v_End, Table.GetName(), Filter), {},
+                                                                 kMsgReadRefused, Table.GetName(), database);
+    const TTableAnswer answer = TRestProtocol::ParseAnswer(response.Body, database);
     // An error element is a failure, never an empty table: an account shown empty would invite
     // its owner to create everything again.
     if (answer.ErrorCode != 0 && answer.ErrorCode != 404)
-        TMetaServerException::MetaRaise(kReadFailed, database);
+        TMetaServerException::MetaRaise(kMsgReadRefused, Table.GetName(), database);
     return TRestProtocol::MakeObjects(Table, answer);
 }
 
@@ -385,7 +439,7 @@ void TDreamFactory::InsertObject(TRepObject& TheObj, TMetaTable& TheMetaTable, b
                                                                  TRestProtocol::RecordBody(TheObj, TheMetaTable), 70,
                                                                  TheMetaTable.GetName(), database);
     // The server assigns the identity.
-    const int id = TRestProtocol::AnswerID(TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName()), KeyField(TheMetaTable));
+    const int id = TRestProtocol::AnswerID(TRestProtocol::ParseAnswer(response.Body, database), KeyField(TheMetaTable));
     if (id <= 0)
         TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
     TheObj.SetID(id);
@@ -406,12 +460,13 @@ void TDreamFactory::ChangeRecord(const QByteArray& Method, const TRepObject& The
 {
     const QString database = TheMetaTable.GetLogicalDBName();
     const QString id = QString::number(TheObj.GetID());
-    // The record's message names the identity, the table and the database.
+    // The record's message names the identity, the table and the database; a transport failure
+    // names the database.
     try {
         const platform::THttpResponse response = TRestProtocol::Send(
             v_End, Method, TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()), Body, MsgNr,
-            id, TheMetaTable.GetName());
-        if (TRestProtocol::ParseAnswer(response.Body, TheMetaTable.GetName()).ErrorCode != 0)
+            TheMetaTable.GetName(), database);
+        if (TRestProtocol::ParseAnswer(response.Body, database).ErrorCode != 0)
             TMetaServerException::MetaRaise(MsgNr, id, TheMetaTable.GetName(), database);
     } catch (const TMetaServerException& e) {
         if (e.HelpContext() == MsgNr)
@@ -454,6 +509,8 @@ TDreamFactory::TDownloadResult TDreamFactory::DownloadVersion(const TRestEndpoin
     platform::THttpRequest request;
     request.Url = TRestProtocol::DownloadUrl(End, name);
     request.TimeoutMs = std::max(End.TimeoutMs, 60000);
+    // A program file is large and may come over a slow line, but not for ever.
+    request.DeadlineMs = std::max(End.DeadlineMs, kDownloadDeadlineMs);
     request.MaxResponseBytes = 1024LL * 1024 * 1024;
     request.Headers = {{TRestProtocol::KeyHeader, End.ApiKey}};
     request.OnProgress = [&](qint64 Received, qint64 Total) {

@@ -35,7 +35,9 @@ struct TTableAnswer {
 struct TRestEndpoint {
     QUrl Server;
     QByteArray ApiKey;
-    int TimeoutMs = 30000;
+    int TimeoutMs = 30000;                          // idle time-out of a request
+    int DeadlineMs = 10 * 60 * 1000;                // the longest one request may take (the catalogue is large)
+    qint64 MaxAnswerBytes = 256LL * 1024 * 1024;
 };
 
 class TRestProtocol {
@@ -62,9 +64,9 @@ public:
     static QString Filter(const TMetaTable& Table, const TQueryList& Query);
     // The body of an insert or update: every field but the identity.
     static QByteArray RecordBody(const TRepObject& Obj, const TMetaTable& Table);
-    // Reads an answer; a document that is not well-formed XML (or has a document type) raises
-    // message 91 with the table name.
-    static TTableAnswer ParseAnswer(const QByteArray& Xml, const QString& Table);
+    // Reads an answer; a document that is not well-formed XML, has a document type or nests too
+    // deeply raises kMsgAnswerUnreadable with the database's logical name.
+    static TTableAnswer ParseAnswer(const QByteArray& Xml, const QString& Database);
     // The same without raising, for threads that must not fetch message texts: false when the
     // document is not acceptable.
     static bool TryParseAnswer(const QByteArray& Xml, TTableAnswer& Answer);
@@ -73,18 +75,23 @@ public:
     static int AnswerID(const TTableAnswer& Answer, const QString& KeyField);
     // The objects of an answer's records, as objects of the table's class.
     static TObjectList MakeObjects(const TMetaTable& Table, const TTableAnswer& Answer);
-    // Fills an object from a record; elements that are not fields of the table are skipped.
+    // Fills an object from a record; elements that are not fields of the table are skipped. A value
+    // that does not read raises kMsgAnswerUnreadable.
     static void FillObject(TRepObject& Obj, const TMetaTable& Table, const TPlainRecord& Record);
 
-    // Runs a request with the key header; raises TMetaServerException with MsgNr (parameters
-    // Table, Database) for a transport failure or an answer that is not a 2xx.
+    // Runs a request with the key header; raises TMetaServerException for a transport failure
+    // (TransportMessage) or with MsgNr for an answer that is not a 2xx (parameters as FailureParams).
     static platform::THttpResponse Send(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url,
                                         const QByteArray& Body, int MsgNr, const QString& Table, const QString& Database);
-    // The parameters of a request's failure message: the database alone when no server answered
-    // or a read failed (79, 95, 91), otherwise the table and the database.
+    // The parameters of a request's failure message: the database alone for the messages of the
+    // transport and of unreadable answers, otherwise the table and the database.
     static QStringList FailureParams(int Failure, const QString& Table, const QString& Database);
-    // The same without raising: the message number of the failure (95 no answer, 79 no server,
-    // MsgNr an answer that is not a 2xx), or 0.
+    // The message that says why no answer arrived: 79 no usable address, 94 no connection,
+    // 95 idle time-out, 91 no secure connection, and the messages of a connection closed early, an
+    // answer too large, too slow, redirected elsewhere or not HTTP; 0 for an answer.
+    static int TransportMessage(platform::THttpFailure Failure);
+    // The same as Send without raising: the message number of the failure (79 no server, a
+    // transport message, MsgNr an answer that is not a 2xx), or 0.
     static int TrySend(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body, int MsgNr,
                        platform::THttpResponse& Response);
 };

@@ -65,7 +65,12 @@ TEST_F(CliTest, NumbersFollowTheLocale)
     for (const QString& locale : {u"fr_FR.UTF-8"_qs, u"C"_qs}) {
         EXPECT_EQ(Line({u"num"_qs, u"parse"_qs, u"12,5"_qs}, locale), u"12.5");
         EXPECT_EQ(Line({u"num"_qs, u"parse"_qs, u"12.5"_qs}, locale), u"12.5");
-        EXPECT_EQ(Line({u"num"_qs, u"parse"_qs, u"5 m"_qs}, locale), u"0");
+    }
+    // What is not a finite plain number is refused, as num general refuses it, never shown as 0.
+    for (const char* text : {"5 m", "NaN", "inf", "-inf", "", "abc", "1.5abc", "1e400", "1,234.5", "0x10"}) {
+        const brisavent::test::TProcessRun parsed = Run({u"num"_qs, u"parse"_qs, QString::fromLatin1(text)});
+        EXPECT_EQ(parsed.Code, 2) << text;
+        EXPECT_TRUE(parsed.Out.isEmpty()) << text;
     }
     EXPECT_EQ(Line({u"num"_qs, u"general"_qs, u"0.5"_qs}, u"fr_FR.UTF-8"_qs), u"0,5");
     EXPECT_EQ(Run({u"num"_qs, u"format"_qs, u"abc"_qs, u"3"_qs}).Code, 2);
@@ -76,6 +81,10 @@ TEST_F(CliTest, Units)
     EXPECT_EQ(Line({u"unit"_qs, u"show"_qs, u"airflow"_qs, u"5"_qs, u"100"_qs}), u"211.89 cfm");
     EXPECT_EQ(Line({u"unit"_qs, u"convert"_qs, u"temperature"_qs, u"1"_qs, u"0"_qs, u"68"_qs}).toDouble(), 20.000000000000018);
     EXPECT_EQ(Run({u"unit"_qs, u"show"_qs, u"mass"_qs, u"0"_qs, u"1"_qs}).Code, 2);
+    // A result beyond what a number holds is refused, not printed as null.
+    EXPECT_EQ(Run({u"unit"_qs, u"convert"_qs, u"length"_qs, u"0"_qs, u"1"_qs, u"1e308"_qs}).Code, 2);
+    EXPECT_EQ(Run({u"unit"_qs, u"show"_qs, u"length"_qs, u"1"_qs, u"1e308"_qs}).Code, 2);
+    EXPECT_EQ(Run({u"unit"_qs, u"convert"_qs, u"length"_qs, u"0"_qs, u"1"_qs, u"NaN"_qs}).Code, 2);
     EXPECT_EQ(Run({u"unit"_qs, u"show"_qs, u"airflow"_qs, u"7"_qs, u"1"_qs}).Code, 2);
 }
 

@@ -4,6 +4,7 @@
 
 #include "AppMetaData.h"
 #include "FileDBAccess.h"
+#include "MessageNumbers.h"
 
 #include <QBuffer>
 
@@ -30,8 +31,17 @@ bool Load(TDatabase& db, const QByteArray& bytes)
         static_cast<TFileDBAccess*>(db.GetAccessEngine())->LoadFromDevice(db, buffer, QStringLiteral("fuzz"));
         return true;
     } catch (const TMetaDBException& e) {
-        if (e.HelpContext() != 60 && e.HelpContext() != 64 && e.HelpContext() != 87 && e.HelpContext() != 88)
-            std::abort(); // a load may only fail with the file store's own messages
+        // A load may only fail with the file store's own messages.
+        switch (e.HelpContext()) {
+        case 60:
+        case 87:
+        case 88:
+        case kMsgDamagedFile:
+        case kMsgUnknownFileVersion:
+        case kMsgFileOfOtherDatabase:
+        case kMsgFileWithoutTables: break;
+        default: std::abort();
+        }
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "ClRoom.h"
 #include "ClSimProject.h"
 #include "ClVersion.h"
+#include "MessageNumbers.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -175,7 +176,7 @@ TEST_F(ProjectFileTest, SaveReturnsTheBytesItWroteAndContentReopens)
 
     // A damaged content is refused; the project file keeps the last good project.
     const QByteArray damaged = saved->left(saved->size() - 1);
-    EXPECT_EQ(ErrorOf([&] { THandleProjects::OpenSimProject(&damaged); }), 64);
+    EXPECT_EQ(ErrorOf([&] { THandleProjects::OpenSimProject(&damaged); }), kMsgDamagedFile);
     QFile again(THandleProjects::ProjectFilePath());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), *saved);

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <map>
 
+#include <sys/stat.h>
+
 using namespace brisavent;
 using namespace brisavent::test;
 
@@ -587,10 +589,14 @@ TEST(SizeCliTest, BadInputGivesAnErrorNotAResult)
     const QStringList tail = {QStringLiteral("--room-airflow"), QStringLiteral("100"), QStringLiteral("--max-nr"),
                               QStringLiteral("30"), QStringLiteral("--quantity"), QStringLiteral("1"),
                               QStringLiteral("--vt"), QStringLiteral("0.25")};
-    for (const char* name : {"too-many-slots.json", "bad-field.json", "missing.json"}) {
-        const TCliRun run = RunSize(QStringList{QStringLiteral("--product"), Fixture(name)} + tail);
-        EXPECT_EQ(run.Code, 1) << name;
-        EXPECT_TRUE(run.Rows.empty()) << name;
+    // A pipe would keep the read waiting for a writer for ever.
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& file : {Fixture("too-many-slots.json"), Fixture("bad-field.json"), Fixture("missing.json"), pipe}) {
+        const TCliRun run = RunSize(QStringList{QStringLiteral("--product"), file} + tail);
+        EXPECT_EQ(run.Code, 1) << file.toStdString();
+        EXPECT_TRUE(run.Rows.empty()) << file.toStdString();
     }
     const QString good = Fixture("fixed-ak.json");
     const QStringList badArgs[] = {

@@ -9,14 +9,17 @@
 #include "ClFloor.h"
 #include "ClRoom.h"
 #include "ClSimProject.h"
+#include "MessageNumbers.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace brisavent;
 using namespace brisavent::test;
@@ -68,13 +71,14 @@ protected:
         ProjectDB().SetSaveDBName(Path);
         ProjectDB().SaveDB();
     }
-    // Loads the file into the project database through fresh engines.
-    void Load(const QString& Path)
+    // Loads the file into the project database (or Db) through fresh engines.
+    void Load(const QString& Path, TDatabase* Db = nullptr)
     {
-        TBinFileDBAccess::AccessRegister(ProjectDB());
-        TBinFileDBAccess::SaveRegister(ProjectDB());
-        ProjectDB().SetOpenDBName(Path);
-        ProjectDB().AccessDB();
+        TDatabase& db = Db ? *Db : ProjectDB();
+        TBinFileDBAccess::AccessRegister(db);
+        TBinFileDBAccess::SaveRegister(db);
+        db.SetOpenDBName(Path);
+        db.AccessDB();
     }
     int LoadBytes(const QByteArray& Bytes, TDatabase& Db)
     {
@@ -169,7 +173,7 @@ TEST_F(FileDBTest, EveryTruncationIsRefusedAndLeavesTheDatabaseEmpty)
         ASSERT_GT(ObjectsIn(db), 0u);
         for (qsizetype n = 0; n < bytes.size(); ++n) {
             const int error = LoadBytes(bytes.left(n), db);
-            ASSERT_TRUE(error == 64 || error == 60) << name << " cut at " << n << " gave " << error;
+            ASSERT_TRUE(error == kMsgDamagedFile || error == 60) << name << " cut at " << n << " gave " << error;
             ASSERT_EQ(ObjectsIn(db), 0u) << name << " cut at " << n;
         }
     }
@@ -180,7 +184,7 @@ TEST_F(FileDBTest, RefusedLoadRestoresIdentities)
     FillProject();
     Save(Path(QStringLiteral("a.bfs")));
     const QByteArray bytes = ReadAll(Path(QStringLiteral("a.bfs")));
-    EXPECT_EQ(LoadBytes(bytes.left(bytes.size() - 3), ProjectDB()), 64);
+    EXPECT_EQ(LoadBytes(bytes.left(bytes.size() - 3), ProjectDB()), kMsgDamagedFile);
     Cls_SimProject p;
     p.Insert();
     EXPECT_EQ(p.GetID(), 2);
@@ -200,6 +204,13 @@ TEST_F(FileDBTest, HeaderChecks)
     ASSERT_TRUE(WriteAll(Path(QStringLiteral("v2.bfs")), newer));
     EXPECT_EQ(ErrorOf([&] { Load(Path(QStringLiteral("v2.bfs"))); }, &message), 88);
     EXPECT_EQ(message, QStringLiteral("Database SimulationProject does contains a more recent version 2 than meta structure version 1."));
+    // Versions no program has written are refused as well, however far below.
+    const QByteArray good = ReadAll(Path(QStringLiteral("a.bfs")));
+    for (const char* version : {"00000080", "FFFFFFFF", "00000000"}) { // INT_MIN, -1, 0
+        QByteArray older = good;
+        older.replace(6, 4, QByteArray::fromHex(version));
+        EXPECT_EQ(LoadBytes(older, ProjectDB()), kMsgUnknownFileVersion) << version;
+    }
     EXPECT_EQ(ErrorOf([&] { Load(Path(QStringLiteral("none.bfs"))); }), 63);
     EXPECT_EQ(ErrorOf([&] { Load(QString()); }), 77);
 }
@@ -267,6 +278,60 @@ QByteArray OlderFile(int FirstID, int SecondID, bool ExtraField = false)
     return bytes;
 }
 
+TEST_F(FileDBTest, AFileOfAnotherKindIsRefusedWithItsKindNamed)
+{
+    // A signature and an empty symbol section, and a file of tables no database has.
+    const QByteArray bare = QByteArray::fromHex("5155494C4C00" "01000000" "00");
+    QByteArray unknown = OlderFile(4, 9);
+    unknown.replace("Tbl_Room", "Tbl_Xoom");
+    unknown.replace(QByteArray::fromHex("0D000000"), QByteArray::fromHex("18000000")); // TID 13 -> 24
+    struct Case { const char* file; QByteArray bytes; int db; int msg; const char* named; };
+    const Case cases[]{
+        {"exchange file as project", ReadAll(Fixture("sample-exchange.bfs")), DB_SimulationProject, kMsgFileOfOtherDatabase, "ExportImport"},
+        {"project file as exchange", ReadAll(Fixture("sample.bfs")), DB_ExportImport, kMsgFileOfOtherDatabase, "SimulationProject"},
+        {"signature only", bare, DB_SimulationProject, kMsgFileWithoutTables, "SimulationProject"},
+        {"unknown tables only", unknown, DB_SimulationProject, kMsgFileWithoutTables, "SimulationProject"},
+    };
+    for (const Case& c : cases) {
+        TDatabase& db = *v_Meta->GetDatabase(c.db);
+        const QString path = Path(QString::fromLatin1(c.file));
+        ASSERT_TRUE(WriteAll(path, c.bytes));
+        QString message;
+        EXPECT_EQ(ErrorOf([&] { Load(path, &db); }, &message), c.msg) << c.file;
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.named))) << message.toStdString();
+        EXPECT_EQ(ObjectsIn(db), 0u) << c.file;
+        EXPECT_EQ(ReadAll(path), c.bytes) << c.file;
+    }
+}
+
+TEST_F(FileDBTest, OnlyRegularFilesAreReadOrReplaced)
+{
+    FillProject();
+    const QString pipe = Path(QStringLiteral("pipe.bfs"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("folder.bfs"))));
+    // A pipe would keep the open waiting for a writer; a device never ends; a folder holds nothing.
+    for (const QString& name : {pipe, Path(QStringLiteral("folder.bfs")), QStringLiteral("/dev/zero")}) {
+        QString message;
+        EXPECT_EQ(ErrorOf([&] { Load(name); }, &message), kMsgNotRegularFile) << name.toStdString();
+        EXPECT_TRUE(message.contains(name)) << message.toStdString();
+    }
+    // Nor does a save replace them with a regular file.
+    FillProject();
+    for (const QString& name : {pipe, QStringLiteral("/dev/null")}) {
+        EXPECT_EQ(ErrorOf([&] { Save(name); }), kMsgNotRegularFile) << name.toStdString();
+        EXPECT_FALSE(QFileInfo(name).isFile()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(name).exists()) << name.toStdString();
+    }
+    EXPECT_TRUE(ProjectDB().GetHasChanged());
+    EXPECT_FALSE(WriteFileAtomically(pipe, "bytes"));
+    EXPECT_FALSE(QFileInfo(pipe).isFile());
+    // A regular file behind a symbolic link is a regular file.
+    Save(Path(QStringLiteral("real.bfs")));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("real.bfs")), Path(QStringLiteral("link.bfs"))));
+    EXPECT_EQ(ErrorOf([&] { Load(Path(QStringLiteral("link.bfs"))); }), 0);
+}
+
 TEST_F(FileDBTest, OlderTablesAreConvertedByFieldName)
 {
     ASSERT_EQ(LoadBytes(OlderFile(4, 9), ProjectDB()), 0);
@@ -293,7 +358,7 @@ TEST_F(FileDBTest, OlderTablesAreConvertedByFieldName)
 TEST_F(FileDBTest, DamagedContentIsRefused)
 {
     ASSERT_EQ(LoadBytes(OlderFile(4, 9), ProjectDB()), 0);
-    EXPECT_EQ(LoadBytes(OlderFile(4, 4), ProjectDB()), 64); // one identity twice
+    EXPECT_EQ(LoadBytes(OlderFile(4, 4), ProjectDB()), kMsgDamagedFile); // one identity twice
     EXPECT_EQ(ObjectsIn(ProjectDB()), 0u);
 
     FillProject();
@@ -303,17 +368,17 @@ TEST_F(FileDBTest, DamagedContentIsRefused)
     ASSERT_GT(at, 0);
     QByteArray huge = good;
     huge.replace(at + 4, 4, QByteArray::fromHex("FFFFFF7F"));
-    EXPECT_EQ(LoadBytes(huge, ProjectDB()), 64);
+    EXPECT_EQ(LoadBytes(huge, ProjectDB()), kMsgDamagedFile);
     QByteArray negative = good;
     negative.replace(at + 4, 4, QByteArray::fromHex("FFFFFFFF"));
-    EXPECT_EQ(LoadBytes(negative, ProjectDB()), 64);
+    EXPECT_EQ(LoadBytes(negative, ProjectDB()), kMsgDamagedFile);
     // A field kind the store does not know.
     QByteArray kind = good;
     const qsizetype field = kind.indexOf(QByteArray("Fld_Name\0", 9));
     kind[field + 9] = 9;
     EXPECT_EQ(LoadBytes(kind, ProjectDB()), 60);
     // Trailing bytes after the last table.
-    EXPECT_EQ(LoadBytes(good + QByteArray::fromHex("0A000000"), ProjectDB()), 64);
+    EXPECT_EQ(LoadBytes(good + QByteArray::fromHex("0A000000"), ProjectDB()), kMsgDamagedFile);
     EXPECT_EQ(ObjectsIn(ProjectDB()), 0u);
     EXPECT_EQ(LoadBytes(good, ProjectDB()), 0);
 }

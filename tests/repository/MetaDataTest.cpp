@@ -430,3 +430,17 @@ TEST(MetaStructure, UndeclaredSlotsAndUnknownLinkSourcesAreRefused)
 }
 
 } // namespace
+
+TEST(MetaException, NoPlaceholderIsLeftUnfilled)
+{
+    struct Case { int nr; const char* p1; const char* p2; const char* expected; };
+    const Case cases[]{
+        {63, "SimulationProject", "a.bfs", "Database SimulationProject (filename: a.bfs) does not exist. Cannot open it."},
+        {63, "", "a.bfs", "Database  (filename: a.bfs) does not exist. Cannot open it."},
+        {63, "", "", "Database  (filename: ) does not exist. Cannot open it."},
+        {76, "", "", "Meta structure has a missing database definition."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TMetaDBException::MessageText(c.nr, QString::fromLatin1(c.p1), QString::fromLatin1(c.p2), QString()),
+                  QString::fromLatin1(c.expected));
+}

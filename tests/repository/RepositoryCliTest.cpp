@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageNumbers.h"
 #include "ProcessRun.h"
 
+#include <sys/stat.h>
+
+using namespace brisavent;
 using namespace brisavent::test;
 
 namespace {
@@ -30,6 +35,8 @@ protected:
         QFile f(v_Dir.filePath(Name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // How the tool tags a message in what it prints.
+    static QByteArray Tagged(int MsgNr) { return "(message " + QByteArray::number(MsgNr) + ")"; }
     QTemporaryDir v_Dir;
 };
 
@@ -82,8 +89,13 @@ TEST_F(RepositoryCli, BadFilesExitWithTheirMessage)
     quilx[4] = 'X';
     QByteArray v2 = bytes;
     v2[6] = 2;
+    QByteArray intMin = bytes;
+    intMin.replace(6, 4, QByteArray::fromHex("00000080"));
+    const QByteArray damaged = Tagged(kMsgDamagedFile);
+    const QByteArray unknownVersion = Tagged(kMsgUnknownFileVersion);
     const Case cases[] = {{"quilx.bfs", quilx, "(message 87)"}, {"v2.bfs", v2, "(message 88)"},
-                          {"cut.bfs", bytes.left(bytes.size() / 2), "(message 64)"}};
+                          {"cut.bfs", bytes.left(bytes.size() / 2), damaged.constData()},
+                          {"intmin.bfs", intMin, unknownVersion.constData()}};
     for (const Case& c : cases) {
         QFile f(v_Dir.filePath(c.Name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -97,6 +109,36 @@ TEST_F(RepositoryCli, BadFilesExitWithTheirMessage)
     }
     EXPECT_TRUE(Run({"bfs", "dump", "missing.bfs"}).Err.contains("(message 63)"));
     EXPECT_EQ(Run({"bfs", "frobnicate"}).Code, 2);
+    // An empty file name is a usage error, and no message shows an unfilled placeholder.
+    for (const QStringList& args : {QStringList{"bfs", "dump", ""}, QStringList{"bfs", "copy", "", "out.bfs"}}) {
+        const TProcessRun r = Run(args);
+        EXPECT_EQ(r.Code, 2);
+        EXPECT_FALSE(r.Err.contains(u'$')) << r.Err.toStdString();
+    }
+}
+
+TEST_F(RepositoryCli, CopyRefusesAnotherKindOfFileAndWhatIsNotARegularFile)
+{
+    // An exchange file is not a project: copying it onto itself must not wipe it.
+    ASSERT_EQ(Run({"bfs", "sample", "ex.exp", "--exchange"}).Code, 0);
+    const QByteArray exchange = Bytes("ex.exp");
+    const TProcessRun copied = Run({"bfs", "copy", "ex.exp", "ex.exp"});
+    EXPECT_EQ(copied.Code, 1);
+    EXPECT_TRUE(copied.Err.contains(Tagged(kMsgFileOfOtherDatabase))) << copied.Err.toStdString();
+    EXPECT_TRUE(copied.Err.contains("ExportImport")) << copied.Err.toStdString();
+    EXPECT_EQ(Bytes("ex.exp"), exchange);
+
+    // A pipe is neither read (the open would wait for a writer for ever) nor replaced.
+    ASSERT_EQ(Run({"bfs", "sample", "a.bfs"}).Code, 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(v_Dir.filePath("pipe")).constData(), 0600), 0);
+    for (const QStringList& args : {QStringList{"bfs", "dump", "pipe"}, QStringList{"bfs", "copy", "pipe", "b.bfs"},
+                                    QStringList{"bfs", "copy", "a.bfs", "pipe"}}) {
+        const TProcessRun r = Run(args);
+        EXPECT_EQ(r.Code, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(Tagged(kMsgNotRegularFile))) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(v_Dir.filePath("pipe")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(v_Dir.filePath("b.bfs")));
 }
 
 TEST_F(RepositoryCli, ProjectNewAndVersions)

@@ -7,6 +7,7 @@
 #include "ProductCatalogue.h"
 #include "ClProduct.h"
 #include "ClUser.h"
+#include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 
@@ -83,7 +84,8 @@ TEST_F(BrisaventDBTest, AFailingStepStopsTheChainAndSaysWhy)
     EXPECT_EQ(TProductCatalogue::GetUsers(), nullptr);
     const TLoadingState state = TBrisaventDB::GetLoadingState();
     EXPECT_EQ(state.State, TLoadingState::Failed);
-    EXPECT_EQ(state.MsgNr, 91);
+    EXPECT_EQ(state.MsgNr, kMsgReadRefused);
+    EXPECT_EQ(state.Params, (QStringList{u"Tbl_Translation"_qs, u"Products"_qs}));
 }
 
 TEST_F(BrisaventDBTest, UnreachableServerFailsWithTheConnectionMessage)
@@ -91,7 +93,7 @@ TEST_F(BrisaventDBTest, UnreachableServerFailsWithTheConnectionMessage)
     TBrisaventDB::Setup({QUrl(u"http://127.0.0.1:1"_qs), "k", 2000});
     TBrisaventDB::LoadProductDB();
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
-    EXPECT_EQ(TBrisaventDB::GetLoadingState().MsgNr, 95);
+    EXPECT_EQ(TBrisaventDB::GetLoadingState().MsgNr, 94); // refused: a socket error, not a time-out
     EXPECT_EQ(TProductCatalogue::GetUsers(), nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "ClImage.h"
 #include "ClUser.h"
 #include "DreamFactory.h"
+#include "MessageNumbers.h"
 #include "MetaException.h"
 #include "repository/RepositoryFixture.h"
 
@@ -78,21 +79,38 @@ TEST_F(DreamFactoryTest, ReadsATableWithTheKeyHeader)
 TEST_F(DreamFactoryTest, FailedReadsRaiseInsteadOfReturningNothing)
 {
     TDBAccess& engine = *v_Meta->GetDatabase(DB_ActiveUser)->GetAccessEngine();
-    struct Case { int status; const char* body; int msg; };
+    // An answer nested far deeper than any record: refused, not read element by element down
+    // the stack.
+    std::string deep = "<dfapi><resource><Fld_Name>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    struct Case { int status; std::string body; int msg; };
     const Case cases[]{
-        {200, "<dfapi><error><message>denied</message><code>401</code></error></dfapi>", 91},
-        {401, "<dfapi><error><code>401</code></error></dfapi>", 91},
-        {500, "", 91},
-        {200, "<dfapi><resource><Fld_ID>1</Fld_ID>", 91},               // cut off
-        {200, "<!DOCTYPE x [<!ENTITY a 'b'>]><dfapi/>", 91},             // no document types
-        {200, "<dfapi><resource><Fld_ID>abc</Fld_ID></resource></dfapi>", 91}, // not a number
+        {200, "<dfapi><error><message>denied</message><code>401</code></error></dfapi>", kMsgReadRefused},
+        {401, "<dfapi><error><code>401</code></error></dfapi>", kMsgReadRefused},
+        {500, "", kMsgReadRefused},
+        {200, "<dfapi><resource><Fld_ID>1</Fld_ID>", kMsgAnswerUnreadable},               // cut off
+        {200, "<!DOCTYPE x [<!ENTITY a 'b'>]><dfapi/>", kMsgAnswerUnreadable},             // no document types
+        {200, "<dfapi><resource><Fld_ID>abc</Fld_ID></resource></dfapi>", kMsgAnswerUnreadable}, // not a number
+        {200, "{\"resource\": []}", kMsgAnswerUnreadable},                                // not XML at all
+        {200, deep, kMsgAnswerUnreadable},
     };
     for (const Case& c : cases) {
         v_Server.Set({c.status, c.body});
         TObjectList records;
-        EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), records); }), c.msg) << c.body;
+        QString message;
+        EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), records); }, &message), c.msg) << c.body.substr(0, 80);
         EXPECT_TRUE(records.empty());
+        // The message names what failed; none of them claims a failed HTTPS connection.
+        EXPECT_TRUE(message.contains(u"ActiveUser")) << message.toStdString();
+        EXPECT_FALSE(message.contains(u"HTTPS")) << message.toStdString();
     }
+    // Text inside a field's own markup still reads, as the element's whole text.
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>3</Fld_ID><Fld_Name>a<b>c</b>d</Fld_Name></resource></dfapi>"});
+    TObjectList marked;
+    EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), marked); }), 0);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0]->GetUnicodeStringVal(1), u"acd");
     // An empty table is not a failure.
     v_Server.Set({200, "<dfapi></dfapi>"});
     TObjectList none;
@@ -106,7 +124,7 @@ TEST_F(DreamFactoryTest, UnreachableServer)
     gone.Server.setPort(1);
     TDreamFactory engine(gone);
     TObjectList records;
-    EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), records); }), 95);
+    EXPECT_EQ(ErrorOf([&] { engine.ReadTableData(Clients(), records); }), 94); // refused: a socket error
 }
 
 TEST_F(DreamFactoryTest, InsertSendsEscapedXmlAndTakesTheServersIdentity)

@@ -27,6 +27,7 @@ public:
         int Status = 200;
         std::string Body;
         std::string ContentType = "application/xml";
+        std::string Location{}; // sent as the Location header when not empty (redirects)
     };
 
     FakeServer()
@@ -46,6 +47,8 @@ public:
             }
             res.status = a.Status;
             res.set_content(a.Body, a.ContentType.c_str());
+            if (!a.Location.empty())
+                res.set_header("Location", a.Location);
         };
         v_Server.Get(".*", handle);
         v_Server.Post(".*", handle);

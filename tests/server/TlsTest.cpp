@@ -2,6 +2,7 @@
 // server's CA, accepted with it.
 
 #include "ConnectRUZ.h"
+#include "DreamFactory.h"
 #include "HttpClient.h"
 
 #include <QProcess>
@@ -31,6 +32,8 @@ TEST(Tls, CertificatesAreCheckedAndAnExtraCaIsTrusted)
     request.Url = base.resolved(QUrl(u"/customer/account/forgotpassword/"_qs));
     const platform::THttpResponse refused = platform::THttpClient::Execute(request);
     EXPECT_FALSE(refused.Answered());
+    EXPECT_EQ(refused.Failure, platform::THttpFailure::Tls) << refused.Error.toStdString();
+    EXPECT_EQ(TRestProtocol::TransportMessage(refused.Failure), 91); // "No HTTPS connection possible"
     EXPECT_EQ(TORO_Connection(base).Login(u"demo@example.com"_qs, u"demo1234"_qs), TLoginResult::Unreachable);
 
     // With the server's CA trusted the same requests go through.

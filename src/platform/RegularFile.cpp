@@ -1,0 +1,81 @@
+#include "RegularFile.h"
+
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace brisavent::platform {
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// The kind of what Path names, following symbolic links: Opened for a regular file.
+TOpenResult KindOf(const QString& Path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(Path).constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TOpenResult::Missing : TOpenResult::Failed;
+    return S_ISREG(st.st_mode) ? TOpenResult::Opened : TOpenResult::NotRegular;
+}
+
+} // namespace
+
+TOpenResult OpenRegularFile(QFile& File, const QString& Path)
+{
+    if (Path.isEmpty())
+        return TOpenResult::Missing;
+    if (const TOpenResult kind = KindOf(Path); kind != TOpenResult::Opened)
+        return kind;
+    // Without blocking: should a pipe have taken the file's place meanwhile, the open returns at
+    // once and the check below refuses it.
+    const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? TOpenResult::Missing : TOpenResult::Failed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TOpenResult::NotRegular;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return TOpenResult::Failed;
+    }
+    return TOpenResult::Opened;
+}
+
+bool IsRegularOrAbsent(const QString& Path)
+{
+    const TOpenResult kind = KindOf(Path);
+    return kind == TOpenResult::Opened || kind == TOpenResult::Missing;
+}
+
+#else
+
+TOpenResult OpenRegularFile(QFile& File, const QString& Path)
+{
+    const QFileInfo info(Path);
+    if (Path.isEmpty() || !info.exists())
+        return TOpenResult::Missing;
+    if (!info.isFile())
+        return TOpenResult::NotRegular;
+    File.setFileName(Path);
+    return File.open(QIODevice::ReadOnly) ? TOpenResult::Opened : TOpenResult::Failed;
+}
+
+bool IsRegularOrAbsent(const QString& Path)
+{
+    const QFileInfo info(Path);
+    return !info.exists() || info.isFile();
+}
+
+#endif
+
+} // namespace brisavent::platform
