@@ -1,6 +1,7 @@
 #include "HttpParser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace brisavent::backend {
@@ -12,17 +13,6 @@ constexpr size_t kMaxChunkLine = 1024;
 bool IsTokenChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string Lower(std::string Text)
@@ -64,12 +54,11 @@ bool DecodePath(const std::string& Raw, std::string& Path)
             Path.push_back(Raw[i]);
             continue;
         }
-        if (i + 2 >= Raw.size())
+        unsigned value = 0;
+        const char* digits = Raw.data() + i + 1;
+        if (i + 2 >= Raw.size() || std::from_chars(digits, digits + 2, value, 16).ptr != digits + 2)
             return false;
-        const int hi = HexValue(Raw[i + 1]), lo = HexValue(Raw[i + 2]);
-        if (hi < 0 || lo < 0)
-            return false;
-        Path.push_back(char(hi * 16 + lo));
+        Path.push_back(char(value));
         i += 2;
     }
     return true;
@@ -246,19 +235,12 @@ bool THttpRequestParser::ParseChunkSize()
         return false;
     }
     std::uint64_t size = 0;
-    for (char c : line) {
-        const int digit = HexValue(c);
-        if (digit < 0) {
-            Fail(400);
-            return false;
-        }
-        if (size > (v_Limits.MaxBodyBytes >> 4)) {
-            Fail(413);
-            return false;
-        }
-        size = size * 16 + std::uint64_t(digit);
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), size, 16);
+    if (end != line.data() + line.size() || (error != std::errc() && error != std::errc::result_out_of_range)) {
+        Fail(400);
+        return false;
     }
-    if (size > v_Limits.MaxBodyBytes - v_Request.body.size()) {
+    if (error == std::errc::result_out_of_range || size > v_Limits.MaxBodyBytes - v_Request.body.size()) {
         Fail(413);
         return false;
     }
