@@ -1,9 +1,12 @@
 #include "BackendServer.h"
 
 #include "Certificates.h"
+#include "ConnectRUZ.h"
 #include "FilterParser.h"
 #include "Passwords.h"
+#include "RequestLog.h"
 #include "ServerConfig.h"
+#include "ServerMessages.h"
 #include "TableStore.h"
 #include "XmlBodies.h"
 
@@ -18,15 +21,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrlQuery>
+#include <QStringDecoder>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
-#include <chrono>
-#include <mutex>
+#include <cerrno>
+#include <functional>
+#include <map>
 #include <optional>
-#include <thread>
+#include <regex>
 
 namespace brisavent::backend {
 
@@ -57,11 +61,14 @@ void JsonApi(httplib::Response& Res, int Status, const QJsonObject& Body)
     Res.set_content(QJsonDocument(Body).toJson(QJsonDocument::Compact).toStdString(), kJsonApiType);
 }
 
-QJsonObject JsonApiError(int Status, const QString& Title, const QString& Detail)
+// A JSON:API error; MsgNr, when given, goes in the error's "code" member.
+QJsonObject JsonApiError(int Status, const QString& Title, const QString& Detail, int MsgNr = 0)
 {
-    return {{QStringLiteral("errors"), QJsonArray{QJsonObject{{QStringLiteral("status"), QString::number(Status)},
-                                                              {QStringLiteral("title"), Title},
-                                                              {QStringLiteral("detail"), Detail}}}}};
+    QJsonObject error{{QStringLiteral("status"), QString::number(Status)}, {QStringLiteral("title"), Title},
+                      {QStringLiteral("detail"), Detail}};
+    if (MsgNr > 0)
+        error.insert(QStringLiteral("code"), QString::number(MsgNr));
+    return {{QStringLiteral("errors"), QJsonArray{error}}};
 }
 
 QString HtmlEscaped(const QString& Text) { return Text.toHtmlEscaped(); }
@@ -81,15 +88,30 @@ bool SameSecret(const std::string& A, const QString& B)
     return A.size() == b.size() && CRYPTO_memcmp(A.data(), b.data(), A.size()) == 0;
 }
 
-// A plausible e-mail address: one "@" with text on both sides, no blanks or controls.
+// An e-mail address an account may have: one the login's own check accepts, and plain ASCII in
+// the usual form (a dot-atom local part, a domain of letters, digits and hyphens), so that no
+// invisible or look-alike character makes two addresses that read alike.
 bool IsEmailAddress(const QString& Email)
 {
-    if (Email.size() > 254 || Email.count(u'@') != 1 || Email.startsWith(u'@') || Email.endsWith(u'@'))
+    if (Email.size() > 254 || CheckEmailAddress(Email) != 0 || Email != Email.trimmed())
         return false;
-    for (QChar c : Email)
-        if (c.unicode() <= 0x20 || c == u'<' || c == u'>' || c == u'"')
-            return false;
-    return true;
+    const qsizetype at = Email.indexOf(u'@');
+    const QString local = Email.left(at), domain = Email.mid(at + 1);
+    const auto isAlnum = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); };
+    const auto dotted = [](const QString& Text, auto PartOk) {
+        const QStringList parts = Text.split(u'.');
+        return std::all_of(parts.begin(), parts.end(), PartOk);
+    };
+    const bool localOk = local.size() <= 64 && dotted(local, [&](const QString& Part) {
+        return !Part.isEmpty() && std::all_of(Part.begin(), Part.end(), [&](QChar c) {
+            return isAlnum(c) || QStringView(u"!#$%&'*+/=?^_`{|}~-").contains(c);
+        });
+    });
+    const bool domainOk = dotted(domain, [&](const QString& Label) {
+        return !Label.isEmpty() && Label.size() <= 63 && !Label.startsWith(u'-') && !Label.endsWith(u'-') &&
+               std::all_of(Label.begin(), Label.end(), [&](QChar c) { return isAlnum(c) || c == u'-'; });
+    });
+    return localOk && domainOk;
 }
 
 QString StatusReason(int Status)
@@ -99,10 +121,14 @@ QString StatusReason(int Status)
     case 401: return QStringLiteral("Unauthorized");
     case 404: return QStringLiteral("Not found");
     case 405: return QStringLiteral("Method not allowed");
+    case 408: return ServerText(kMsgRequestTooSlow);
     case 413: return QStringLiteral("Request too large");
     case 414: return QStringLiteral("Request address too long");
     case 431: return QStringLiteral("Request headers too large");
     case 500: return QStringLiteral("Internal server error");
+    case 501: return ServerText(kMsgEncodingUnsupported);
+    case 503: return ServerText(kMsgServerBusy);
+    case 505: return ServerText(kMsgVersionUnsupported);
     default: return QStringLiteral("Error %1").arg(Status);
     }
 }
@@ -128,6 +154,43 @@ std::vector<std::pair<QString, QString>> QueryOf(const httplib::Request& Req)
     return items;
 }
 
+// The query as the log shows it: each pair percent-decoded to its bytes, rejoined with "&".
+std::string LoggedQuery(const httplib::Request& Req)
+{
+    const size_t mark = Req.target.find('?');
+    if (mark == std::string::npos)
+        return {};
+    QByteArrayList pairs;
+    for (const QByteArray& pair : QByteArray::fromStdString(Req.target.substr(mark + 1)).split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype eq = pair.indexOf('=');
+        pairs << (eq < 0 ? QByteArray::fromPercentEncoding(pair)
+                         : QByteArray::fromPercentEncoding(pair.left(eq)) + '=' + QByteArray::fromPercentEncoding(pair.mid(eq + 1)));
+    }
+    return pairs.join('&').toStdString();
+}
+
+// The fields of a form body (application/x-www-form-urlencoded), each value percent-decoded and
+// read as UTF-8; false when a value is not valid UTF-8, so that nothing is stored with
+// replacement characters in it.
+bool FormFields(const std::string& Body, std::map<QString, QString>& Fields)
+{
+    for (QByteArray pair : QByteArray::fromStdString(Body).split('&')) {
+        pair.replace('+', ' ');
+        const qsizetype eq = pair.indexOf('=');
+        const QByteArray key = QByteArray::fromPercentEncoding(eq < 0 ? pair : pair.left(eq));
+        const QByteArray value = eq < 0 ? QByteArray() : QByteArray::fromPercentEncoding(pair.mid(eq + 1));
+        QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString keyText = decode(key);
+        const QString valueText = decode(value);
+        if (decode.hasError())
+            return false;
+        Fields.emplace(keyText, valueText);
+    }
+    return true;
+}
+
 // The values of one query key, in order.
 QStringList QueryValues(const httplib::Request& Req, const QString& Key)
 {
@@ -138,9 +201,12 @@ QStringList QueryValues(const httplib::Request& Req, const QString& Key)
     return values;
 }
 
-// Request timing for the log: set when routing starts, on the thread that also logs.
-thread_local std::chrono::steady_clock::time_point t_RequestStart;
-thread_local bool t_Timed = false;
+// What the log adds to the line of the request being answered (the cause of a failure): a
+// request is answered and logged on one thread.
+thread_local std::string t_LogNote;
+
+// Bounds of the logged fields: enough to read a request, too little to fill the disk with one.
+constexpr size_t kLogPathBytes = 512, kLogQueryBytes = 2048, kLogNoteBytes = 1024;
 
 } // namespace
 
@@ -166,39 +232,55 @@ struct TBackendServer::TImpl {
     TServerOptions Options;
     std::unique_ptr<TTableStore> Store;
     TCertificateFiles Certificates;
-    std::unique_ptr<httplib::Server> Http;
-    std::thread Listener;
-    std::FILE* Log = nullptr;
-    std::mutex LogMutex;
+    std::unique_ptr<THttpServer> Http;
+    std::unique_ptr<TRequestLog> Log;
+    std::unique_ptr<TLoginThrottle> Throttle;
     QString DummyHash;  // compared against when an account is unknown, so timing tells nothing
-
-    ~TImpl()
-    {
-        if (Log)
-            std::fclose(Log);
-    }
 
     QString DownloadDir() const { return Options.DataDir + QStringLiteral("/downloads"); }
 
-    void WriteLog(const httplib::Request& Req, const httplib::Response& Res)
+    void WriteLog(const httplib::Request& Req, const httplib::Response& Res, double Ms, std::uint64_t BodyBytes)
     {
-        const double ms = t_Timed ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_RequestStart).count() : 0.0;
-        t_Timed = false;
+        std::string note;
+        note.swap(t_LogNote);
         if (!Log)
             return;
-        QStringList query;
-        for (const auto& [key, value] : QueryOf(Req))
-            query << key + u'=' + value;
-        QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + u' ' + FromStd(Req.method) + u' ' +
-                       FromStd(Req.path) + u' ' + (query.isEmpty() ? QStringLiteral("-") : query.join(u'&')) + u' ' +
-                       QString::number(Req.body.size()) + u' ' + QString::number(Res.status) + u' ' +
-                       QString::number(ms, 'f', 3) + QStringLiteral("ms");
-        // One record per line, whatever the request carried.
-        line.replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r"));
-        const QByteArray bytes = line.toUtf8() + '\n';
-        std::lock_guard lock(LogMutex);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), Log);
-        std::fflush(Log);
+        // Each field as the log shows it; "-" for one the request did not get to.
+        const auto field = [](const std::string& Text, size_t MaxBytes) {
+            return Text.empty() ? std::string("-") : TRequestLog::Escaped(Text, MaxBytes);
+        };
+        std::string line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() + ' ' +
+                           field(Req.remote_addr, 64) + ' ' + field(Req.method, 16) + ' ' + field(Req.path, kLogPathBytes) + ' ' +
+                           field(LoggedQuery(Req), kLogQueryBytes) + ' ' +
+                           std::to_string(BodyBytes) + ' ' + std::to_string(Res.status) + ' ' +
+                           QString::number(Ms, 'f', 3).toStdString() + "ms";
+        if (!note.empty())
+            line += ' ' + TRequestLog::Escaped(note, kLogNoteBytes);
+        Log->Write(line);
+    }
+
+    // A failure of the server itself: the cause goes to the log, the client gets a message of
+    // ours in the format of the path it asked.
+    void InternalError(const httplib::Request& Req, httplib::Response& Res, std::exception_ptr Error)
+    {
+        int msg = 0;
+        try {
+            std::rethrow_exception(Error);
+        } catch (const TStoreError& e) {
+            t_LogNote = std::string("storage: ") + e.what();
+            msg = kMsgStorageFailed;
+        } catch (const std::exception& e) {
+            t_LogNote = std::string("failure: ") + e.what();
+        } catch (...) {
+            t_LogNote = "failure of an unknown kind";
+        }
+        const QString text = msg ? ServerText(msg) : StatusReason(500) + u'.';
+        if (Req.path.rfind("/api/login", 0) == 0)
+            JsonApi(Res, 500, JsonApiError(500, QStringLiteral("Server error"), text, msg));
+        else if (Req.path.rfind("/customer/", 0) == 0)
+            Html(Res, 500, StatusReason(500), QStringLiteral("<p class=\"error\">") + HtmlEscaped(text) + QStringLiteral("</p>\n"));
+        else
+            XmlError(Res, 500, msg ? text + QStringLiteral(" [%1]").arg(msg) : text);
     }
 
     const TServerTable* TableOf(const httplib::Request& Req, httplib::Response& Res)
@@ -253,13 +335,24 @@ struct TBackendServer::TImpl {
                     XmlError(Res, 400, QStringLiteral("\"%1\" is not a field of %2.").arg(name.trimmed().left(64), table->Name));
                     return;
                 }
-                fields.push_back(int(f - table->Fields.data()));
+                const int index = int(f - table->Fields.data());
+                // A name given twice would only make the answer longer.
+                if (std::find(fields.begin(), fields.end(), index) != fields.end()) {
+                    XmlError(Res, 400, ServerText(kMsgFieldTwice, {f->Name}));
+                    return;
+                }
+                fields.push_back(index);
             }
         }
         TSqlFilter filter;
         if (!FilterOf(Req, Res, *table, false, filter))
             return;
-        Xml(Res, 200, RecordsXml(*table, Store->Select(*table, filter), fields));
+        TRecordsXml answer(*table, fields, Options.MaxAnswerBytes);
+        Store->Select(*table, filter, [&](const TRecord& Record) { return answer.Add(Record); });
+        if (answer.Overflowed())
+            XmlError(Res, 400, ServerText(kMsgServerAnswerTooLarge, {QString::number(Options.MaxAnswerBytes)}));
+        else
+            Xml(Res, 200, answer.Finish());
     }
 
     void PostTable(const httplib::Request& Req, httplib::Response& Res)
@@ -367,13 +460,28 @@ struct TBackendServer::TImpl {
                                            QStringLiteral("The body must be {\"meta\":{\"email\":...,\"password\":...}}.")));
             return;
         }
-        const std::optional<TAccount> account = Store->FindAccount(email.toString().trimmed());
-        const bool ok = VerifyPassword(password.toString(), account ? account->PasswordHash : DummyHash) && account;
+        const QString address = email.toString().trimmed();
+        const QString secret = password.toString();
+        // What no account can have is refused without a look at the accounts.
+        const bool possible = address.size() <= 254 && !secret.isEmpty() && secret.size() <= 1024 && PasswordCharactersOk(secret);
+        const std::string client = AddressKey(Req.remote_addr);
+        if (possible) {
+            if (const long long waitMs = Throttle->Begin(address.toStdString(), client); waitMs > 0) {
+                const QString seconds = QString::number((waitMs + 999) / 1000);
+                Res.set_header("Retry-After", seconds.toStdString());
+                JsonApi(Res, 429, JsonApiError(429, QStringLiteral("Too many attempts"), ServerText(kMsgTooManyLogins, {seconds}),
+                                               kMsgTooManyLogins));
+                return;
+            }
+        }
+        const std::optional<TAccount> account = possible ? Store->FindAccount(address) : std::nullopt;
+        const bool ok = possible && VerifyPassword(secret, account ? account->PasswordHash : DummyHash) && account;
         if (!ok) {
             JsonApi(Res, 401, JsonApiError(401, QStringLiteral("Invalid credentials"),
                                            QStringLiteral("The e-mail address or the password is not correct.")));
             return;
         }
+        Throttle->Succeeded(address.toStdString(), client);
         unsigned char token[32];
         if (RAND_bytes(token, sizeof token) != 1)
             throw std::runtime_error("no random bytes for a session key");
@@ -398,30 +506,32 @@ struct TBackendServer::TImpl {
             Html(Res, 200, QStringLiteral("Create an account"), AccountForm({}, {}));
             return;
         }
-        const QUrlQuery form(FromStd(Req.body).replace(u'+', u' '));
-        const auto field = [&](const char* key) { return form.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
+        std::map<QString, QString> form;
+        const bool utf8 = FormFields(Req.body, form);
+        const auto field = [&](const char* key) {
+            const auto it = form.find(QLatin1String(key));
+            return it == form.end() ? QString() : it->second;
+        };
         const QString email = field("email").trimmed();
         const QString name = field("name").trimmed().left(200);
         const QString password = field("password");
         QString problem;
-        if (!IsEmailAddress(email))
+        if (!utf8)
+            problem = ServerText(kMsgFormNotUtf8);
+        else if (!IsEmailAddress(email))
             problem = QStringLiteral("Please enter a valid e-mail address.");
         else if (password.size() < 8 || password.size() > 1024)
             problem = QStringLiteral("The password must have 8 to 1024 characters.");
+        else if (!PasswordCharactersOk(password))
+            problem = ServerText(kMsgPasswordControls);
         else if (password != field("confirm"))
             problem = QStringLiteral("The two passwords differ.");
-        else if (Store->FindAccount(email))
+        else if (Store->FindAccount(email) || !Store->AddAccount({email, name, HashPassword(password), false}))
             problem = QStringLiteral("An account with this e-mail address exists already.");
-        if (problem.isEmpty()) {
-            try {
-                Store->AddAccount({email, name, HashPassword(password), false});
-            } catch (const TStoreError&) {
-                problem = QStringLiteral("An account with this e-mail address exists already.");
-            }
-        }
         if (!problem.isEmpty()) {
             Html(Res, 400, QStringLiteral("Create an account"),
-                 QStringLiteral("<p class=\"error\">") + HtmlEscaped(problem) + QStringLiteral("</p>\n") + AccountForm(email, name));
+                 QStringLiteral("<p class=\"error\">") + HtmlEscaped(problem) + QStringLiteral("</p>\n") +
+                     AccountForm(utf8 ? email : QString(), utf8 ? name : QString()));
             return;
         }
         Html(Res, 201, QStringLiteral("Account created"),
@@ -436,70 +546,128 @@ struct TBackendServer::TImpl {
                             "or create a new account.</p>\n<p><a href=\"/customer/account/create/\">Create an account</a></p>\n"));
     }
 
+    struct TRoute {
+        const char* Method;
+        std::regex Pattern;
+        std::function<void(const httplib::Request&, httplib::Response&)> Run;
+    };
+    std::vector<TRoute> Routes;
+
     void Route()
     {
-        httplib::Server& s = *Http;
-        // Keep-alive matters: a new connection per request over loopback costs far more than
-        // the request. Each open connection holds a worker, hence the pool and the time-outs.
-        s.set_tcp_nodelay(true);
-        s.set_keep_alive_max_count(100000);
-        s.set_keep_alive_timeout(30);
-        s.set_read_timeout(30);
-        s.set_write_timeout(30);
-        s.set_payload_max_length(Options.MaxBodyBytes);
-        s.new_task_queue = [] { return new httplib::ThreadPool(64); };
-
-        s.set_pre_routing_handler([this](const httplib::Request& Req, httplib::Response& Res) {
-            t_RequestStart = std::chrono::steady_clock::now();
-            t_Timed = true;
-            if (Req.path.rfind("/api/v2/", 0) == 0 && !SameSecret(Req.get_header_value(TRestProtocol::KeyHeader), Options.ApiKey)) {
-                XmlError(Res, 401, QStringLiteral("Invalid or missing API key."));
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        s.set_logger([this](const httplib::Request& Req, const httplib::Response& Res) { WriteLog(Req, Res); });
-        s.set_exception_handler([](const httplib::Request& Req, httplib::Response& Res, std::exception_ptr Error) {
-            QString what = QStringLiteral("Internal server error.");
-            try {
-                std::rethrow_exception(Error);
-            } catch (const TStoreError& e) {
-                what = QStringLiteral("Storage error: ") + QString::fromUtf8(e.what());
-            } catch (...) {
-            }
-            if (Req.path.rfind("/api/login", 0) == 0)
-                JsonApi(Res, 500, JsonApiError(500, QStringLiteral("Server error"), what));
-            else
-                XmlError(Res, 500, what);
-        });
-        // Answers the server gives by itself (unknown path, body too large, ...) get a body in
-        // the format of the path they were sent to.
-        s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& Req, httplib::Response& Res) {
-            if (!Res.body.empty())
-                return httplib::Server::HandlerResponse::Unhandled;
-            const QString reason = StatusReason(Res.status);
-            // A request too malformed to have a path is answered as the table API answers.
-            if (Req.path.rfind("/api/login", 0) == 0)
-                JsonApi(Res, Res.status, JsonApiError(Res.status, reason, reason));
-            else if (Req.path.rfind("/customer/", 0) == 0)
-                Html(Res, Res.status, reason, {});
-            else
-                XmlError(Res, Res.status, reason + u'.');
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-
         const std::string table = kTablePrefix + "([A-Za-z0-9_]{1,64})";
-        s.Get(table, [this](const auto& Req, auto& Res) { GetTable(Req, Res); });
-        s.Post(table, [this](const httplib::Request& Req, httplib::Response& Res) { PostTable(Req, Res); });
-        s.Put(table, [this](const httplib::Request& Req, httplib::Response& Res) { PutTable(Req, Res); });
-        s.Delete(table, [this](const httplib::Request& Req, httplib::Response& Res) { DeleteTable(Req, Res); });
-        s.Get(Std(kDownloadPath) + "([^/]*)", [this](const auto& Req, auto& Res) { Download(Req, Res); });
-        s.Post("/api/login", [this](const httplib::Request& Req, httplib::Response& Res) { Login(Req, Res); });
-        s.Get("/customer/account/create/?", [this](const auto& Req, auto& Res) { CreateAccount(Req, Res); });
-        s.Post("/customer/account/create/?", [this](const httplib::Request& Req, httplib::Response& Res) { CreateAccount(Req, Res); });
-        s.Get("/customer/account/forgotpassword/?", [this](const auto&, auto& Res) { ForgotPassword(Res); });
+        const auto add = [this](const char* Method, const std::string& Pattern, auto Run) {
+            Routes.push_back({Method, std::regex(Pattern), Run});
+        };
+        add("GET", table, [this](const auto& Req, auto& Res) { GetTable(Req, Res); });
+        add("POST", table, [this](const auto& Req, auto& Res) { PostTable(Req, Res); });
+        add("PUT", table, [this](const auto& Req, auto& Res) { PutTable(Req, Res); });
+        add("DELETE", table, [this](const auto& Req, auto& Res) { DeleteTable(Req, Res); });
+        add("GET", Std(kDownloadPath) + "([^/]*)", [this](const auto& Req, auto& Res) { Download(Req, Res); });
+        add("POST", "/api/login", [this](const auto& Req, auto& Res) { Login(Req, Res); });
+        add("GET", "/customer/account/create/?", [this](const auto& Req, auto& Res) { CreateAccount(Req, Res); });
+        add("POST", "/customer/account/create/?", [this](const auto& Req, auto& Res) { CreateAccount(Req, Res); });
+        add("GET", "/customer/account/forgotpassword/?", [this](const auto&, auto& Res) { ForgotPassword(Res); });
+    }
+
+    // The route of a request, with the path's parts in Matches; nullptr with Status 404 (no
+    // such path) or 405 (a path of other methods).
+    const TRoute* FindRoute(const httplib::Request& Req, httplib::Match& Matches, int& Status) const
+    {
+        Status = 404;
+        for (const TRoute& route : Routes) {
+            if (!std::regex_match(Req.path, Matches, route.Pattern))
+                continue;
+            if (Req.method == route.Method)
+                return &route;
+            Status = 405;
+        }
+        return nullptr;
+    }
+
+    // Answers the server gives by itself (unknown path, body too large, ...) get a body in the
+    // format of the path they were sent to; a request too malformed to have a path is answered
+    // as the table API answers.
+    static void ErrorBody(const httplib::Request& Req, httplib::Response& Res)
+    {
+        const QString reason = StatusReason(Res.status);
+        if (Req.path.rfind("/api/login", 0) == 0)
+            JsonApi(Res, Res.status, JsonApiError(Res.status, reason, reason));
+        else if (Req.path.rfind("/customer/", 0) == 0)
+            Html(Res, Res.status, reason, {});
+        else
+            XmlError(Res, Res.status, reason.endsWith(u'.') ? reason : reason + u'.');
+    }
+
+    // Once a head is read: a request without the key, or to no route, is answered before its
+    // body is read.
+    bool Admit(const httplib::Request& Req, httplib::Response& Res) const
+    {
+        if (Req.path.rfind("/api/v2/", 0) == 0 && !SameSecret(Req.get_header_value(TRestProtocol::KeyHeader), Options.ApiKey)) {
+            XmlError(Res, 401, QStringLiteral("Invalid or missing API key."));
+            return true;
+        }
+        httplib::Match matches;
+        int status = 0;
+        if (FindRoute(Req, matches, status))
+            return false;
+        Res.status = status;
+        ErrorBody(Req, Res);
+        return true;
+    }
+
+    void Handle(httplib::Request& Req, httplib::Response& Res)
+    {
+        int status = 0;
+        const TRoute* route = FindRoute(Req, Req.matches, status);
+        try {
+            if (!route)
+                throw std::logic_error("a request without a route was admitted");
+            route->Run(Req, Res);
+        } catch (...) {
+            Res = httplib::Response();
+            InternalError(Req, Res, std::current_exception());
+        }
     }
 };
+
+bool SetLimit(TServerOptions& Options, const QString& Name, std::int64_t Value)
+{
+    struct TBound {
+        const char* Name;
+        std::int64_t Min, Max;
+        std::function<void(TServerOptions&, std::int64_t)> Set;
+    };
+    constexpr std::int64_t kInt = std::numeric_limits<int>::max();
+    const std::vector<TBound> bounds = {
+        {"head-timeout-ms", 1, kInt, [](auto& o, auto v) { o.Http.HeadTimeoutMs = int(v); }},
+        {"idle-timeout-ms", 1, kInt, [](auto& o, auto v) { o.Http.IdleTimeoutMs = int(v); }},
+        {"transfer-timeout-ms", 1, kInt, [](auto& o, auto v) { o.Http.TransferTimeoutMs = int(v); }},
+        {"min-bytes-per-second", 1, kInt, [](auto& o, auto v) { o.Http.MinBytesPerSecond = int(v); }},
+        {"stop-grace-ms", 0, kInt, [](auto& o, auto v) { o.Http.StopGraceMs = int(v); }},
+        {"max-connections", 1, kInt, [](auto& o, auto v) { o.Http.MaxConnections = int(v); }},
+        {"max-connections-per-address", 1, kInt, [](auto& o, auto v) { o.Http.MaxConnectionsPerAddress = int(v); }},
+        {"max-buffered-bytes", 1, std::numeric_limits<std::int64_t>::max(), [](auto& o, auto v) { o.Http.MaxBufferedBytes = std::uint64_t(v); }},
+        {"max-body-bytes", 0, std::int64_t(1) << 40, [](auto& o, auto v) { o.Http.Parse.MaxBodyBytes = std::uint64_t(v); }},
+        {"max-answer-bytes", 1, std::numeric_limits<qsizetype>::max(), [](auto& o, auto v) { o.MaxAnswerBytes = qsizetype(v); }},
+        {"max-log-bytes", 1, std::numeric_limits<std::int64_t>::max(), [](auto& o, auto v) { o.MaxLogBytes = v; }},
+        {"busy-timeout-ms", 0, kInt, [](auto& o, auto v) { o.BusyTimeoutMs = int(v); }},
+        {"login-free-failures-per-address", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAddress = int(v); }},
+        {"login-free-failures-per-account", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAccount = int(v); }},
+        {"login-first-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.FirstDelayMs = int(v); }},
+        {"login-max-address-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.MaxAddressDelayMs = int(v); }},
+        {"login-max-account-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.MaxAccountDelayMs = int(v); }},
+    };
+    for (const TBound& b : bounds) {
+        if (Name != QLatin1String(b.Name))
+            continue;
+        if (Value < b.Min || Value > b.Max)
+            return false;
+        b.Set(Options, Value);
+        return true;
+    }
+    return false;
+}
 
 TBackendServer::TBackendServer(TServerOptions Options) : v_Impl(std::make_unique<TImpl>())
 {
@@ -523,17 +691,32 @@ void TBackendServer::Open()
         throw TServerError("plain HTTP is only served on a loopback address");
     if (d.Options.DataDir.isEmpty() || !QDir().mkpath(d.Options.DataDir) || !QDir().mkpath(d.DownloadDir()))
         throw TServerError("cannot create the data folder " + Std(d.Options.DataDir));
+    // The folder holds accounts, keys and the log: its owner's only, whatever made it before.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    for (const QString& dir : {d.Options.DataDir, d.DownloadDir()})
+        if (!QFile::setPermissions(dir, ownerOnly))
+            throw TServerError("cannot make the data folder private: " + Std(dir));
+    const QString database = d.Options.DataDir + QStringLiteral("/brisavent-server.sqlite");
     try {
         d.Store = std::make_unique<TTableStore>(d.Options.Tables);
-        d.Store->Open(d.Options.DataDir + QStringLiteral("/brisavent-server.sqlite"));
-        if (!d.Options.PlainHttp)
+        d.Store->Open(database, d.Options.BusyTimeoutMs);
+        if (!d.Options.PlainHttp) {
             d.Certificates = EnsureCertificates(d.Options.DataDir, {d.Options.Host});
+            for (const QString& file : {d.Certificates.CaCertificate, d.Certificates.ServerCertificate, d.Certificates.ServerKey})
+                QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
         d.DummyHash = HashPassword(QStringLiteral("not a password"));
+    } catch (const TDamagedStoreError& e) {
+        d.Store.reset();
+        throw TServerError(Std(ServerText(kMsgDatabaseDamaged, {database, QString::fromUtf8(e.what())})));
     } catch (const std::exception& e) {
+        d.Store.reset();
         throw TServerError(e.what());
     }
-    const QByteArray logPath = QFile::encodeName(d.Options.DataDir + QStringLiteral("/requests.log"));
-    d.Log = std::fopen(logPath.constData(), "ae");
+    d.Log = std::make_unique<TRequestLog>(d.Options.DataDir + QStringLiteral("/requests.log"), d.Options.MaxLogBytes);
+    if (!d.Log->Open())
+        throw TServerError("cannot open the request log in " + Std(d.Options.DataDir));
+    d.Throttle = std::make_unique<TLoginThrottle>(d.Options.Login);
 }
 
 void TBackendServer::Start()
@@ -541,40 +724,37 @@ void TBackendServer::Start()
     TImpl& d = *v_Impl;
     if (!d.Store)
         Open();
-    if (d.Options.PlainHttp) {
-        d.Http = std::make_unique<httplib::Server>();
-    } else {
-        d.Http = std::make_unique<httplib::SSLServer>(QFile::encodeName(d.Certificates.ServerCertificate).constData(),
-                                                      QFile::encodeName(d.Certificates.ServerKey).constData());
-        if (!d.Http->is_valid())
-            throw TServerError("cannot load the server certificate");
-    }
-    d.Route();
+    THttpHandlers handlers;
+    handlers.Admit = [&d](const httplib::Request& Req, httplib::Response& Res) { return d.Admit(Req, Res); };
+    handlers.Handle = [&d](httplib::Request& Req, httplib::Response& Res) { d.Handle(Req, Res); };
+    handlers.Error = [](const httplib::Request& Req, httplib::Response& Res) { TImpl::ErrorBody(Req, Res); };
+    handlers.Log = [&d](const httplib::Request& Req, const httplib::Response& Res, double Ms, std::uint64_t BodyBytes) {
+        d.WriteLog(Req, Res, Ms, BodyBytes);
+    };
+    if (d.Routes.empty())
+        d.Route();
+    d.Http = std::make_unique<THttpServer>(d.Options.Http, std::move(handlers));
     const std::string host = Std(d.Options.Host.compare(u"localhost", Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1") : d.Options.Host);
-    if (d.Options.Port == 0) {
-        v_Port = d.Http->bind_to_any_port(host);
-    } else {
-        v_Port = d.Http->bind_to_port(host, d.Options.Port) ? d.Options.Port : -1;
-    }
-    if (v_Port <= 0)
-        throw TServerError("cannot listen on " + host + ":" + std::to_string(d.Options.Port));
-    d.Listener = std::thread([&d] { d.Http->listen_after_bind(); });
-    // The socket is bound and listening already; wait until the accept loop runs.
-    for (int i = 0; i < 5000 && !d.Http->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!d.Http->is_running()) {
-        Stop();
-        throw TServerError("the server did not start");
+    try {
+        if (!d.Options.PlainHttp)
+            d.Http->UseTls(Std(d.Certificates.ServerCertificate), Std(d.Certificates.ServerKey));
+        v_Port = d.Http->Listen(host, d.Options.Port);
+        d.Http->Start();
+    } catch (const THttpListenError& e) {
+        d.Http.reset();
+        if (e.Errno() == EADDRINUSE)
+            throw TServerError(Std(ServerText(kMsgAddressInUse, {QString::fromStdString(host) + u':' + QString::number(d.Options.Port)})));
+        throw TServerError(e.what());
+    } catch (const std::exception& e) {
+        d.Http.reset();
+        throw TServerError(e.what());
     }
 }
 
 void TBackendServer::Stop()
 {
-    TImpl& d = *v_Impl;
-    if (d.Http)
-        d.Http->stop();
-    if (d.Listener.joinable())
-        d.Listener.join();
+    if (v_Impl->Http)
+        v_Impl->Http->Stop();
 }
 
 QString TBackendServer::BaseUrl() const

@@ -4,6 +4,8 @@
 // it makes for itself, or plain HTTP on a loopback address when asked.
 
 #include "DreamFactory.h"
+#include "HttpServer.h"
+#include "LoginThrottle.h"
 #include "ServerSchema.h"
 
 #include <QString>
@@ -29,14 +31,23 @@ QString DefaultApiKey();
 inline const QString kDownloadPath = QString::fromLatin1(TRestProtocol::DownloadPath);
 
 struct TServerOptions {
-    QString DataDir;                       // database, certificates, downloads/, requests.log
+    QString DataDir;                       // database, certificates, downloads/, requests.log (owner-only)
     QString Host = QStringLiteral("127.0.0.1");
     int Port = 0;                          // 0: a free port
     bool PlainHttp = false;                // only on a loopback address
     QString ApiKey = DefaultApiKey();
     std::vector<TServerTable> Tables = DefaultServerTables();
-    size_t MaxBodyBytes = 64u * 1024 * 1024;
+    THttpLimits Http;                      // connections, time-outs, request sizes
+    TLoginLimits Login;                    // the portal's login throttle
+    qsizetype MaxAnswerBytes = qsizetype(256) * 1024 * 1024;  // a read's answer
+    std::int64_t MaxLogBytes = 16 * 1024 * 1024;             // requests.log before it is rotated
+    int BusyTimeoutMs = 5000;              // the wait for a database lock another process holds
 };
+
+// Sets the bound Name (as the hidden option --limit NAME=VALUE of brisavent-server names it, such
+// as "head-timeout-ms" or "max-connections-per-address") to Value; false for an unknown name or
+// a value out of range. Tests use it to make the bounds small.
+bool SetLimit(TServerOptions& Options, const QString& Name, std::int64_t Value);
 
 class TServerError : public std::runtime_error {
 public:
@@ -50,12 +61,15 @@ public:
     TBackendServer(const TBackendServer&) = delete;
     TBackendServer& operator=(const TBackendServer&) = delete;
 
-    // Opens the database (creating it and, for HTTPS, the certificates). Throws TServerError.
+    // Opens the database (creating it and, for HTTPS, the certificates), after SQLite's quick
+    // check: a damaged database is refused. Throws TServerError.
     void Open();
     TTableStore& Store();
-    // Binds and answers on a thread of its own. Throws TServerError when it cannot listen.
+    // Binds and answers on threads of its own. Throws TServerError when it cannot listen, and
+    // when another program listens on the port already.
     void Start();
-    // Stops answering and waits for the thread; safe to call twice.
+    // Stops answering: idle connections end at once, requests in flight get a short grace.
+    // Safe to call twice.
     void Stop();
 
     int Port() const { return v_Port; }

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace brisavent::backend {
@@ -42,8 +43,16 @@ QString HashPassword(const QString& Password, int Iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
 }
 
+bool PasswordCharactersOk(const QString& Password)
+{
+    return QStringView(Password).isValidUtf16() &&
+           std::none_of(Password.begin(), Password.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 bool VerifyPassword(const QString& Password, const QString& Stored)
 {
+    if (Password.isEmpty() || !PasswordCharactersOk(Password))
+        return false;
     const QStringList parts = Stored.split(u'$');
     if (parts.size() != 4 || parts[0] != u"pbkdf2-sha256")
         return false;

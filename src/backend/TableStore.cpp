@@ -1,8 +1,13 @@
 #include "TableStore.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -58,8 +63,9 @@ bool TextToCell(TFieldKind Kind, const QString& Text, TCellValue& Value, QString
         }
         QByteArray compact = text.toLatin1();
         compact.removeIf([](char c) { return c == '\n' || c == '\r' || c == ' ' || c == '\t'; });
+        // Whole groups of four only: a lone "a" would otherwise decode to nothing.
         auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded) {
+        if (!decoded || compact.size() % 4 != 0) {
             Error = QStringLiteral("not Base64");
             return false;
         }
@@ -74,12 +80,16 @@ bool TextToCell(TFieldKind Kind, const QString& Text, TCellValue& Value, QString
         return true;
     }
     const QByteArray latin = text.toLatin1();
-    const char* first = latin.constData() + (latin.startsWith('+') ? 1 : 0);
+    // std::from_chars takes a "-" but no "+": a "+" is skipped, and then the number itself must
+    // start, so that "+-5" is no -5.
+    const bool plus = latin.startsWith('+');
+    const char* first = latin.constData() + (plus ? 1 : 0);
     const char* last = latin.constData() + latin.size();
+    const bool signOk = !plus || (first != last && *first != '-');
     if (IsIntegerKind(Kind)) {
         std::int64_t n = 0;
         const auto res = std::from_chars(first, last, n);
-        if (res.ec != std::errc() || res.ptr != last) {
+        if (!signOk || res.ec != std::errc() || res.ptr != last) {
             Error = QStringLiteral("not an integer");
             return false;
         }
@@ -88,7 +98,7 @@ bool TextToCell(TFieldKind Kind, const QString& Text, TCellValue& Value, QString
     }
     double d = 0;
     const auto res = std::from_chars(first, last, d);
-    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(d)) {
+    if (!signOk || res.ec != std::errc() || res.ptr != last || !std::isfinite(d)) {
         Error = QStringLiteral("not a number");
         return false;
     }
@@ -185,13 +195,22 @@ void TTableStore::BindFilter(sqlite3_stmt* Stmt, int First, const TSqlFilter& Fi
         std::visit([&](const auto& x) { Bind(Stmt, First++, TCellValue(x)); }, v);
 }
 
-void TTableStore::Open(const QString& Path)
+void TTableStore::Open(const QString& Path, int BusyTimeoutMs)
 {
     std::lock_guard lock(v_Mutex);
-    const QByteArray path = Path.toUtf8();
+    const QByteArray path = QFile::encodeName(Path);
+    // The file holds e-mail addresses and password hashes: owner-only, and SQLite gives its
+    // journals the file's permissions. A file made by an older version is tightened.
+    if (const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        ::chmod((path + journal).constData(), 0600);
     if (sqlite3_open_v2(path.constData(), &v_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         Raise("cannot open the database");
-    sqlite3_busy_timeout(v_Db, 5000);
+    sqlite3_busy_timeout(v_Db, BusyTimeoutMs);
+    CheckIntegrity();
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
     for (const TServerTable& t : v_Tables) {
@@ -215,12 +234,34 @@ void TTableStore::Open(const QString& Path)
          "name TEXT NOT NULL DEFAULT '', password_hash TEXT NOT NULL, privileged INTEGER NOT NULL DEFAULT 0)");
 }
 
+void TTableStore::CheckIntegrity()
+{
+    // The quick check reads every page and its structure (not the indexes' contents): enough to
+    // refuse a damaged file before anything is served from it, in time linear in its size.
+    sqlite3_stmt* stmt = nullptr;
+    QStringList problems;
+    int rc = sqlite3_prepare_v2(v_Db, "PRAGMA quick_check(5)", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            problems << ColumnText(stmt, 0);
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(v_Db));
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE && problems == QStringList{QStringLiteral("ok")})
+        return;
+    const int code = sqlite3_extended_errcode(v_Db) & 0xff;
+    if (rc != SQLITE_DONE && code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+        Raise("cannot check the database");
+    if (!error.isEmpty())
+        problems << error;
+    throw TDamagedStoreError(problems.join(QStringLiteral("; ")).left(1000).toStdString());
+}
+
 const TServerTable* TTableStore::FindTable(const QString& Name) const
 {
     return FindByName(v_Tables, Name);
 }
 
-std::vector<TRecord> TTableStore::Select(const TServerTable& Table, const TSqlFilter& Filter)
+void TTableStore::Select(const TServerTable& Table, const TSqlFilter& Filter, const std::function<bool(const TRecord&)>& Row)
 {
     QStringList columns;
     for (const TServerField& f : Table.Fields)
@@ -234,30 +275,41 @@ std::vector<TRecord> TTableStore::Select(const TServerTable& Table, const TSqlFi
     sqlite3_stmt* stmt = Prepare(sql);
     TStmtUse use{stmt};
     BindFilter(stmt, 1, Filter);
-    std::vector<TRecord> records;
     int rc;
+    TRecord r(Table.Fields.size());
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        TRecord r(Table.Fields.size());
         for (int i = 0; i < int(Table.Fields.size()); ++i) {
-            const int type = sqlite3_column_type(stmt, i);
-            if (type == SQLITE_NULL)
+            TCellValue& cell = r[size_t(i)];
+            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+                cell = std::monostate{};
                 continue;
+            }
             switch (Table.Fields[size_t(i)].Kind) {
             case TFieldKind::Integer:
-            case TFieldKind::Boolean: r[size_t(i)] = std::int64_t(sqlite3_column_int64(stmt, i)); break;
-            case TFieldKind::Double: r[size_t(i)] = sqlite3_column_double(stmt, i); break;
-            case TFieldKind::Text: r[size_t(i)] = ColumnText(stmt, i); break;
+            case TFieldKind::Boolean: cell = std::int64_t(sqlite3_column_int64(stmt, i)); break;
+            case TFieldKind::Double: cell = sqlite3_column_double(stmt, i); break;
+            case TFieldKind::Text: cell = ColumnText(stmt, i); break;
             case TFieldKind::Binary: {
                 const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-                r[size_t(i)] = QByteArray(data, sqlite3_column_bytes(stmt, i));
+                cell = QByteArray(data, sqlite3_column_bytes(stmt, i));
                 break;
             }
             }
         }
-        records.push_back(std::move(r));
+        if (!Row(r))
+            return;
     }
     if (rc != SQLITE_DONE)
         Raise("cannot read the table");
+}
+
+std::vector<TRecord> TTableStore::Select(const TServerTable& Table, const TSqlFilter& Filter)
+{
+    std::vector<TRecord> records;
+    Select(Table, Filter, [&](const TRecord& Row) {
+        records.push_back(Row);
+        return true;
+    });
     return records;
 }
 
@@ -359,7 +411,7 @@ std::vector<std::int64_t> TTableStore::Delete(const TServerTable& Table, const T
     return ids;
 }
 
-void TTableStore::AddAccount(const TAccount& Account)
+bool TTableStore::AddAccount(const TAccount& Account)
 {
     std::lock_guard lock(v_Mutex);
     sqlite3_stmt* stmt = Prepare(QStringLiteral("INSERT INTO portal_accounts(email,name,password_hash,privileged) VALUES(?,?,?,?)"));
@@ -368,8 +420,12 @@ void TTableStore::AddAccount(const TAccount& Account)
     Bind(stmt, 2, Account.Name);
     Bind(stmt, 3, Account.PasswordHash);
     Bind(stmt, 4, std::int64_t(Account.Privileged ? 1 : 0));
-    if (sqlite3_step(stmt) != SQLITE_DONE)
-        Raise("cannot add the account");
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return true;
+    if (sqlite3_extended_errcode(v_Db) == SQLITE_CONSTRAINT_UNIQUE)
+        return false;
+    Raise("cannot add the account");
 }
 
 std::optional<TAccount> TTableStore::FindAccount(const QString& Email)

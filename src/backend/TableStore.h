@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,9 +39,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The value of a field from its text in a request (numbers with "." only, booleans 0/1,
-// binary as Base64, which may be broken into lines). An empty text gives the field's initial
-// value. False, with the reason in Error, when the text does not fit the field's kind.
+// The database file fails SQLite's integrity check (or is no database at all); what() says what
+// the check found.
+class TDamagedStoreError : public TStoreError {
+public:
+    using TStoreError::TStoreError;
+};
+
+// The value of a field from its text in a request (numbers with "." only and at most one sign,
+// booleans 0/1, binary as padded Base64, which may be broken into lines). An empty text gives the
+// field's initial value. False, with the reason in Error, when the text does not fit the field's
+// kind.
 bool TextToCell(TFieldKind Kind, const QString& Text, TCellValue& Value, QString& Error);
 // The text of a stored value as answers carry it: integers in decimal, doubles in their
 // shortest exact form with ".", binary as Base64, nothing as an empty text.
@@ -61,14 +70,19 @@ public:
     TTableStore(const TTableStore&) = delete;
     TTableStore& operator=(const TTableStore&) = delete;
 
-    // Opens (creating when needed) the database file and its tables. Throws TStoreError.
-    void Open(const QString& Path);
+    // Opens (creating when needed) the database file and its tables. The file and its journals are
+    // made readable by their owner only. A file that fails SQLite's quick check is not opened:
+    // TDamagedStoreError. Other failures throw TStoreError. BusyTimeoutMs bounds the wait for a
+    // lock another process holds.
+    void Open(const QString& Path, int BusyTimeoutMs = 5000);
 
     const std::vector<TServerTable>& Tables() const { return v_Tables; }
     // The table of that name (exact spelling, then ignoring ASCII case), or nullptr.
     const TServerTable* FindTable(const QString& Name) const;
 
-    // Reading, in identity order. Throws TStoreError.
+    // Reading, in identity order, each record handed to Row as it is read until Row returns
+    // false, so that a caller can stop before it holds too much. Throws TStoreError.
+    void Select(const TServerTable& Table, const TSqlFilter& Filter, const std::function<bool(const TRecord&)>& Row);
     std::vector<TRecord> Select(const TServerTable& Table, const TSqlFilter& Filter);
     std::int64_t Count(const TServerTable& Table);
     // Inserts one record; the identity is assigned by the database unless ExplicitId is given
@@ -94,13 +108,14 @@ public:
         Exec("COMMIT");
     }
 
-    // Portal accounts (e-mail compared ignoring ASCII case). AddAccount throws TStoreError when
-    // the e-mail is already registered.
-    void AddAccount(const TAccount& Account);
+    // Portal accounts (e-mail compared ignoring ASCII case). AddAccount returns false when the
+    // e-mail is registered already and throws TStoreError when the account cannot be stored.
+    bool AddAccount(const TAccount& Account);
     std::optional<TAccount> FindAccount(const QString& Email);
 
 private:
     void Exec(const char* Sql);
+    void CheckIntegrity();
     sqlite3_stmt* Prepare(const QString& Sql);
     void Bind(sqlite3_stmt* Stmt, int Index, const TCellValue& Value);
     void BindFilter(sqlite3_stmt* Stmt, int First, const TSqlFilter& Filter);

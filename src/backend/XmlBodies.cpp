@@ -100,18 +100,38 @@ TBodyResult ParseRecordsBody(const QByteArray& Body, const TServerTable& Table)
     return result;
 }
 
-QByteArray RecordsXml(const TServerTable& Table, const std::vector<TRecord>& Records, const std::vector<int>& Fields)
+TRecordsXml::TRecordsXml(const TServerTable& Table, std::vector<int> Fields, qsizetype MaxBytes)
+    : v_Table(Table), v_Fields(std::move(Fields)), v_MaxBytes(MaxBytes), v_Writer(std::make_unique<QXmlStreamWriter>(&v_Out))
 {
-    return Document([&](QXmlStreamWriter& w) {
-        for (const TRecord& r : Records) {
-            w.writeStartElement(QStringLiteral("resource"));
-            for (int i : Fields) {
-                const TServerField& f = Table.Fields[size_t(i)];
-                w.writeTextElement(f.Name, CellToText(f.Kind, r[size_t(i)]));
-            }
-            w.writeEndElement();
-        }
-    });
+    v_Writer->writeStartDocument();
+    v_Writer->writeStartElement(QStringLiteral("dfapi"));
+}
+
+TRecordsXml::~TRecordsXml() = default;
+
+bool TRecordsXml::Add(const TRecord& Record)
+{
+    if (v_Overflowed)
+        return false;
+    QXmlStreamWriter& w = *v_Writer;
+    w.writeStartElement(QStringLiteral("resource"));
+    for (int i : v_Fields) {
+        const TServerField& f = v_Table.Fields[size_t(i)];
+        w.writeTextElement(f.Name, CellToText(f.Kind, Record[size_t(i)]));
+    }
+    w.writeEndElement();
+    if (v_Out.size() > v_MaxBytes) {
+        v_Overflowed = true;
+        QByteArray().swap(v_Out);
+    }
+    return !v_Overflowed;
+}
+
+QByteArray TRecordsXml::Finish()
+{
+    v_Writer->writeEndElement();
+    v_Writer->writeEndDocument();
+    return std::move(v_Out);
 }
 
 QByteArray IdsXml(const std::vector<std::int64_t>& Ids)

@@ -10,7 +10,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+class QXmlStreamWriter;
 
 namespace brisavent::backend {
 
@@ -26,8 +29,29 @@ struct TBodyResult {
 // the table and hold a value of its kind; "Fld_ID" is ignored (the server owns identities).
 TBodyResult ParseRecordsBody(const QByteArray& Body, const TServerTable& Table);
 
-// Answers. Fields lists the field indexes to write (in that order).
-QByteArray RecordsXml(const TServerTable& Table, const std::vector<TRecord>& Records, const std::vector<int>& Fields);
+// The answer of a read, written as the records arrive. Fields lists the field indexes to write
+// (in that order). The answer stops growing once it passes MaxBytes, so that a read over large
+// records is refused before it holds much more than that.
+class TRecordsXml {
+public:
+    TRecordsXml(const TServerTable& Table, std::vector<int> Fields, qsizetype MaxBytes);
+    ~TRecordsXml();
+    // Adds a record; false once the answer is over MaxBytes (it is then Overflowed()).
+    bool Add(const TRecord& Record);
+    bool Overflowed() const { return v_Overflowed; }
+    // The whole document (not to be called when Overflowed()).
+    QByteArray Finish();
+
+private:
+    const TServerTable& v_Table;
+    std::vector<int> v_Fields;
+    qsizetype v_MaxBytes;
+    bool v_Overflowed = false;
+    QByteArray v_Out;
+    std::unique_ptr<QXmlStreamWriter> v_Writer;
+};
+
+// Answers.
 QByteArray IdsXml(const std::vector<std::int64_t>& Ids);
 QByteArray ErrorXml(int Code, const QString& Message);
 

@@ -1,7 +1,10 @@
 // brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--seed] [--catalogue DIR]
 //                  [--parent-pid PID]
-// Prints its base URL on one line once it answers; ends cleanly on SIGTERM or SIGINT, and, with
-// --parent-pid, when that process ends.
+// Prints its base URL on one line once it answers; ends cleanly on SIGTERM or SIGINT (requests in
+// flight are finished within a few seconds), and, with --parent-pid, when that process ends.
+// A port another program listens on and a damaged database are refused at start.
+// The hidden option --limit NAME=VALUE (repeatable) sets one of the server's bounds (see SetLimit),
+// so that tests can make them small.
 
 #include "BackendServer.h"
 #include "Seed.h"
@@ -88,6 +91,12 @@ int main(int argc, char** argv)
             bool ok = false;
             parent = pid_t(QString::fromLocal8Bit(argv[++i]).toInt(&ok));
             if (!ok || parent <= 1)
+                return usage();
+        } else if (arg == u"--limit" && hasValue) {
+            const QString setting = QString::fromLocal8Bit(argv[++i]);
+            bool ok = false;
+            const qint64 value = setting.section(u'=', 1).toLongLong(&ok);
+            if (!ok || !SetLimit(options, setting.section(u'=', 0, 0), value))
                 return usage();
         } else if (arg == u"--plain-http") {
             options.PlainHttp = true;

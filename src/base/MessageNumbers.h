@@ -34,4 +34,18 @@ inline constexpr int kMsgFileWithoutTables = 722;
 inline constexpr int kMsgUnknownFileVersion = 723;   // $3 the file's version
 inline constexpr int kMsgDamagedFile = 724;
 
+// brisavent-server's own answers and complaints (it answers in English).
+inline constexpr int kMsgStorageFailed = 725;          // a 500 answer; the cause goes to the log
+inline constexpr int kMsgDatabaseDamaged = 726;        // $1 file, $2 what SQLite's check found
+inline constexpr int kMsgAddressInUse = 727;           // $1 address:port
+inline constexpr int kMsgTooManyLogins = 728;          // $1 seconds to wait
+inline constexpr int kMsgPasswordControls = 729;
+inline constexpr int kMsgFormNotUtf8 = 730;
+inline constexpr int kMsgFieldTwice = 731;             // $1 field
+inline constexpr int kMsgServerAnswerTooLarge = 732;   // $1 bytes
+inline constexpr int kMsgServerBusy = 733;
+inline constexpr int kMsgRequestTooSlow = 734;
+inline constexpr int kMsgEncodingUnsupported = 735;
+inline constexpr int kMsgVersionUnsupported = 736;
+
 } // namespace brisavent

@@ -1,9 +1,12 @@
 // brisavent-server run as a program: its command line, the line with its base URL, seeding an
-// empty folder, and a clean end on SIGTERM, SIGINT and the end of its parent.
+// empty folder, and a clean and prompt end on SIGTERM, SIGINT and the end of its parent.
+
+#include "RawClient.h"
 
 #include <httplib.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -146,6 +149,9 @@ TEST_F(ServerProcessTest, RefusesBadCommandLines)
         {{QStringLiteral("--data")}, 2},
         {{QStringLiteral("--data"), data, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:70000")}, 2},
         {{QStringLiteral("--data"), data, QStringLiteral("--bogus")}, 2},
+        {{QStringLiteral("--data"), data, QStringLiteral("--limit"), QStringLiteral("no-such-bound=1")}, 2},
+        {{QStringLiteral("--data"), data, QStringLiteral("--limit"), QStringLiteral("head-timeout-ms=0")}, 2},
+        {{QStringLiteral("--data"), data, QStringLiteral("--limit"), QStringLiteral("head-timeout-ms=ten")}, 2},
         {{QStringLiteral("--data"), data, QStringLiteral("--plain-http"), QStringLiteral("--listen"), QStringLiteral("0.0.0.0:0")}, 1},
         {{QStringLiteral("--data"), QStringLiteral("/proc/no/such/folder"), QStringLiteral("--plain-http")}, 1},
     };
@@ -157,4 +163,41 @@ TEST_F(ServerProcessTest, RefusesBadCommandLines)
         EXPECT_TRUE(server.readAllStandardOutput().isEmpty());
         EXPECT_FALSE(server.readAllStandardError().isEmpty());
     }
+}
+
+TEST_F(ServerProcessTest, EndsSoonOnSigtermFinishingRequestsInFlight)
+{
+    QProcess server;
+    Start(server, {QStringLiteral("--data"), v_Dir.filePath(QStringLiteral("data")), QStringLiteral("--plain-http"), QStringLiteral("--seed")});
+    const QString url = BaseUrl(server);
+    const int port = url.section(u':', -1).toInt();
+    ASSERT_GT(port, 0) << url.toStdString();
+    using brisavent::backend::test::TRawClient;
+
+    // An idle kept-alive connection, a client dripping a head, and an insert whose body is half sent.
+    TRawClient idle(port), dripping(port), inFlight(port);
+    idle.Send("GET /customer/account/forgotpassword/ HTTP/1.1\r\nHost: t\r\n\r\n");
+    ASSERT_EQ(TRawClient::StatusOf(idle.ReadAnswer(3000)), 200);
+    dripping.Send("GET /customer/account/forgotpassword/ HTTP/1.1\r\n");
+    const std::string body = "<RecordsRequest><resource><Fld_Name>in flight</Fld_Name></resource></RecordsRequest>";
+    inFlight.Send("POST /api/v2/products/_table/Tbl_Client HTTP/1.1\r\nHost: t\r\nX-DreamFactory-API-Key: " + std::string(kKey) +
+                  "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 20));
+    QThread::msleep(200);
+
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(server.processId()), SIGTERM);
+    for (int i = 0; i < 3; ++i) {
+        QThread::msleep(100);
+        dripping.Send("X-Drip: 1\r\n");
+    }
+    inFlight.Send(body.substr(20));
+    const std::string answer = inFlight.ReadAnswer(5000);
+    EXPECT_EQ(TRawClient::StatusOf(answer), 200) << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos);
+    EXPECT_TRUE(idle.ClosedWithin(1000));
+    EXPECT_TRUE(dripping.ClosedWithin(1000));
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(server.exitCode(), 0);
 }

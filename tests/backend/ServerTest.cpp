@@ -1,7 +1,10 @@
 // The server as the application and a browser meet it: table traffic, the key, error elements,
 // hostile filters and bodies, the download path, the portal login and account pages, TLS.
 
+#include "Passwords.h"
+#include "RawClient.h"
 #include "ServerFixture.h"
+#include "ServerMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +13,14 @@
 #include <QJsonObject>
 #include <QXmlStreamReader>
 
-#include <algorithm>
-#include <map>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <future>
+#include <map>
+#include <thread>
+
+using namespace brisavent;
 using namespace brisavent::backend;
 using namespace brisavent::backend::test;
 
@@ -225,7 +233,7 @@ TEST_F(ServerTest, HostileFiltersAreAnsweredWithAnErrorAndNeverExecuted)
 
 TEST_F(ServerTest, MalformedBodiesGetAnErrorElement)
 {
-    v_Options.MaxBodyBytes = 64 * 1024;
+    v_Options.Http.Parse.MaxBodyBytes = 64 * 1024;
     StartServer();
     const std::string target = TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("accept=application/xml"));
     const std::vector<std::string> bodies = {
@@ -237,6 +245,9 @@ TEST_F(ServerTest, MalformedBodiesGetAnErrorElement)
         "<RecordsRequest><resource><Fld_Nope>1</Fld_Nope></resource></RecordsRequest>",
         "<RecordsRequest><resource><Fld_User_OBJ_REF>abc</Fld_User_OBJ_REF></resource></RecordsRequest>",
         "<RecordsRequest><resource><Fld_LastChange>1,5</Fld_LastChange></resource></RecordsRequest>",
+        "<RecordsRequest><resource><Fld_User_OBJ_REF>+-5</Fld_User_OBJ_REF></resource></RecordsRequest>",
+        "<RecordsRequest><resource><Fld_LastChange>+-5</Fld_LastChange></resource></RecordsRequest>",
+        "<RecordsRequest><resource><Fld_LastChange>+</Fld_LastChange></resource></RecordsRequest>",
         "<RecordsRequest><resource><Fld_Name>a</Fld_Name><Fld_Name>b</Fld_Name></resource></RecordsRequest>",
         "<RecordsRequest><resource><Fld_Name><b>x</b></Fld_Name></resource></RecordsRequest>",
         "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
@@ -245,6 +256,13 @@ TEST_F(ServerTest, MalformedBodiesGetAnErrorElement)
     };
     for (const std::string& body : bodies)
         ExpectError(v_Client->Post(target.c_str(), KeyHeader(), body, "application/xml"), 400);
+    // Base64 is taken in whole groups of four only.
+    const std::string content = TablePath(QStringLiteral("Tbl_Content"));
+    for (const char* data : {"a", "Zm9vYg", "Zm9v=", "Zm9v!A=="})
+        ExpectError(v_Client->Post(content.c_str(), KeyHeader(), RecordBody({{QStringLiteral("Fld_Data"), QLatin1String(data)}}),
+                                   "application/xml"),
+                    400);
+    EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Content"))->body).Records.empty());
     // A body above the limit is refused before it is read, with an error element as well.
     ExpectError(v_Client->Post(target.c_str(), KeyHeader(), std::string(128 * 1024, 'x'), "application/xml"), 413);
     // A failed multi-record insert stores none of its records.
@@ -291,6 +309,8 @@ TEST_F(ServerTest, DownloadServesFilesOfItsFolderOnly)
 TEST_F(ServerTest, PortalLogin)
 {
     StartServer();
+    // An account whose password was stored as eight NULs (as an older server would take it).
+    ASSERT_TRUE(v_Server->Store().AddAccount({QStringLiteral("nul@example.com"), {}, HashPassword(QString(8, QChar(0))), false}));
     struct Case {
         std::string Body;
         int Status;
@@ -301,6 +321,12 @@ TEST_F(ServerTest, PortalLogin)
         {R"({ "meta": { "email": "demo@example.com", "password" : "demo12345"}})", 401},
         {R"({ "meta": { "email": "demo@example.com", "password" : ""}})", 401},
         {R"({ "meta": { "email": "nobody@example.com", "password" : "demo1234"}})", 401},
+        // The whole password counts: trailing NULs, controls and lone surrogates are not ignored.
+        {R"({ "meta": { "email": "demo@example.com", "password" : "demo1234\u0000\u0000"}})", 401},
+        {R"({ "meta": { "email": "demo@example.com", "password" : "demo1234\u001b"}})", 401},
+        {R"({ "meta": { "email": "demo@example.com", "password" : "demo1234\ud800"}})", 401},
+        {R"({ "meta": { "email": "nul@example.com", "password" : ""}})", 401},
+        {R"({ "meta": { "email": "nul@example.com", "password" : "\u0000"}})", 401},
         {R"({ "meta": { "email": "demo@example.com"}})", 400},
         {R"({ "meta": { "email": "demo@example.com", "password" : "demo1234")", 400},
         {"", 400},
@@ -338,24 +364,43 @@ TEST_F(ServerTest, AccountPagesCreateAccounts)
     EXPECT_EQ(res->status, 200);
 
     const std::string form = "name=Ann+O%27Neil&email=ann%40example.com&password=p%26ss+word&confirm=p%26ss+word";
+    const std::string notUtf8 = ServerText(kMsgFormNotUtf8).toStdString();
+    const std::string badEmail = "Please enter a valid e-mail address.";
     struct Case {
         std::string Body;
         int Status;
+        std::string Says;
     };
     const std::vector<Case> cases = {
-        {"name=X&email=bad&password=longenough&confirm=longenough", 400},
-        {"name=X&email=x%40example.com&password=short&confirm=short", 400},
-        {"name=X&email=x%40example.com&password=longenough&confirm=different", 400},
-        {"name=%3Cscript%3E&email=demo%40example.com&password=longenough&confirm=longenough", 400},
-        {form, 201},
-        {form, 400},
+        {"name=X&email=bad&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=x%40example.com&password=short&confirm=short", 400, {}},
+        {"name=X&email=x%40example.com&password=longenough&confirm=different", 400, {}},
+        {"name=%3Cscript%3E&email=demo%40example.com&password=longenough&confirm=longenough", 400, {}},
+        // Text that is not UTF-8 (a stray byte, an overlong form, a surrogate) is refused, not mended.
+        {"name=%FF&email=y%40example.com&password=longenough&confirm=longenough", 400, notUtf8},
+        {"name=X&email=y%40example.com&password=longenough%C0%AF&confirm=longenough%C0%AF", 400, notUtf8},
+        {"name=X&email=y%ED%A0%80%40example.com&password=longenough&confirm=longenough", 400, notUtf8},
+        // Addresses the login's check would take but that hide a character or look like another.
+        {"name=X&email=y%E2%80%8B%40example.com&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=%D0%B0nn%40example.com&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=y%40exa+mple.com&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=y..z%40example.com&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=y%40-example.com&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=y%40example.com&password=long%00enough&confirm=long%00enough", 400, ServerText(kMsgPasswordControls).toStdString()},
+        {form, 201, {}},
+        {form, 400, "exists already"},
+        {"name=X&email=ANN%40example.com&password=longenough&confirm=longenough", 400, "exists already"},
     };
     for (const Case& c : cases) {
         res = v_Client->Post("/customer/account/create/", c.Body, "application/x-www-form-urlencoded");
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.Status) << c.Body;
+        EXPECT_NE(res->body.find(c.Says), std::string::npos) << c.Body << res->body;
         EXPECT_EQ(res->body.find("<script>"), std::string::npos);
+        EXPECT_EQ(res->body.find("\xEF\xBF\xBD"), std::string::npos) << c.Body;
     }
+    for (const char* stored : {"y@example.com", "ann@example.com"})
+        EXPECT_EQ(v_Server->Store().FindAccount(QLatin1String(stored)).has_value(), std::string(stored) == "ann@example.com") << stored;
     res = v_Client->Post("/api/login", R"({ "meta": { "email": "ann@example.com", "password" : "p&ss word"}})", "application/vnd.api+json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -372,8 +417,10 @@ TEST_F(ServerTest, LogsEveryRequest)
     QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     // Each request is logged when answered, on its own connection: in either order.
-    std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) { return a.section(u' ', 1) < b.section(u' ', 1); });
-    EXPECT_TRUE(lines[0].contains(u" GET /api/v2/products/_table/Tbl_Product fields=*&filter=(Upper(Fld_Range)='R&D')&accept=application/xml 0 200 ")) << lines[0].toStdString();
+    std::sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) { return a.section(u' ', 2) < b.section(u' ', 2); });
+    EXPECT_TRUE(lines[0].contains(
+        u" 127.0.0.1 GET /api/v2/products/_table/Tbl_Product fields=*&filter=(Upper(Fld_Range)='R&D')&accept=application/xml 0 200 "))
+        << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(u"ms"));
     EXPECT_TRUE(lines[1].contains(u" POST /api/login - 2 400 ")) << lines[1].toStdString();
     EXPECT_FALSE(lines.join(u'\n').contains(v_Options.ApiKey));
@@ -407,4 +454,178 @@ TEST_F(ServerTest, TlsWithItsOwnCertificate)
     open.Host = QStringLiteral("0.0.0.0");
     TBackendServer refused(open);
     EXPECT_THROW(refused.Open(), TServerError);
+}
+
+TEST_F(ServerTest, ReadsAreBounded)
+{
+    v_Options.MaxAnswerBytes = 1024;
+    StartServer();
+    // A field named twice (in any spelling) would only repeat it.
+    for (const char* fields : {"Fld_ID,Fld_ID", "Fld_Picture100x100,fld_picture100x100"}) {
+        const std::string path = TablePath(QStringLiteral("Tbl_Photo100"), QStringLiteral("fields=") + QLatin1String(fields));
+        const auto res = v_Client->Get(path.c_str(), KeyHeader());
+        ExpectError(res, 400);
+        EXPECT_NE(res->body.find("more than once"), std::string::npos) << res->body;
+    }
+    // An answer over the bound is refused, saying so; a smaller one of the same records is served.
+    const auto large = Get(QStringLiteral("Tbl_Photo100"));
+    ExpectError(large, 400);
+    EXPECT_NE(large->body.find("1024 bytes"), std::string::npos) << large->body;
+    const auto small = v_Client->Get(TablePath(QStringLiteral("Tbl_Photo100"), QStringLiteral("fields=Fld_ID")).c_str(), KeyHeader());
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->status, 200);
+    EXPECT_EQ(ParseAnswer(small->body).Records.size(), 1u);
+}
+
+TEST_F(ServerTest, StorageFailuresAreLoggedNotShown)
+{
+    v_Options.BusyTimeoutMs = 100;
+    StartServer();
+    // Another process holds the database's write lock meanwhile.
+    TTableStore other(DefaultServerTables());
+    other.Open(v_Options.DataDir + QStringLiteral("/brisavent-server.sqlite"));
+    std::promise<void> locked, release;
+    std::thread holder([&] { other.InTransaction([&] { locked.set_value(); release.get_future().wait(); }); });
+    locked.get_future().wait();
+
+    const std::string generic = ServerText(kMsgStorageFailed).toStdString();
+    const auto insert = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), KeyHeader(),
+                                       RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("x")}}), "application/xml");
+    ExpectError(insert, 500);
+    EXPECT_NE(insert->body.find(generic + " [" + std::to_string(kMsgStorageFailed) + "]"), std::string::npos) << insert->body;
+    // An account that cannot be stored is not said to exist already.
+    const auto account = v_Client->Post("/customer/account/create/", "name=X&email=new%40example.com&password=longenough&confirm=longenough",
+                                        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->status, 500);
+    EXPECT_NE(account->body.find(generic), std::string::npos) << account->body;
+    EXPECT_EQ(account->body.find("exists already"), std::string::npos);
+    for (const httplib::Response* res : {&*insert, &*account})
+        EXPECT_EQ(res->body.find("locked"), std::string::npos) << res->body;
+    release.set_value();
+    holder.join();
+
+    // The log has the cause.
+    v_Server->Stop();
+    QFile log(v_Options.DataDir + QStringLiteral("/requests.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray lines = log.readAll();
+    EXPECT_EQ(lines.count("database is locked"), 2) << lines.constData();
+}
+
+TEST_F(ServerTest, KeepsItsDataPrivate)
+{
+    // The folder of an older server: open to all, its database and log readable by all.
+    ASSERT_TRUE(QDir().mkpath(v_Options.DataDir));
+    ::chmod(QFile::encodeName(v_Options.DataDir).constData(), 0755);
+    for (const char* name : {"/brisavent-server.sqlite", "/requests.log"}) {
+        QFile f(v_Options.DataDir + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ::chmod(QFile::encodeName(f.fileName()).constData(), 0644);
+    }
+    v_Options.PlainHttp = false;
+    StartServer();
+    Get(QStringLiteral("Tbl_Version"));
+    const auto mode = [](const QString& Path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(Path).constData(), &st), 0) << Path.toStdString();
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(v_Options.DataDir), 0700u);
+    EXPECT_EQ(mode(v_Options.DataDir + QStringLiteral("/downloads")), 0700u);
+    const QStringList files = QDir(v_Options.DataDir).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(files.contains(QStringLiteral("brisavent-server.sqlite-wal"))) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("server-key.pem")));
+    for (const QString& file : files)
+        EXPECT_EQ(mode(v_Options.DataDir + u'/' + file), 0600u) << file.toStdString();
+}
+
+TEST_F(ServerTest, RefusesADamagedDatabase)
+{
+    StartServer();
+    v_Client.reset();
+    v_Server.reset();
+    const QString path = v_Options.DataDir + QStringLiteral("/brisavent-server.sqlite");
+    QFile db(path);
+    ASSERT_TRUE(db.open(QIODevice::ReadWrite));
+    ASSERT_GT(db.size(), 3 * 4096);
+    // Page 2 (a table's first page) overwritten.
+    db.seek(4096);
+    db.write(QByteArray(4096, '\x5a'));
+    db.close();
+    TBackendServer damaged(v_Options);
+    try {
+        damaged.Open();
+        ADD_FAILURE() << "a damaged database was opened";
+    } catch (const TServerError& e) {
+        EXPECT_NE(std::string(e.what()).find("is damaged"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(path.toStdString()), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ServerTest, ThrottlesPasswordGuessing)
+{
+    v_Options.Login.FreeFailuresPerAddress = 3;
+    v_Options.Login.FreeFailuresPerAccount = 3;
+    v_Options.Login.FirstDelayMs = 1500;
+    StartServer();
+    const auto login = [&](const std::string& From, const std::string& Password, std::string* Answer = nullptr) {
+        TRawClient client(v_Server->Port(), From);
+        const std::string body = R"({"meta":{"email":"demo@example.com","password":")" + Password + R"("}})";
+        client.Send("POST /api/login HTTP/1.1\r\nHost: t\r\nContent-Type: application/vnd.api+json\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\n\r\n" + body);
+        const std::string answer = client.ReadAnswer(3000);
+        if (Answer)
+            *Answer = answer;
+        return TRawClient::StatusOf(answer);
+    };
+    // The owner logs in from the usual address.
+    EXPECT_EQ(login("127.0.0.1", "demo1234"), 200);
+    // A guesser elsewhere has three tries; then even the right password waits, unchecked.
+    for (const char* guess : {"guess1", "guess2", "guess3"})
+        EXPECT_EQ(login("127.0.0.2", guess), 401);
+    std::string refused;
+    EXPECT_EQ(login("127.0.0.2", "demo1234", &refused), 429);
+    EXPECT_NE(refused.find("Retry-After: "), std::string::npos) << refused;
+    EXPECT_NE(refused.find("\"code\":\"" + std::to_string(kMsgTooManyLogins) + "\""), std::string::npos) << refused;
+    // The account waits for any new address too, but not for the one its owner used.
+    EXPECT_EQ(login("127.0.0.3", "demo1234"), 429);
+    EXPECT_EQ(login("127.0.0.1", "demo1234"), 200);
+    // After the wait the right password is taken again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    EXPECT_EQ(login("127.0.0.2", "demo1234"), 200);
+}
+
+TEST_F(ServerTest, LogLinesAreEscapedBoundedAndRotated)
+{
+    v_Options.MaxLogBytes = 8192;
+    StartServer();
+    // Control characters, a backslash and bytes that are not UTF-8 in the path and the query.
+    const std::string hostile = "/customer/x%00%1B%5B31m%5C%FF?q=%1B%5D0%3Btitle%07&long=" + std::string(8000, 'y');
+    v_Client->Get(hostile.c_str());
+    v_Server->Stop();
+    QFile log(v_Options.DataDir + QStringLiteral("/requests.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 2);  // one line and the end of the file
+    const QByteArray& line = lines[0];
+    EXPECT_TRUE(line.contains(R"( /customer/x\x00\x1B[31m\\\xFF q=\x1B]0;title\x07&long=yyy)")) << line.constData();
+    EXPECT_TRUE(line.contains(" 404 ")) << line.constData();
+    EXPECT_TRUE(line.contains(" bytes) ")) << line.constData();
+    EXPECT_LT(line.size(), 3000);
+    for (char c : text.chopped(1))
+        EXPECT_TRUE(c >= 0x20 && c != 0x7f) << int(c);
+
+    // The log is moved aside when full; the two together stay near twice its bound.
+    StartServer(false);
+    for (int i = 0; i < 100; ++i)
+        v_Client->Get(("/customer/" + std::string(100, 'z')).c_str());
+    v_Server->Stop();
+    const QFileInfo current(log.fileName()), previous(log.fileName() + QStringLiteral(".1"));
+    ASSERT_TRUE(previous.exists());
+    EXPECT_LT(current.size(), 8192 + 1024);
+    EXPECT_LT(previous.size(), 8192 + 1024);
+    EXPECT_EQ(previous.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 }
