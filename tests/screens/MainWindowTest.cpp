@@ -411,7 +411,7 @@ TEST(MainWindowLocalServer, ANewUserFindsTheirProjectAgainWithItsClient)
         Child<QLineEdit>(editor, "Txt_ProjectName")->setText(project);
         Child<QLineEdit>(editor, "Txt_ClientName")->setText(client);
         Child<QPushButton>(editor, "Btn_Continue")->click();
-        ExpectOpen(window, client, project);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(window, client, project));
 
         // Leaving: a logout, and a login again.
         window.EnterStep(TFrm_Brisavent::Item_Login);
@@ -425,9 +425,9 @@ TEST(MainWindowLocalServer, ANewUserFindsTheirProjectAgainWithItsClient)
         auto* projects = static_cast<TFrm_ProjectOverview*>(window.CurrentScreen());
         ASSERT_EQ(projects->ProjectList()->Tiles().size(), 1u);
         projects->ProjectList()->Tiles()[0]->NameButton()->click();
-        ExpectOpen(window, client, project);
-        OpenFromLookup(window, u"harb"_qs, project);
-        ExpectOpen(window, client, project);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(window, client, project));
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(window, u"harb"_qs, project));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(window, client, project));
 
         window.EnterStep(TFrm_Brisavent::Item_Login);
         Child<QPushButton>(&window, "Btn_Disconnect")->click();
@@ -440,8 +440,8 @@ TEST(MainWindowLocalServer, ANewUserFindsTheirProjectAgainWithItsClient)
         window.show();
         ASSERT_TRUE(LogIn(window, email, password));
         EXPECT_EQ(window.ConnectionText(), u"Nina New");
-        OpenFromLookup(window, u"Harbour"_qs, project);
-        ExpectOpen(window, client, project);
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(window, u"Harbour"_qs, project));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpen(window, client, project));
         window.EnterStep(TFrm_Brisavent::Item_Login);
         Child<QPushButton>(&window, "Btn_Disconnect")->click();
     }

@@ -118,6 +118,7 @@ protected:
         EXPECT_EQ(v_Window->CurrentScreen()->findChild<QLabel*>(u"Lbl_Title"_qs)->text(),
                   TBaseMsg::GetUnicodeString(496, {Client->GetName()}));
         auto* projects = static_cast<TFrm_ProjectOverview*>(v_Window->CurrentScreen());
+        ASSERT_NE(projects->ProjectList(), nullptr);
         ASSERT_NE(projects->ProjectList()->Tile(Project), nullptr);
         EXPECT_TRUE(projects->ProjectList()->Tile(Project)->IsSelected());
         // The configuration can be entered again.
@@ -555,14 +556,14 @@ TEST_F(ShellSelectionTest, AProjectOpensWithItsOwnClientWhicheverWayItIsChosen)
 {
     {
         SCOPED_TRACE("lookup after login");
-        OpenFromLookup(u"Acme"_qs, u"Tower"_qs);
-        ExpectOpenWith(v_Acme, v_Tower);
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(u"Acme"_qs, u"Tower"_qs));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(v_Acme, v_Tower));
     }
     {
         SCOPED_TRACE("lookup with another client chosen");
         v_Window->OpenClient(v_Bolt);
-        OpenFromLookup(u"Acm"_qs, u"Depot"_qs);
-        ExpectOpenWith(v_Acme, v_Depot);
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(u"Acm"_qs, u"Depot"_qs));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(v_Acme, v_Depot));
     }
     {
         SCOPED_TRACE("lookup after an import");
@@ -574,9 +575,9 @@ TEST_F(ShellSelectionTest, AProjectOpensWithItsOwnClientWhicheverWayItIsChosen)
             if (c.get() != v_Acme && c.get() != v_Bolt)
                 imported = c.get();
         ASSERT_NE(imported, nullptr);
-        OpenFromLookup(imported->GetName(), u"Tower"_qs);
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(imported->GetName(), u"Tower"_qs));
         ASSERT_EQ(imported->GetProjectCount(), 2);
-        ExpectOpenWith(imported, v_Window->CurrentProject());
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(imported, v_Window->CurrentProject()));
         EXPECT_TRUE(imported->OwnsProject(v_Window->CurrentProject()));
     }
     {
@@ -589,7 +590,7 @@ TEST_F(ShellSelectionTest, AProjectOpensWithItsOwnClientWhicheverWayItIsChosen)
         clients->ClientList()->Tile(v_Acme)->NameButton()->click();
         ASSERT_EQ(Screen(), u"FProjects");
         static_cast<TFrm_ProjectOverview*>(v_Window->CurrentScreen())->ProjectList()->Tile(v_Tower)->NameButton()->click();
-        ExpectOpenWith(v_Acme, v_Tower);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(v_Acme, v_Tower));
     }
 }
 
