@@ -211,6 +211,10 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     commands->addWidget(LB_Commands);
     LB_Commands->setFrameShape(QFrame::NoFrame);
     LB_Commands->setFont(DesignFont(14));
+    // A long translation ("Unidades / Dimensiones") takes a second line rather than being cut.
+    LB_Commands->setWordWrap(true);
+    LB_Commands->setTextElideMode(Qt::ElideNone);
+    LB_Commands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     LB_Commands->setStyleSheet(QStringLiteral("QListWidget { selection-background-color: #E6EEF6; selection-color: #FF0000; }"
                                               "QListWidget::item { height: 40px; padding-left: 6px; }"));
     for (const StepInfo& s : kSteps) {
