@@ -34,6 +34,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShortcut>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,7 +177,7 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     Frm_ShortExplain->setObjectName(QStringLiteral("Frm_ShortExplain"));
     Rect_Message->setObjectName(QStringLiteral("Rect_Message"));
     setMinimumSize(MinWidth, MinHeight);
-    resize(MinWidth, MinHeight);
+    resize(PreferredWidth, PreferredHeight);
 
     // Title band.
     Rect_Background->setFixedHeight(40);
@@ -183,6 +187,9 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     Img_Logo->setFixedSize(176, 40);
     Lbl_Title->setFont(DesignFont(22));
     Lbl_Connection->setFont(DesignFont(14));
+    // The user's name, as the account gives it: neither markup nor a caption to translate.
+    Lbl_Connection->setTextFormat(Qt::PlainText);
+    SetUserData(Lbl_Connection);
     auto* separator = new QWidget(Rect_Background);
     separator->setObjectName(QStringLiteral("Line_Sep"));
     separator->setFixedSize(3, 28);
@@ -195,9 +202,10 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     band->addStretch();
     band->addWidget(Lbl_Title);
     band->addStretch();
-    band->addWidget(Lbl_Connection);
-    band->addSpacing(25);
+    // The line sets the connection apart from the title; nothing stands to the right of the name.
     band->addWidget(separator);
+    band->addSpacing(25);
+    band->addWidget(Lbl_Connection);
 
     // Step list.
     Rect_Commands->setFixedWidth(140);
@@ -208,6 +216,10 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     commands->addWidget(LB_Commands);
     LB_Commands->setFrameShape(QFrame::NoFrame);
     LB_Commands->setFont(DesignFont(14));
+    // A long translation ("Unidades / Dimensiones") takes a second line rather than being cut.
+    LB_Commands->setWordWrap(true);
+    LB_Commands->setTextElideMode(Qt::ElideNone);
+    LB_Commands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     LB_Commands->setStyleSheet(QStringLiteral("QListWidget { selection-background-color: #E6EEF6; selection-color: #FF0000; }"
                                               "QListWidget::item { height: 40px; padding-left: 6px; }"));
     for (const StepInfo& s : kSteps) {
@@ -231,6 +243,13 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     work->setContentsMargins(0, 0, 0, 0);
     auto* layBrisavent = new QWidget(this);
     layBrisavent->setObjectName(QStringLiteral("Lay_Brisavent"));
+    layBrisavent->setAttribute(Qt::WA_StyledBackground);
+    layBrisavent->setStyleSheet(QStringLiteral("QWidget#Lay_Brisavent { background: #F0F4F9; }"));
+    // The error bar keeps its place while hidden, so that a message coming or going never moves
+    // the screen's buttons.
+    QSizePolicy errorPolicy = Frm_ShortError->sizePolicy();
+    errorPolicy.setRetainSizeWhenHidden(true);
+    Frm_ShortError->setSizePolicy(errorPolicy);
     auto* lay = new QVBoxLayout(layBrisavent);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -260,10 +279,20 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     router->Watch(this);
     router->Watch(LB_Commands->viewport());
     v_Exit = [](int code) { QApplication::exit(code); };
+
+    // Ctrl+Q asks to close, as the window's close button does (and is refused the same way).
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("Act_Quit"));
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, [this] { close(); });
 }
 
 TFrm_Brisavent::~TFrm_Brisavent()
 {
+    // The embedded browser goes first: it holds connections to the local server, which would
+    // otherwise keep that server busy until they time out.
+    delete v_FrmWeb;
+    v_FrmWeb = nullptr;
     // The worker ends before the structure its results would be made in.
     TBrisaventDB::Shutdown();
     if (v_Started) {
@@ -402,18 +431,26 @@ void TFrm_Brisavent::UpdateFailed(int MsgNr, const QStringList& Params)
         v_FrmIntro->DownloadFailed(MsgNr, Params);
 }
 
-void TFrm_Brisavent::SwitchToManage(const QString& Email)
+void TFrm_Brisavent::SwitchToManage(const QString& Email, const QString& AccountName)
 {
     if (v_FrmClients)
         v_FrmClients->ClearUserData();
+    const QString name = AccountName.trimmed();
     if (Cls_User* user = Cls_User::GetUser(Email)) {
+        // A record made before the account had a name takes it; a name the user gave in the
+        // program is kept.
+        if (user->GetName().trimmed().isEmpty() && !name.isEmpty()) {
+            user->SetName(name);
+            user->Update();
+        }
         SetCurrentUser(user);
         return;
     }
-    // A first login: the account gets its record on the server.
+    // A first login: the account gets its record on the server, with the account's name.
     auto user = std::make_unique<Cls_User>();
     user->SetUserType(1);
     user->SetEmail(Email.trimmed());
+    user->SetName(name);
     TBrisaventDB::AddUser(
         std::move(user), [this](TRepObject* obj) { SetCurrentUser(static_cast<Cls_User*>(obj)); },
         [this](int msg, const QStringList& params) {
@@ -474,6 +511,9 @@ void TFrm_Brisavent::TranslateMain()
     for (QWidget* screen : {v_FrmRangeList, v_FrmDimProduct})
         if (screen)
             FormToTranslate(screen, language);
+    // Logged out, the band says "Connection" in the new language.
+    if (!v_CurrentUser)
+        SetConnectionText(QString());
 }
 
 QListWidgetItem* TFrm_Brisavent::Item(TStep Step) const
@@ -492,7 +532,18 @@ void TFrm_Brisavent::EnableStep(TStep Step, bool Enabled)
         return;
     QListWidgetItem* item = Item(Step);
     item->setFlags(Enabled ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
-    item->setForeground(Argb(Enabled ? ColorEnabled : ColorDisabled));
+    ApplyStepLook(Step);
+}
+
+void TFrm_Brisavent::ApplyStepLook(TStep Step)
+{
+    // One rule for every change: the marked step is red, the others blue when they may be entered
+    // and grey when not; a step that is no longer enabled loses its mark.
+    QListWidgetItem* item = Item(Step);
+    const bool enabled = item->flags().testFlag(Qt::ItemIsEnabled);
+    if (!enabled && item->isSelected())
+        item->setSelected(false);
+    item->setForeground(Argb(!enabled ? ColorDisabled : item->isSelected() ? ColorSelected : ColorEnabled));
 }
 
 void TFrm_Brisavent::DisableStepsAfter(TStep Step)
@@ -517,27 +568,32 @@ bool TFrm_Brisavent::CommandsEnabled() const
 void TFrm_Brisavent::ResetStepLook()
 {
     for (int i = 0; i < StepCount; ++i) {
-        QListWidgetItem* item = LB_Commands->item(i);
-        item->setSelected(false);
-        if (item->flags().testFlag(Qt::ItemIsEnabled))
-            item->setForeground(Argb(ColorEnabled));
+        LB_Commands->item(i)->setSelected(false);
+        ApplyStepLook(TStep(i));
     }
+}
+
+void TFrm_Brisavent::MarkStep(TStep Step)
+{
+    ResetStepLook();
+    QListWidgetItem* item = Item(Step);
+    item->setSelected(true);
+    LB_Commands->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    ApplyStepLook(Step);
 }
 
 void TFrm_Brisavent::EnterStep(TStep Step)
 {
     if (Step < 0 || Step >= StepCount)
         return;
+    // Records the screens deleted or moved are forgotten first, so that a step that needs them
+    // is disabled before it could be marked.
+    DropStaleSelection();
     if (!AlwaysEnabled(Step) && !IsStepEnabled(Step))
         return;
-    ResetStepLook();
-    QListWidgetItem* item = Item(Step);
-    item->setSelected(true);
-    LB_Commands->setCurrentItem(item);
-    item->setForeground(Argb(ColorSelected));
+    MarkStep(Step);
     v_Selected = Step;
 
-    DropStaleSelection();
     const bool preferencesVisible = v_Screens[Item_Preferences] && v_Screens[Item_Preferences]->isVisible();
     if (Step == Item_Manage && v_FrmClients && v_FrmClients->isVisible()) {
         // Re-entering Manage leaves the overview as it is and only refreshes it.
@@ -624,7 +680,7 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             TFrm_Intro::TCallbacks c;
             c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
             c.ShowWebPage = [this](const QString& url) { ShowWebPage(url); };
-            c.SwitchToManage = [this](const QString& email) { SwitchToManage(email); };
+            c.SwitchToManage = [this](const QString& email, const QString& name) { SwitchToManage(email, name); };
             c.SetupQuestion = [this](int nr, const QStringList& params, std::function<void(bool)> answer) {
                 return SetupQuestion(nr, params, std::move(answer));
             };
@@ -672,8 +728,13 @@ void TFrm_Brisavent::PlaceScreen(QWidget* Screen)
 void TFrm_Brisavent::ShowScreen(QWidget* Screen)
 {
     FormToTranslate(Screen, TPreferences::GetLanguageIndex());
+    // The hover texts come in the current language each time a screen is shown.
     if (Screen == v_FrmUnits)
         v_FrmUnits->DefineShortHelp();
+    if (Screen == v_FrmClients)
+        v_FrmClients->DefineShortHelp();
+    if (Screen == v_FrmProjects)
+        v_FrmProjects->DefineShortHelp();
     if (Screen == v_FrmIntro) {
         v_FrmIntro->DefineShortHelp();
         if (v_CurrentVersion) {
@@ -793,10 +854,46 @@ void TFrm_Brisavent::OpenClient(Cls_Client* Client)
     EnterStep(Item_Project);
 }
 
+Cls_Client* TFrm_Brisavent::ClientOf(Cls_Project* Project) const
+{
+    if (!Project || !v_CurrentUser)
+        return nullptr;
+    if (v_CurrentClient && v_CurrentUser->OwnsClient(v_CurrentClient) && v_CurrentClient->OwnsProject(Project))
+        return v_CurrentClient;
+    // The project names its client; the client's list must hold this very project.
+    int tid = 0, id = 0;
+    Project->GetClientRef(tid, id);
+    TClientList& clients = v_CurrentUser->GetAvailableClients(true);
+    for (const auto& client : clients)
+        if (client->GetID() == id && client->OwnsProject(Project))
+            return client.get();
+    for (const auto& client : clients)
+        if (client->OwnsProject(Project))
+            return client.get();
+    return nullptr;
+}
+
+void TFrm_Brisavent::AdoptClientOf(Cls_Project* Project)
+{
+    // Whichever way a project is chosen (its tile, the lookup of any client, after an import or
+    // a new login), its own client becomes the current one and the Project step follows it.
+    Cls_Client* owner = ClientOf(Project);
+    if (!owner)
+        return;
+    if (owner != v_CurrentClient) {
+        DisableStepsAfter(Item_Manage);
+        v_CurrentClient = owner;
+    }
+    EnableStep(Item_Manage, true);
+    EnableStep(Item_Project, true);
+    v_ShowProjectEdit = false;
+}
+
 void TFrm_Brisavent::OpenProject(Cls_Project* Project)
 {
     if (Project != v_CurrentProject)
         DisableStepsAfter(Item_Project);
+    AdoptClientOf(Project);
     v_CurrentProject = Project;
     AskAboutOpenProject(&TFrm_Brisavent::ProceedOpenProject);
 }
@@ -822,11 +919,14 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
         v_CurrentSimProject = v_CurrentProject->LoadProjectContent();
     } catch (const TMetaDBException& e) {
         // A damaged content is refused as a whole: no project is open, the user stays with the
-        // projects and is told why.
+        // projects and is told why: the server's own message, or that the content is damaged.
         v_CurrentSimProject.reset();
         DisableStepsAfter(Item_Project);
         EnterStep(Item_Project);
-        Frm_ShortError->ShowMessageText(e.Message());
+        if (dynamic_cast<const TMetaServerException*>(&e))
+            Frm_ShortError->ShowMessageText(e.Message());
+        else
+            Frm_ShortError->ShowErrorMessage(msg::ProjectContentDamaged, {v_CurrentProject->GetName()});
         return;
     }
     // Opening writes the project's name into its content; that alone is no change to save.
@@ -840,6 +940,7 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
 
 void TFrm_Brisavent::EditProject(Cls_Project* Project)
 {
+    AdoptClientOf(Project);
     v_CurrentProject = Project;
     AskAboutOpenProject(&TFrm_Brisavent::ProceedEditProject);
 }
@@ -890,9 +991,7 @@ void TFrm_Brisavent::ResetCmdsFor(Cls_Client* Client)
         v_CurrentClient = nullptr;
         v_CurrentProject = nullptr;
     }
-    QListWidgetItem* item = Item(marked);
-    item->setSelected(true);
-    item->setForeground(Argb(ColorSelected));
+    MarkStep(marked);
 }
 
 void TFrm_Brisavent::UpdateClientProject(Cls_Client* Client, Cls_Project* Project)
@@ -1194,6 +1293,47 @@ void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
     }
     TBrisaventDB::GracefullStopThread(true);
     Event->accept();
+}
+
+void TFrm_Brisavent::keyPressEvent(QKeyEvent* Event)
+{
+    // The embedded browser hands back the keys its page did not use, after the shortcuts had
+    // their turn: Ctrl+Q still closes from there.
+    if (Event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
+        Event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+void TFrm_Brisavent::ShowOnScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        show();
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize fitting = QSize(PreferredWidth, PreferredHeight).boundedTo(available.size()).expandedTo(minimumSize());
+    resize(fitting);
+    move(available.x() + std::max(0, (available.width() - fitting.width()) / 2),
+         available.y() + std::max(0, (available.height() - fitting.height()) / 2));
+    // A screen lower or narrower than the window would like: the window takes all of it, with
+    // the window system's frame inside the screen.
+    if (fitting.width() < PreferredWidth || fitting.height() < PreferredHeight)
+        showMaximized();
+    else
+        show();
+}
+
+void TFrm_Brisavent::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void TFrm_Brisavent::resizeEvent(QResizeEvent* Event)

@@ -49,8 +49,12 @@ public:
         StepCount
     };
 
+    // Small enough for a 1280 x 720 screen; every step is usable at that size.
     static constexpr int MinWidth = 1024;
-    static constexpr int MinHeight = 800;
+    static constexpr int MinHeight = 600;
+    // The size the window opens with when the screen has room for it.
+    static constexpr int PreferredWidth = 1280;
+    static constexpr int PreferredHeight = 800;
     static constexpr std::uint32_t ColorEnabled = 0xFF006FAD;
     static constexpr std::uint32_t ColorDisabled = 0xFF4A4A4A;
     static constexpr std::uint32_t ColorSelected = 0xFFFF0000;
@@ -62,6 +66,11 @@ public:
     // notice bars, the servers (a local one when none is configured), the Connect step. Called
     // once, before the window is first shown. Without ConnectServers no server is reached.
     void StartUp(bool ConnectServers = true);
+    // Shows the window at its preferred size, or as large as the screen's free area when that is
+    // smaller, centred on the screen.
+    void ShowOnScreen();
+    // Brings the window in front of the others (a second start of the program asks for it).
+    void BringToFront();
     // The address of the customer portal in use.
     const QUrl& PortalUrl() const { return v_Portal; }
 
@@ -117,6 +126,9 @@ public:
     bool ShowRange() const { return v_ShowRange; }
 
     // Selection operations the screens call back.
+    // After login: the user of the account, found by e-mail or made with the account's name
+    // (AccountName: the name the portal gives, may be empty).
+    void SwitchToManage(const QString& Email, const QString& AccountName);
     void SetCurrentUser(Cls_User* User);
     void OpenClient(Cls_Client* Client);
     void OpenProject(Cls_Project* Project);
@@ -152,11 +164,16 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
     QListWidgetItem* Item(TStep Step) const;
     void ResetStepLook();
+    // Colours Step by whether it is enabled and marked.
+    void ApplyStepLook(TStep Step);
+    // Marks Step as the current one (and only it).
+    void MarkStep(TStep Step);
     void HideAllScreens();
     QWidget* Screen(TStep Step);
     void PlaceScreen(QWidget* Screen);
@@ -171,7 +188,6 @@ private:
     void BeginDownload();
     void RunUpdateHelper();
     void UpdateFailed(int MsgNr, const QStringList& Params);
-    void SwitchToManage(const QString& Email);
     void ShowWebPage(const QString& Url);
     void BackToLogin();
     // Asks question 505 when the open project has changes not on the server, and goes on with
@@ -189,6 +205,10 @@ private:
     TManageCallbacks ManageCallbacks();
     // Forgets the selected client and project when the screens have deleted or merged them away.
     void DropStaleSelection();
+    // The client of the user that owns Project (null when none does).
+    Cls_Client* ClientOf(Cls_Project* Project) const;
+    // Makes Project's own client the current one, with the steps that follow from it.
+    void AdoptClientOf(Cls_Project* Project);
 
     QWidget* Rect_Background;
     QLabel* Img_Logo;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -13,19 +14,33 @@ namespace {
 
 class TWebEngineBrowser : public TEmbeddedBrowser {
 public:
-    explicit TWebEngineBrowser(QWidget* Parent) : v_View(new QWebEngineView(Parent))
+    explicit TWebEngineBrowser(QWidget* Parent)
+        : v_View(new QWebEngineView(Parent)),
+          // A profile of the view's own (kept in memory only): when it goes, its network
+          // connections go with it, so the portal's server is not kept waiting for them.
+          v_Profile(new QWebEngineProfile),
+          v_Page(new QWebEnginePage(v_Profile))
     {
-        QObject::connect(v_View->page(), &QWebEnginePage::renderProcessTerminated, v_View,
+        v_View->setPage(v_Page);
+        QObject::connect(v_Page, &QWebEnginePage::renderProcessTerminated, v_View,
                          [this](QWebEnginePage::RenderProcessTerminationStatus Status, int) {
                              if (Status != QWebEnginePage::NormalTerminationStatus && OnFailure)
                                  OnFailure();
                          });
+    }
+    ~TWebEngineBrowser() override
+    {
+        // The page before its profile; the view (owned by its parent widget) lets go of it.
+        delete v_Page;
+        delete v_Profile;
     }
     QWidget* Widget() override { return v_View; }
     void Load(const QUrl& Url) override { v_View->load(Url); }
 
 private:
     QWebEngineView* v_View; // owned by its parent widget
+    QWebEngineProfile* v_Profile;
+    QWebEnginePage* v_Page;
 };
 
 } // namespace
@@ -52,6 +67,12 @@ void PrepareEmbeddedBrowser()
 std::unique_ptr<TEmbeddedBrowser> MakeEmbeddedBrowser(QWidget* Parent)
 {
     return std::make_unique<TWebEngineBrowser>(Parent);
+}
+
+void InstallEmbeddedBrowser()
+{
+    if (CanEmbedBrowser())
+        TFrm_WebPage::SetBrowserFactory(&MakeEmbeddedBrowser);
 }
 
 } // namespace brisavent

@@ -12,5 +12,7 @@ bool CanEmbedBrowser();
 // Settings the engine needs before the application object exists.
 void PrepareEmbeddedBrowser();
 std::unique_ptr<TEmbeddedBrowser> MakeEmbeddedBrowser(QWidget* Parent);
+// After the application object exists: page screens embed the engine when this session can.
+void InstallEmbeddedBrowser();
 
 } // namespace brisavent

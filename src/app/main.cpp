@@ -1,11 +1,20 @@
 // brisavent: the desktop application.
 
 #include "Application.h"
+#include "FormTranslation.h"
+#include "Frame_ShortMessage.h"
 #include "MainUI.h"
+#include "MsgManager.h"
+#include "Paths.h"
+#include "PreferenceStores.h"
+#include "SettingsManager.h"
+#include "SingleInstance.h"
+#include "MessageNumbers.h"
 #ifdef BRISAVENT_WEBENGINE
 #include "WebBrowser.h"
 #endif
 
+#include <QMessageBox>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -52,6 +61,24 @@ void EndOnSignals(QObject* Parent, TFrm_Brisavent& Window)
     });
 }
 
+// A second start on the same data folder: the running program comes forward and says so in its
+// window; this one says it on its standard error and ends. When the running program does not
+// answer (it is busy, or still starting), a box says it here.
+int SayAlreadyRunning(const TSingleInstance& Instance)
+{
+    const bool answered = Instance.ActivateRunning();
+    TSettingsManager::LoadSettings();
+    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
+    const QString text = TBaseMsg::GetUnicodeString(msg::AlreadyRunning);
+    std::fprintf(stderr, "brisavent: %s\n", qPrintable(text));
+    if (!answered) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Brisavent"), text, QMessageBox::Ok);
+        FormToTranslate(&box, TPreferences::GetLanguageIndex());
+        box.exec();
+    }
+    return 0;
+}
+
 bool HasDisplay()
 {
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
@@ -72,16 +99,23 @@ int main(int argc, char** argv)
 #endif
     TBrisaventApplication app(argc, argv);
 #ifdef BRISAVENT_WEBENGINE
-    if (CanEmbedBrowser())
-        TFrm_WebPage::SetBrowserFactory(&MakeEmbeddedBrowser);
+    InstallEmbeddedBrowser();
 #endif
     TBrisaventApplication::setApplicationName(QStringLiteral("Brisavent"));
     TBrisaventApplication::setOrganizationName(QStringLiteral("Delmaro"));
+    // One program per data folder: two would each start a server on the same database.
+    TSingleInstance instance(platform::DataDir());
+    if (!instance.Acquire())
+        return SayAlreadyRunning(instance);
     TFrm_Brisavent window;
+    instance.SetActivation([&window] {
+        window.BringToFront();
+        window.ShortError()->ShowErrorMessage(msg::StartedAgain);
+    });
     app.SetFatalHandler([&window](const QString& text, int) { window.ShowFatalError(text); });
     EndOnSignals(&app, window);
     window.StartUp();
-    window.show();
+    window.ShowOnScreen();
     if (g_EndRequested)
         return 0;
     return TBrisaventApplication::exec();

@@ -4,6 +4,7 @@
 #include "ConnectRUZ.h"
 #include "FilterParser.h"
 #include "Passwords.h"
+#include "PortalPages.h"
 #include "RequestLog.h"
 #include "ServerConfig.h"
 #include "ServerMessages.h"
@@ -71,16 +72,12 @@ QJsonObject JsonApiError(int Status, const QString& Title, const QString& Detail
     return {{QStringLiteral("errors"), QJsonArray{error}}};
 }
 
-QString HtmlEscaped(const QString& Text) { return Text.toHtmlEscaped(); }
-
-void Html(httplib::Response& Res, int Status, const QString& Title, const QString& BodyHtml)
+void Html(httplib::Response& Res, int Status, const QString& Page)
 {
     Res.status = Status;
-    const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>") +
-                         HtmlEscaped(Title) + QStringLiteral("</title></head><body><h1>") + HtmlEscaped(Title) +
-                         QStringLiteral("</h1>\n") + BodyHtml + QStringLiteral("</body></html>\n");
-    Res.set_content(Std(page), kHtmlType);
+    Res.set_content(Std(Page), kHtmlType);
 }
+
 
 bool SameSecret(const std::string& A, const QString& B)
 {
@@ -201,6 +198,14 @@ QStringList QueryValues(const httplib::Request& Req, const QString& Key)
     return values;
 }
 
+// The language of a portal page: what the program asks for ("lang" in the address or the form),
+// else what the browser prefers.
+int PageLanguage(const httplib::Request& Req, const QString& FormLang = {})
+{
+    const QStringList asked = QueryValues(Req, QStringLiteral("lang"));
+    return PortalLanguage(asked.isEmpty() ? FormLang : asked.first(), FromStd(Req.get_header_value("Accept-Language")));
+}
+
 // What the log adds to the line of the request being answered (the cause of a failure): a
 // request is answered and logged on one thread.
 thread_local std::string t_LogNote;
@@ -278,7 +283,8 @@ struct TBackendServer::TImpl {
         if (Req.path.rfind("/api/login", 0) == 0)
             JsonApi(Res, 500, JsonApiError(500, QStringLiteral("Server error"), text, msg));
         else if (Req.path.rfind("/customer/", 0) == 0)
-            Html(Res, 500, StatusReason(500), QStringLiteral("<p class=\"error\">") + HtmlEscaped(text) + QStringLiteral("</p>\n"));
+            Html(Res, 500, PortalPage(PageLanguage(Req), StatusReason(500),
+                                      QStringLiteral("<p class=\"error\">") + text.toHtmlEscaped() + QStringLiteral("</p>\n")));
         else
             XmlError(Res, 500, msg ? text + QStringLiteral(" [%1]").arg(msg) : text);
     }
@@ -486,24 +492,18 @@ struct TBackendServer::TImpl {
         if (RAND_bytes(token, sizeof token) != 1)
             throw std::runtime_error("no random bytes for a session key");
         const QString key = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(token), sizeof token).toHex());
-        JsonApi(Res, 200, {{QStringLiteral("meta"), QJsonObject{{QStringLiteral("apiKey"), key}}}});
-    }
-
-    static QString AccountForm(const QString& Email, const QString& Name)
-    {
-        return QStringLiteral("<form method=\"post\" action=\"/customer/account/create/\">\n"
-                              "<p><label>Name <input name=\"name\" value=\"%1\"></label></p>\n"
-                              "<p><label>E-mail <input name=\"email\" type=\"email\" value=\"%2\" required></label></p>\n"
-                              "<p><label>Password <input name=\"password\" type=\"password\" required minlength=\"8\"></label></p>\n"
-                              "<p><label>Repeat password <input name=\"confirm\" type=\"password\" required minlength=\"8\"></label></p>\n"
-                              "<p><button type=\"submit\">Create an account</button></p>\n</form>\n")
-            .arg(HtmlEscaped(Name), HtmlEscaped(Email));
+        // The account's name goes with the key: the program makes it the user's name.
+        const QJsonObject customer{{QStringLiteral("type"), QStringLiteral("customers")},
+                                   {QStringLiteral("id"), account->Email},
+                                   {QStringLiteral("attributes"), QJsonObject{{QStringLiteral("name"), account->Name},
+                                                                              {QStringLiteral("email"), account->Email}}}};
+        JsonApi(Res, 200, {{QStringLiteral("meta"), QJsonObject{{QStringLiteral("apiKey"), key}}}, {QStringLiteral("data"), customer}});
     }
 
     void CreateAccount(const httplib::Request& Req, httplib::Response& Res)
     {
         if (Req.method == "GET") {
-            Html(Res, 200, QStringLiteral("Create an account"), AccountForm({}, {}));
+            Html(Res, 200, AccountFormPage(PageLanguage(Req), {}, {}, {}));
             return;
         }
         std::map<QString, QString> form;
@@ -512,8 +512,9 @@ struct TBackendServer::TImpl {
             const auto it = form.find(QLatin1String(key));
             return it == form.end() ? QString() : it->second;
         };
+        const int language = PageLanguage(Req, field("lang"));
         const QString email = field("email").trimmed();
-        const QString name = field("name").trimmed().left(200);
+        const QString name = field("name").simplified().left(200);
         const QString password = field("password");
         QString problem;
         if (!utf8)
@@ -529,21 +530,15 @@ struct TBackendServer::TImpl {
         else if (Store->FindAccount(email) || !Store->AddAccount({email, name, HashPassword(password), false}))
             problem = QStringLiteral("An account with this e-mail address exists already.");
         if (!problem.isEmpty()) {
-            Html(Res, 400, QStringLiteral("Create an account"),
-                 QStringLiteral("<p class=\"error\">") + HtmlEscaped(problem) + QStringLiteral("</p>\n") +
-                     AccountForm(utf8 ? email : QString(), utf8 ? name : QString()));
+            Html(Res, 400, AccountFormPage(language, utf8 ? email : QString(), utf8 ? name : QString(), problem));
             return;
         }
-        Html(Res, 201, QStringLiteral("Account created"),
-             QStringLiteral("<p>The account %1 has been created. You can now log in with it in Brisavent.</p>\n").arg(HtmlEscaped(email)));
+        Html(Res, 201, AccountCreatedPage(language, email));
     }
 
-    void ForgotPassword(httplib::Response& Res)
+    void ForgotPassword(const httplib::Request& Req, httplib::Response& Res)
     {
-        Html(Res, 200, QStringLiteral("Forgot your password?"),
-             QStringLiteral("<p>Passwords are stored only as salted hashes and cannot be sent back. "
-                            "Please ask the administrator of this server to set a new password for your account, "
-                            "or create a new account.</p>\n<p><a href=\"/customer/account/create/\">Create an account</a></p>\n"));
+        Html(Res, 200, ForgotPasswordPage(PageLanguage(Req)));
     }
 
     struct TRoute {
@@ -567,7 +562,7 @@ struct TBackendServer::TImpl {
         add("POST", "/api/login", [this](const auto& Req, auto& Res) { Login(Req, Res); });
         add("GET", "/customer/account/create/?", [this](const auto& Req, auto& Res) { CreateAccount(Req, Res); });
         add("POST", "/customer/account/create/?", [this](const auto& Req, auto& Res) { CreateAccount(Req, Res); });
-        add("GET", "/customer/account/forgotpassword/?", [this](const auto&, auto& Res) { ForgotPassword(Res); });
+        add("GET", "/customer/account/forgotpassword/?", [this](const auto& Req, auto& Res) { ForgotPassword(Req, Res); });
     }
 
     // The route of a request, with the path's parts in Matches; nullptr with Status 404 (no
@@ -594,7 +589,7 @@ struct TBackendServer::TImpl {
         if (Req.path.rfind("/api/login", 0) == 0)
             JsonApi(Res, Res.status, JsonApiError(Res.status, reason, reason));
         else if (Req.path.rfind("/customer/", 0) == 0)
-            Html(Res, Res.status, reason, {});
+            Html(Res, Res.status, PortalPage(PageLanguage(Req), reason, {}));
         else
             XmlError(Res, Res.status, reason.endsWith(u'.') ? reason : reason + u'.');
     }

@@ -48,4 +48,32 @@ inline constexpr int kMsgRequestTooSlow = 734;
 inline constexpr int kMsgEncodingUnsupported = 735;
 inline constexpr int kMsgVersionUnsupported = 736;
 
+// What the screens and the shell say about files, a second start and the picture choosers.
+namespace msg {
+
+// A file chosen for import is no exchange file of this program at all.
+constexpr int FileNotExchange = 737;
+// "$1": the file's name. It begins like an exchange file but cannot be read to its end.
+constexpr int FileDamaged = 738;
+constexpr int FileMissing = 739;
+// It exists but may not be opened (permissions, a folder).
+constexpr int FileNotReadable = 740;
+// It was written by a newer program.
+constexpr int FileTooNew = 741;
+constexpr int FileNotWritten = 742;
+// "$1": the project's name. Its stored content cannot be read.
+constexpr int ProjectContentDamaged = 743;
+// A second start on the same data folder: shown by the running program, which came forward.
+constexpr int StartedAgain = 744;
+// Titles of the picture choosers: what is accepted and that larger pictures are made smaller.
+constexpr int ChooseClientLogo = 745;
+constexpr int ChooseOwnerLogo = 746;
+constexpr int ChooseProjectPicture = 747;
+// "$1": the file's name. A chosen picture that is neither PNG nor JPEG.
+constexpr int NotAPicture = 748;
+// Said by a second start on the same data folder, which then ends.
+constexpr int AlreadyRunning = 749;
+
+} // namespace msg
+
 } // namespace brisavent

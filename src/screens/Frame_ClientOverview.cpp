@@ -238,9 +238,10 @@ void TFrm_ClientOverview::Btn_ImportProjectClick()
     try {
         v_CurrentUser->ImportClient(chosen);
     } catch (const TMetaDBException& e) {
-        ShowErrorText(v_Errors, e.Message());
+        ShowFileError(v_Errors, e, chosen, false);
         return;
     }
+    ClearErrorBar(v_Errors);
     SetUser(v_CurrentUser, v_CurrentClient);
 }
 

@@ -5,6 +5,7 @@
 #include "ClUser.h"
 #include "Frame_ShortMessage.h"
 #include "ScreenKit.h"
+#include "MessageNumbers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,6 +64,8 @@ TFrm_EditClient::TFrm_EditClient(QWidget* Parent)
     setObjectName(QStringLiteral("FEditClient"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QWidget#FEditClient { background: #F0F4F9; }"));
+    // Wide enough for an address to be read whole, never wider than the design.
+    v_Card->setMinimumWidth(520);
     v_Card->setMaximumWidth(620);
 
     Btn_Back = MakeButton(QStringLiteral("Back"), "Btn_Back", v_Card);
@@ -118,7 +121,7 @@ void TFrm_EditClient::ClearErrors()
 
 void TFrm_EditClient::Img_UploadClientLogoClick()
 {
-    UploadPicture(Logo(), PictureChooser, 492, Logo()->ControlWidth(), window());
+    UploadPicture(Logo(), PictureChooser, msg::ChooseClientLogo, Logo()->ControlWidth(), window(), v_Errors);
 }
 
 void TFrm_EditClient::Img_DeleteClientLogoClick()

@@ -8,6 +8,7 @@
 #include "FormTranslation.h"
 #include "Frame_ShortMessage.h"
 #include "ScreenKit.h"
+#include "MessageNumbers.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,13 +79,25 @@ TFrm_EditProject::TFrm_EditProject(QWidget* Parent)
     right->setSpacing(8);
     right->addWidget(owner);
     right->addWidget(client);
-    auto* columns = new QHBoxLayout;
+    // The cards scroll on a low screen; Back and Continue stay in sight below them.
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("Lay_Cards"));
+    auto* columns = new QHBoxLayout(sheet);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(12);
     columns->addWidget(project, 1);
     columns->addLayout(right, 1);
+    SB_Cards = new QScrollArea(this);
+    SB_Cards->setObjectName(QStringLiteral("SB_Cards"));
+    SB_Cards->setFrameShape(QFrame::NoFrame);
+    SB_Cards->setWidgetResizable(true);
+    SB_Cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SB_Cards->viewport()->setAutoFillBackground(false);
+    SB_Cards->setWidget(sheet);
+    sheet->setAutoFillBackground(false); // the scroll area sets it
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(columns, 1);
+    layout->addWidget(SB_Cards, 1);
     layout->addLayout(buttons);
 
     setTabOrder(Txt_ProjectDescription, Img_ProjectPicture->Upload());
@@ -166,9 +180,10 @@ void TFrm_EditProject::ClearErrors()
 void TFrm_EditProject::UploadClick(int DialogType)
 {
     v_DialogType = DialogType;
-    static constexpr int kTitles[] = {0, 495, 493, 492};
+    static constexpr int kTitles[] = {0, msg::ChooseProjectPicture, msg::ChooseOwnerLogo, msg::ChooseClientLogo};
     // All three pictures are limited by the client logo control.
-    UploadPicture(Picture(DialogType), PictureChooser, kTitles[DialogType], v_ClientFields->Img_ClientLogo->ControlWidth(), window());
+    UploadPicture(Picture(DialogType), PictureChooser, kTitles[DialogType], v_ClientFields->Img_ClientLogo->ControlWidth(), window(),
+                  v_Errors);
 }
 
 void TFrm_EditProject::DeleteClick(int DialogType)

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace brisavent {
 
@@ -63,6 +64,7 @@ private:
     QLineEdit* Txt_ProjectOwnerAddress;
     TPictureBox* Img_ProjectOwnerLogo;
     std::unique_ptr<TClientFields> v_ClientFields;
+    QScrollArea* SB_Cards;
     QPushButton* Btn_Back;
     QPushButton* Btn_Continue;
 };

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -158,7 +159,7 @@ TFrm_Intro::TFrm_Intro(QWidget* Parent)
       Btn_Connect(new QPushButton(QStringLiteral("Connect"), Lay_Login)),
       Btn_ForgotPassword(LinkButton(QStringLiteral("Forgot your password?"), "Btn_ForgotPassword", Lay_Login)),
       Btn_CreateAccount(LinkButton(QStringLiteral("Create an account"), "Btn_CreateAccount", Lay_Login)),
-      Btn_Disconnect(new QPushButton(QStringLiteral("Disconnect"), Lay_Logout)),
+      Btn_Disconnect(MakeButton(QStringLiteral("Disconnect"), "Btn_Disconnect", Lay_Logout)),
       Timer_Synchro(new QTimer(this))
 {
     setObjectName(QStringLiteral("FLogin"));
@@ -215,8 +216,6 @@ TFrm_Intro::TFrm_Intro(QWidget* Parent)
     connected->setWordWrap(true);
     connected->setFont(DesignFont(14));
     logout->addWidget(connected);
-    Btn_Disconnect->setFont(DesignFont(14));
-    Btn_Disconnect->setMinimumHeight(30);
     logout->addWidget(Btn_Disconnect, 0, Qt::AlignLeft);
 
     // What the program offers.
@@ -225,9 +224,17 @@ TFrm_Intro::TFrm_Intro(QWidget* Parent)
     welcome->addWidget(Title(QStringLiteral("Brisavent"), Lay_Welcome));
     welcome->addWidget(Title(QStringLiteral("Offers you to"), Lay_Welcome, 16));
     for (const char* line : {"Easily create and manage your projects", "Configure your rooms and products", "Make a simulation", "Make an order"}) {
-        auto* l = new QLabel(QStringLiteral("•  ") + QString::fromLatin1(line), Lay_Welcome);
-        l->setFont(DesignFont(14));
-        welcome->addWidget(l);
+        // The bullet is drawn apart from the text, so that the text is found in the term table.
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto* bullet = new QLabel(QStringLiteral("•"), Lay_Welcome);
+        auto* l = new QLabel(QString::fromLatin1(line), Lay_Welcome);
+        for (QLabel* part : {bullet, l})
+            part->setFont(DesignFont(14));
+        l->setWordWrap(true);
+        row->addWidget(bullet, 0, Qt::AlignTop);
+        row->addWidget(l, 1);
+        welcome->addLayout(row);
     }
 
     auto* root = new QHBoxLayout(this);
@@ -259,11 +266,11 @@ TFrm_Intro::TFrm_Intro(QWidget* Parent)
     connect(Btn_HideShow, &QToolButton::clicked, this, [this] { Img_HideShowClick(); });
     connect(Btn_ForgotPassword, &QPushButton::clicked, this, [this] {
         if (v_Callbacks.ShowWebPage)
-            v_Callbacks.ShowWebPage(v_Portal.resolved(QUrl(QStringLiteral("/customer/account/forgotpassword/"))).toString());
+            v_Callbacks.ShowWebPage(PortalPage(QStringLiteral("/customer/account/forgotpassword/")));
     });
     connect(Btn_CreateAccount, &QPushButton::clicked, this, [this] {
         if (v_Callbacks.ShowWebPage)
-            v_Callbacks.ShowWebPage(v_Portal.resolved(QUrl(QStringLiteral("/customer/account/create/"))).toString());
+            v_Callbacks.ShowWebPage(PortalPage(QStringLiteral("/customer/account/create/")));
     });
     setTabOrder(Edt_Email, Edt_Password);
     setTabOrder(Edt_Password, Btn_Connect);
@@ -276,9 +283,11 @@ void TFrm_Intro::SetupUnit(TFrm_ShortMessage* Frm_Errors, TCallbacks Callbacks, 
     v_Callbacks = std::move(Callbacks);
     v_Portal = std::move(Portal);
     if (!v_Callbacks.Login) {
-        v_Callbacks.Login = [this](const QString& email, const QString& password) {
+        v_Callbacks.Login = [this](const QString& email, const QString& password, QString& accountName) {
             TORO_Connection connection(v_Portal);
-            return connection.Login(email, password);
+            const TLoginResult result = connection.Login(email, password);
+            accountName = result == TLoginResult::Accepted ? connection.AccountName() : QString();
+            return result;
         };
     }
     Lay_Login->show();
@@ -288,6 +297,16 @@ void TFrm_Intro::SetupUnit(TFrm_ShortMessage* Frm_Errors, TCallbacks Callbacks, 
     Edt_Password->setText(Login().Password);
     Timer_Synchro->stop();
     THoverRouter::RouteScreen(this, v_Callbacks.HoverControls);
+}
+
+QString TFrm_Intro::PortalPage(const QString& Path) const
+{
+    // The portal serves its pages in the language the program speaks.
+    QUrl url = v_Portal.resolved(QUrl(Path));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("lang"), TTranslation::IndexToName(TPreferences::GetLanguageIndex()).toLower());
+    url.setQuery(query);
+    return url.toString();
 }
 
 void TFrm_Intro::DefineShortHelp()
@@ -388,7 +407,8 @@ void TFrm_Intro::Btn_ConnectClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     v_CursorChanged = true;
     Btn_Connect->setEnabled(false);
-    const TLoginResult result = v_Callbacks.Login(email, password);
+    QString accountName;
+    const TLoginResult result = v_Callbacks.Login(email, password, accountName);
     Btn_Connect->setEnabled(true);
     if (result == TLoginResult::Accepted) {
         ShowError(0);
@@ -398,6 +418,7 @@ void TFrm_Intro::Btn_ConnectClick()
         SetEmail(email);
         SetPassword(password);
         v_Email = email;
+        v_AccountName = accountName;
         // The wait cursor stays until the accounts are there.
         Timer_Synchro->start();
         return;
@@ -422,7 +443,7 @@ void TFrm_Intro::Timer_SynchroTimer()
     Lay_Login->hide();
     Lay_Logout->show();
     if (v_Callbacks.SwitchToManage)
-        v_Callbacks.SwitchToManage(v_Email);
+        v_Callbacks.SwitchToManage(v_Email, v_AccountName);
 }
 
 void TFrm_Intro::LogOut()
@@ -466,7 +487,7 @@ TBrowserFactory& BrowserFactory()
 } // namespace
 
 TFrm_WebPage::TFrm_WebPage(QWidget* Parent)
-    : QWidget(Parent), Lbl_Notice(new QLabel(this)), Btn_Back(new QPushButton(QStringLiteral("Back"), this))
+    : QWidget(Parent), Lbl_Notice(new QLabel(this)), Btn_Back(MakeButton(QStringLiteral("Back"), "Btn_Back", this))
 {
     setObjectName(QStringLiteral("FWeb"));
     Btn_Back->setObjectName(QStringLiteral("Btn_Back"));
@@ -476,8 +497,6 @@ TFrm_WebPage::TFrm_WebPage(QWidget* Parent)
     Lbl_Notice->setTextInteractionFlags(Qt::TextBrowserInteraction);
     Lbl_Notice->setOpenExternalLinks(true);
     SetUserData(Lbl_Notice);
-    Btn_Back->setFont(DesignFont(14));
-    Btn_Back->setMinimumHeight(30);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addWidget(Btn_Back, 0, Qt::AlignLeft);

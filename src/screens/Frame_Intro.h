@@ -53,14 +53,16 @@ public:
         std::function<void(const QString& Url)> ShowWebPage;
         std::function<bool()> HasOpenProject;
         std::function<void(bool Save)> SaveOpenProject;
-        std::function<void(const QString& Email)> SwitchToManage;
+        // After the login: the e-mail and the account's name as the portal gives it.
+        std::function<void(const QString& Email, const QString& AccountName)> SwitchToManage;
         std::function<QWidget*(int MsgNr, const QStringList& Params, std::function<void(bool)> Answer)> SetupQuestion;
         std::function<void()> ReInitialize;
         std::function<void(bool Enable)> EnableDisableCmds;
         // Polled every 250 ms after a successful login until the accounts are there.
         std::function<TLoadingState()> LoadingState;
-        // Checks the account against the portal (the portal login by default).
-        std::function<TLoginResult(const QString& Email, const QString& Password)> Login;
+        // Checks the account against the portal (the portal login by default); an accepted login
+        // gives the account's name in AccountName.
+        std::function<TLoginResult(const QString& Email, const QString& Password, QString& AccountName)> Login;
         // Starts the download of the new program version again after a failure.
         std::function<void()> RetryUpdate;
     };
@@ -94,6 +96,9 @@ public:
     void Btn_DisconnectClick();
     void Img_HideShowClick();
 
+    // The address of one of the portal's pages, in the current language.
+    QString PortalPage(const QString& Path) const;
+
 private:
     void ShowError(int MsgNr, const QStringList& Params = {});
     void LogOut();
@@ -116,6 +121,7 @@ private:
     TFrm_Download* v_Download = nullptr;
     bool v_CursorChanged = false;
     QString v_Email;
+    QString v_AccountName;
 };
 
 // The portal's pages. Without an embedded browser the page opens in the desktop's browser and the

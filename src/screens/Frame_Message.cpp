@@ -76,6 +76,8 @@ TFrm_Message::TFrm_Message(QWidget* Parent)
     box->setContentsMargins(kLabelMargin, kLabelMargin, kLabelMargin, kLabelMargin);
     box->addWidget(Lbl_Message);
     Lbl_Message->setFont(DesignFont(14));
+    // Questions name the user's records ("Are you sure to delete the client ..."): plain text.
+    Lbl_Message->setTextFormat(Qt::PlainText);
     Lbl_Message->setWordWrap(true);
     Lbl_Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Lbl_Message->setTextInteractionFlags(Qt::TextSelectableByMouse);

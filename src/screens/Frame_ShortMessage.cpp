@@ -1,5 +1,6 @@
 #include "Frame_ShortMessage.h"
 
+#include "FormTranslation.h"
 #include "MsgManager.h"
 #include "ScreenKit.h"
 
@@ -62,6 +63,10 @@ TFrm_ShortMessage::TFrm_ShortMessage(QWidget* Parent)
     inner->setContentsMargins(Margin, 0, Margin, 0);
     inner->addWidget(Lbl_Message);
     Lbl_Message->setFont(DesignFont(FontSize));
+    // Messages carry names and file names as their parameters: never read as markup. They come
+    // in the current language already, so translating the window leaves them alone.
+    Lbl_Message->setTextFormat(Qt::PlainText);
+    SetUserData(Lbl_Message);
     Lbl_Message->setWordWrap(true);
     Lbl_Message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetColor(0xFFFFFFFF, 0xFF006FAD);
@@ -94,8 +99,8 @@ void TFrm_ShortMessage::ShowMessageText(const QString& Text)
 
 void TFrm_ShortMessage::HoverControls(QObject* Sender)
 {
-    if (Sender)
-        Display(HoverText(Sender));
+    // Null: the mouse left the control, and its explanation goes.
+    Display(Sender ? HoverText(Sender) : QString());
 }
 
 void TFrm_ShortMessage::ResizeMessage()

@@ -25,7 +25,7 @@ public:
     void ShowErrorMessage(int MsgNr, const QStringList& Params = {});
     // Shows a text that is no catalogue message (such as a failure's own description).
     void ShowMessageText(const QString& Text);
-    // Shows the hover text of Sender.
+    // Shows the hover text of Sender; null empties the bar.
     void HoverControls(QObject* Sender);
     // Shows the current text again, so that the height follows a new width.
     void ResizeMessage();

@@ -6,17 +6,22 @@
 #include "DateTimeNumber.h"
 #include "FormTranslation.h"
 #include "Frame_NoData.h"
+#include "FileDBAccess.h"
 #include "Frame_ShortMessage.h"
+#include "MetaData.h"
 #include "MetaException.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 #include "ScreenKit.h"
+#include "MessageNumbers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QImageReader>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,13 +36,41 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
+#include <map>
 
 namespace brisavent {
 
 namespace {
 
 constexpr const char* kNameRole = "brisaventItemName";
+constexpr const char* kInErrorProperty = "brisaventInError";
+constexpr const char* kMendWatchProperty = "brisaventMendWatch";
+
+// The folder each kind of file was last chosen in, for the dialogs of this session.
+std::map<QString, QString>& LastFolders()
+{
+    static std::map<QString, QString> folders;
+    return folders;
+}
+
+// Whether the file begins with the header of this program's files.
+bool CarriesSignature(const QString& FileName)
+{
+    QFile file(FileName);
+    TMetaData* meta = TMetaData::GetMetaStructure();
+    if (!meta || !file.open(QIODevice::ReadOnly))
+        return false;
+    try {
+        TBinFileReader reader(file, QString(), FileName);
+        reader.ReadHeader(meta->GetSignature(), std::numeric_limits<int>::max());
+        return true;
+    } catch (const TMetaDBException& e) {
+        // Past the signature only the version can be refused; a header cut short is no header.
+        return e.HelpContext() != 87 && e.HelpContext() != kMsgDamagedFile;
+    }
+}
 
 int Language()
 {
@@ -102,14 +135,32 @@ QString AddSuffix(const QString& FileName, const QString& Suffix)
 
 } // namespace
 
+QString StartFolder(const QString& Filter)
+{
+    const auto at = LastFolders().find(Filter);
+    if (at != LastFolders().end() && QFileInfo(at->second).isDir())
+        return at->second;
+    return QDir::homePath();
+}
+
+void RememberFolder(const QString& Filter, const QString& Chosen)
+{
+    if (!Chosen.isEmpty())
+        LastFolders()[Filter] = QFileInfo(Chosen).absolutePath();
+}
+
 QString ChooseSaveFile(QWidget* Owner, const QString& Title, const QString& Filter)
 {
-    return QFileDialog::getSaveFileName(Owner, Title, QString(), Filter);
+    const QString chosen = QFileDialog::getSaveFileName(Owner, Title, StartFolder(Filter), Filter);
+    RememberFolder(Filter, chosen);
+    return chosen;
 }
 
 QString ChooseOpenFile(QWidget* Owner, const QString& Title, const QString& Filter)
 {
-    return QFileDialog::getOpenFileName(Owner, Title, QString(), Filter);
+    const QString chosen = QFileDialog::getOpenFileName(Owner, Title, StartFolder(Filter), Filter);
+    RememberFolder(Filter, chosen);
+    return chosen;
 }
 
 QString ExportFileFilter()
@@ -119,8 +170,42 @@ QString ExportFileFilter()
 
 QString PictureFileFilter()
 {
-    const QString name = TBaseMsg::GetUnicodeString(494);
-    return name + QStringLiteral(" (*.png);;") + name + QStringLiteral(" (*.jpg *.jpeg)");
+    return TBaseMsg::GetUnicodeString(494) + QStringLiteral(" (*.png *.jpg *.jpeg)");
+}
+
+int FileErrorMessage(const TMetaDBException& Error, const QString& FileName, bool Writing)
+{
+    if (dynamic_cast<const TMetaServerException*>(&Error))
+        return 0;
+    if (Writing)
+        return msg::FileNotWritten;
+    const QFileInfo info(FileName);
+    if (!info.exists())
+        return msg::FileMissing;
+    QFile file(FileName);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return msg::FileNotReadable;
+    if (Error.HelpContext() == 88)
+        return msg::FileTooNew;
+    if (Error.HelpContext() == kMsgNotRegularFile)
+        return msg::FileNotReadable;
+    // A file of the program's other kind (a project file chosen for an import).
+    if (Error.HelpContext() == kMsgFileOfOtherDatabase)
+        return msg::FileNotExchange;
+    // The store refuses a file for its header or for its content: one that does not even begin
+    // like this program's files is another kind of file; one that does is damaged.
+    return CarriesSignature(FileName) ? msg::FileDamaged : msg::FileNotExchange;
+}
+
+void ShowFileError(TFrm_ShortMessage* Bar, const TMetaDBException& Error, const QString& FileName, bool Writing)
+{
+    if (!Bar)
+        return;
+    const int nr = FileErrorMessage(Error, FileName, Writing);
+    if (nr == 0)
+        Bar->ShowMessageText(Error.Message());
+    else
+        Bar->ShowErrorMessage(nr, {QFileInfo(FileName).fileName()});
 }
 
 QImage PreparePicture(const QImage& Source, double ControlWidth)
@@ -142,15 +227,15 @@ QImage PreparePicture(const QImage& Source, double ControlWidth)
 
 QImage LoadPictureFile(const QString& FileName, double ControlWidth)
 {
-    if (FileName.isEmpty() || !QFileInfo::exists(FileName))
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return {};
-    return PreparePicture(QImage(FileName), ControlWidth);
-}
-
-void ShowErrorText(TFrm_ShortMessage* Bar, const QString& Text)
-{
-    if (Bar)
-        Bar->ShowMessageText(Text);
+    // The content decides, not the name: only what the filter offers is read.
+    QImageReader reader(FileName);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return {};
+    return PreparePicture(reader.read(), ControlWidth);
 }
 
 QString LookupPattern(const QString& Typed)
@@ -171,16 +256,42 @@ void SetTextColor(QWidget* Control, std::uint32_t Color)
 
 void SetLabelError(QLabel* Label, bool InError)
 {
-    if (Label)
-        SetTextColor(Label, InError ? kErrorColor : kTextColor);
+    if (!Label)
+        return;
+    SetTextColor(Label, InError ? kErrorColor : kTextColor);
+    Label->setProperty(kInErrorProperty, InError);
 }
 
-void ShowFieldError(TFrm_ShortMessage* Bar, int MsgNr, QLabel* Label, QWidget* Edit)
+bool LabelInError(const QLabel* Label)
+{
+    return Label && Label->property(kInErrorProperty).toBool();
+}
+
+void ClearErrorBar(TFrm_ShortMessage* Bar)
+{
+    if (Bar)
+        Bar->ShowErrorMessage(0);
+}
+
+void ShowFieldError(TFrm_ShortMessage* Bar, int MsgNr, QLabel* Label, QLineEdit* Edit)
 {
     if (Bar)
         Bar->ShowErrorMessage(MsgNr);
     SetLabelError(Label, true);
     Edit->setFocus();
+    if (Edit->property(kMendWatchProperty).toBool())
+        return;
+    // Once the field is mended its message goes, unless the bar says something else by then.
+    Edit->setProperty(kMendWatchProperty, true);
+    const QPointer<TFrm_ShortMessage> bar(Bar);
+    const QPointer<QLabel> label(Label);
+    QObject::connect(Edit, &QLineEdit::textChanged, Edit, [bar, label, MsgNr](const QString& text) {
+        if (!label || !LabelInError(label) || text.trimmed().isEmpty())
+            return;
+        SetLabelError(label, false);
+        if (bar && !bar->isHidden() && bar->Text() == TBaseMsg::GetUnicodeString(MsgNr))
+            bar->ShowErrorMessage(0);
+    });
 }
 
 QWidget* MakeCard(QWidget* Parent, const char* Name, const QString& Title, QGridLayout*& Grid)
@@ -212,18 +323,6 @@ QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int Pi
     l->setFont(DesignFont(PixelSize));
     SetTextColor(l, kTextColor);
     return l;
-}
-
-QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent)
-{
-    auto* b = new QPushButton(Text, Parent);
-    b->setObjectName(QLatin1String(Name));
-    b->setFont(DesignFont(14));
-    b->setMinimumHeight(30);
-    // Room around the caption; a longer translation still widens the button.
-    b->setMinimumWidth(b->sizeHint().width() + 24);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -276,12 +375,20 @@ TImageControl TPictureBox::Control() const
     return c;
 }
 
-void UploadPicture(TPictureBox* Box, const TFileChooser& Chooser, int TitleMsg, double LimitWidth, QWidget* Owner)
+void UploadPicture(TPictureBox* Box, const TFileChooser& Chooser, int TitleMsg, double LimitWidth, QWidget* Owner,
+                   TFrm_ShortMessage* Bar)
 {
     const QString chosen = Chooser(Owner, TBaseMsg::GetUnicodeString(TitleMsg), PictureFileFilter());
+    if (chosen.isEmpty())
+        return;
     const QImage picture = LoadPictureFile(chosen, LimitWidth);
-    if (!picture.isNull())
-        Box->SetPicture(picture);
+    if (picture.isNull()) {
+        if (Bar)
+            Bar->ShowErrorMessage(QFileInfo(chosen).isFile() ? msg::NotAPicture : msg::FileMissing, {QFileInfo(chosen).fileName()});
+        return;
+    }
+    ClearErrorBar(Bar);
+    Box->SetPicture(picture);
 }
 
 void AskClearPicture(TPictureBox* Box, int QuestionMsg, const TManageCallbacks& Callbacks, QWidget* Screen)
@@ -544,7 +651,7 @@ void TFrm_TileInst::FillData(TRepObject* Object)
     const QString name = Object ? ObjectName() : QString();
     // A button reads "&" as a shortcut mark; a name shows it as typed.
     Btn_Name->setText(Btn_Name->fontMetrics().elidedText(name, Qt::ElideRight, Width - 50).replace(u'&', u"&&"_qs));
-    Btn_Name->setToolTip(name);
+    SetPlainToolTip(Btn_Name, name);
     SetUserData(Btn_Name);
 }
 
@@ -665,9 +772,12 @@ TFrm_TileList::TFrm_TileList(QWidget* Parent, TTileKind Kind)
     SB_Tiles->setFrameShape(QFrame::NoFrame);
     SB_Tiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SB_Tiles->setWidgetResizable(false);
+    // The tiles lie on the work area's own colour.
+    SB_Tiles->viewport()->setAutoFillBackground(false);
     v_Content = new QWidget;
     v_Content->setObjectName(QStringLiteral("Lay_Tiles"));
     SB_Tiles->setWidget(v_Content);
+    v_Content->setAutoFillBackground(false); // the scroll area sets it
     SB_Tiles->viewport()->installEventFilter(this);
     v_Content->installEventFilter(this);
 
@@ -840,23 +950,24 @@ void TFrm_TileList::TileOpened(TFrm_TileInst* Tile)
 
 void TFrm_TileList::TileExpand(TFrm_TileInst* Tile, bool More)
 {
-    int bottom = int(v_UsedRows.size()) * (RowHeight + RowGap);
     for (TFrm_TileInst* t : v_UsedTiles)
         if (t != Tile && t->IsExpanded())
             t->ReduceHeight();
-    for (QWidget* r : v_UsedRows)
-        r->setFixedHeight(RowHeight);
-    if (More) {
+    if (More)
         Tile->ExpandHeight();
-        // The row grows to the full tile and lies in front of the rows below it.
-        QWidget* row = Tile->parentWidget();
-        row->setFixedHeight(std::max(RowHeight, Tile->height()));
-        row->raise();
-        bottom = std::max(bottom, row->y() + row->height());
-    } else {
+    else
         Tile->ReduceHeight();
+    // The row of the open tile grows to its full height and the rows below make room for it, so
+    // that no other tile shows through the details.
+    QWidget* grown = More ? Tile->parentWidget() : nullptr;
+    int y = 0;
+    for (QWidget* r : v_UsedRows) {
+        const int height = r == grown ? std::max(RowHeight, Tile->height()) : RowHeight;
+        r->setFixedHeight(height);
+        r->move(0, y);
+        y += height + RowGap;
     }
-    v_Content->resize(v_Content->width(), bottom);
+    v_Content->resize(v_Content->width(), y);
 }
 
 void TFrm_TileList::OpenMenu(TFrm_TileInst* Tile)
@@ -880,8 +991,11 @@ void TFrm_TileList::MenuCommand(int Command)
 {
     TFrm_TileInst* tile = v_MenuItem;
     HideMenu();
-    if (tile && tile->Object())
-        RunCommand(Command, tile->Object());
+    if (!tile || !tile->Object())
+        return;
+    // An earlier error goes; a command that fails says so again.
+    ClearErrorBar(v_Errors);
+    RunCommand(Command, tile->Object());
 }
 
 void TFrm_TileList::EnableGrid(bool Enable)
@@ -930,10 +1044,11 @@ void TFrm_TileList::AskExport(const std::function<void(const QString&)>& Export)
     const QString chosen = ExportChooser(window(), TBaseMsg::GetUnicodeString(54), ExportFileFilter());
     if (chosen.isEmpty())
         return;
+    const QString file = AddSuffix(chosen, QStringLiteral("exp"));
     try {
-        Export(AddSuffix(chosen, QStringLiteral("exp")));
+        Export(file);
     } catch (const TMetaDBException& e) {
-        ShowErrorText(v_Errors, e.Message());
+        ShowFileError(v_Errors, e, file, true);
     }
 }
 
@@ -1087,8 +1202,10 @@ void TFrm_Overview::FillLookupList(QListWidget* List, const QStringList& Names, 
 void TFrm_Overview::Lookup()
 {
     const QString pattern = LookupPattern(Txt_Name->text());
-    if (!pattern.isEmpty())
-        FillMatches(pattern);
+    if (pattern.isEmpty())
+        return;
+    ClearErrorBar(v_Errors);
+    FillMatches(pattern);
 }
 
 void TFrm_Overview::ShowContent(bool HasItems, int NoDataMsg, const std::function<void()>& ResetCmds)

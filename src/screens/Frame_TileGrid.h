@@ -5,6 +5,7 @@
 // panel. The client and project screens fill in what differs.
 
 #include "ClImage.h"
+#include "ScreenKit.h"
 
 #include <QImage>
 #include <QPointer>
@@ -33,6 +34,7 @@ namespace brisavent {
 class Cls_Client;
 class Cls_Project;
 class Cls_User;
+class TMetaDBException;
 class THoverRouter;
 class TRectangle;
 class TRepObject;
@@ -54,12 +56,25 @@ struct TManageCallbacks {
 // Asks for a file: (owner, title, filter) -> the chosen file name, empty when cancelled. Screens
 // keep one as a member so that tests can answer without a modal dialog.
 using TFileChooser = std::function<QString(QWidget* Owner, const QString& Title, const QString& Filter)>;
+// The file dialogs open in the folder last used for files of the same filter, and in the user's
+// home folder the first time.
 QString ChooseSaveFile(QWidget* Owner, const QString& Title, const QString& Filter);
 QString ChooseOpenFile(QWidget* Owner, const QString& Title, const QString& Filter);
+// The folder a dialog with Filter opens in, and the file chosen in the last one.
+QString StartFolder(const QString& Filter);
+void RememberFolder(const QString& Filter, const QString& Chosen);
 
-// File filters of exchange files and of pictures, in the current language.
+// File filters of exchange files and of pictures, in the current language. The picture filter
+// names every kind of picture that is read (PNG and JPEG).
 QString ExportFileFilter();
 QString PictureFileFilter();
+
+// Tells the user, in the error bar, why a file chosen for import (Writing false) or export
+// (Writing true) could not be used: in words the user can act on, naming only the file, never the
+// store's insides. A failure of the server is shown with its own message.
+void ShowFileError(TFrm_ShortMessage* Bar, const TMetaDBException& Error, const QString& FileName, bool Writing);
+// The message ShowFileError shows for a file store failure (0: a server failure, shown as is).
+int FileErrorMessage(const TMetaDBException& Error, const QString& FileName, bool Writing);
 
 // Control colours.
 constexpr std::uint32_t kTextColor = 0xFF4A4A4A;
@@ -71,17 +86,18 @@ constexpr std::uint32_t kErrorColor = 0xFFFF0000;
 // to that. A null picture stays null.
 QImage PreparePicture(const QImage& Source, double ControlWidth);
 
-// Shows a text that is not a catalogue message (an error's own text) in the error bar.
-void ShowErrorText(TFrm_ShortMessage* Bar, const QString& Text);
-
 // The search pattern of a typed text: trimmed, with a star appended unless it ends with one; empty
 // when nothing was typed.
 QString LookupPattern(const QString& Typed);
 
 // A field label in error is red, otherwise in the text colour.
 void SetLabelError(QLabel* Label, bool InError);
+bool LabelInError(const QLabel* Label);
 // A required field left empty: message MsgNr in the error bar, its label red, the focus in it.
-void ShowFieldError(TFrm_ShortMessage* Bar, int MsgNr, QLabel* Label, QWidget* Edit);
+// As soon as the field holds a text again, the label and the bar are cleared.
+void ShowFieldError(TFrm_ShortMessage* Bar, int MsgNr, QLabel* Label, QLineEdit* Edit);
+// Hides the error bar after an action that worked (null: no bar).
+void ClearErrorBar(TFrm_ShortMessage* Bar);
 void SetTextColor(QWidget* Control, std::uint32_t Color);
 
 // A white card with a blue title (a term) above a grid of fields, returned in Grid.
@@ -89,7 +105,7 @@ QWidget* MakeCard(QWidget* Parent, const char* Name, const QString& Title, QGrid
 
 // A label with a design text and font.
 QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int PixelSize = 13);
-QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent);
+
 
 // A picture control with its upload and delete icons. The picture is what the user sees; the
 // delete icon shows only while there is one.
@@ -126,12 +142,14 @@ void TPictureBox::ShowStored(T* Owner, bool (T::*Load)(TImageControl&))
 }
 
 // Reads a picture file chosen by the user and prepares it for a control of width ControlWidth: a
-// null picture when no file was chosen or it cannot be read.
+// null picture when no file was chosen or it is no PNG or JPEG picture (whatever its name says).
 QImage LoadPictureFile(const QString& FileName, double ControlWidth);
 
 // Asks for a picture file (dialog titled TitleMsg) and shows it in Box, prepared for a control of
-// width LimitWidth. Nothing changes when no readable file is chosen.
-void UploadPicture(TPictureBox* Box, const TFileChooser& Chooser, int TitleMsg, double LimitWidth, QWidget* Owner);
+// width LimitWidth. Nothing changes when no file is chosen; a file that is no picture is said so
+// in Bar.
+void UploadPicture(TPictureBox* Box, const TFileChooser& Chooser, int TitleMsg, double LimitWidth, QWidget* Owner,
+                   TFrm_ShortMessage* Bar);
 // Asks QuestionMsg with Screen disabled; Yes clears the picture of Box. The question closes and
 // Screen is enabled again whatever the answer.
 void AskClearPicture(TPictureBox* Box, int QuestionMsg, const TManageCallbacks& Callbacks, QWidget* Screen);

@@ -142,10 +142,7 @@ TFrm_Units::TFrm_Units(QWidget* Parent)
     rect->setObjectName(QStringLiteral("Rect_Restore"));
     auto* rectLayout = new QHBoxLayout(rect);
     rectLayout->setContentsMargins(0, 0, 0, 0);
-    Btn_Restore = new QPushButton(QStringLiteral("Restore defaults"), rect);
-    Btn_Restore->setObjectName(QStringLiteral("Btn_Restore"));
-    Btn_Restore->setFont(DesignFont(14));
-    Btn_Restore->setMinimumHeight(30);
+    Btn_Restore = MakeButton(QStringLiteral("Restore defaults"), "Btn_Restore", rect);
     rectLayout->addWidget(Btn_Restore);
     rectLayout->addStretch();
     restoreLayout->addWidget(Lbl_ExplainConversion);

@@ -4,6 +4,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 namespace brisavent {
@@ -34,6 +36,54 @@ QString HoverText(const QObject* Control)
 void SetHoverMessage(QObject* Control, int MsgNr)
 {
     SetHoverText(Control, TBaseMsg::GetUnicodeString(MsgNr));
+}
+
+QString PlainToolTip(const QString& Text, int MaxChars)
+{
+    if (Text.isEmpty())
+        return {};
+    QStringList lines;
+    QString rest = Text;
+    while (rest.size() > MaxChars) {
+        // The last blank within the line, kept at its end; else a cut inside the word.
+        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), MaxChars - 1);
+        cut = cut > 0 ? cut + 1 : MaxChars;
+        lines << rest.left(cut);
+        rest = rest.mid(cut);
+    }
+    lines << rest;
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    // Marked up by the program itself, so the tool tip never guesses from the user's text; blanks
+    // are kept as typed.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+void SetPlainToolTip(QWidget* Control, const QString& Text)
+{
+    if (Control)
+        Control->setToolTip(PlainToolTip(Text));
+}
+
+namespace {
+// A command button whose size keeps room around whatever caption it shows.
+class TCommandButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return QPushButton::sizeHint() + QSize(kButtonRoom, 0); }
+    QSize minimumSizeHint() const override { return QPushButton::minimumSizeHint() + QSize(kButtonRoom, 0); }
+};
+} // namespace
+
+QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent)
+{
+    auto* b = new TCommandButton(Text, Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setProperty("brisaventCommandButton", true);
+    b->setFont(DesignFont(14));
+    b->setMinimumHeight(30);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
 }
 
 TRectangle::TRectangle(QWidget* Parent, QColor Fill, QColor Border)
@@ -85,7 +135,10 @@ void THoverRouter::Watch(QWidget* Control, bool Deep)
 
 bool THoverRouter::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (v_Handler && (Event->type() == QEvent::Enter || Event->type() == QEvent::MouseMove)) {
+    if (v_Handler && Event->type() == QEvent::Leave) {
+        // Entering the next control (or moving over the owner) explains again.
+        v_Handler(nullptr);
+    } else if (v_Handler && (Event->type() == QEvent::Enter || Event->type() == QEvent::MouseMove)) {
         // A control without a text of its own explains through the nearest owner that has one.
         QObject* target = Watched;
         while (target && HoverText(target).isEmpty())

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+class QPushButton;
+
 
 namespace brisavent {
 
@@ -28,6 +30,19 @@ void SetHoverText(QObject* Control, const QString& Text);
 QString HoverText(const QObject* Control);
 // The hover text from catalogue message MsgNr.
 void SetHoverMessage(QObject* Control, int MsgNr);
+
+// A tool tip that shows Text exactly as written (a name typed by a user or read from a file is
+// never read as markup), broken into lines of at most MaxChars characters so that even a very long
+// name stays narrower than the screen. A line breaks after the last blank that fits, or inside a
+// word longer than a line.
+QString PlainToolTip(const QString& Text, int MaxChars = 60);
+void SetPlainToolTip(QWidget* Control, const QString& Text);
+
+// A command button with room around its caption in every language: its size follows the caption
+// it shows, translated or not. It carries the property "brisaventCommandButton".
+QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent);
+// The room a command button keeps on both sides of its caption together.
+constexpr int kButtonRoom = 24;
 
 // A filled rectangle with an optional border, the background of bars, panels and cards.
 class TRectangle : public QWidget {
@@ -55,6 +70,7 @@ public:
 };
 
 // Routes mouse entries and moves over the given widgets (and what they own) to a hover handler.
+// When the mouse leaves a watched widget the handler receives null: the explanation goes with it.
 class THoverRouter : public QObject {
 public:
     explicit THoverRouter(QObject* Parent = nullptr) : QObject(Parent) {}

@@ -77,6 +77,23 @@ TLoginResult TORO_Connection::Login(const QString& User, const QString& Password
     return key.isString() && !key.toString().isEmpty() ? TLoginResult::Accepted : TLoginResult::Refused;
 }
 
+QString TORO_Connection::AccountName() const
+{
+    const QJsonValue name = QJsonDocument::fromJson(v_Response)
+                                .object()
+                                .value(QStringLiteral("data"))
+                                .toObject()
+                                .value(QStringLiteral("attributes"))
+                                .toObject()
+                                .value(QStringLiteral("name"));
+    QString text = name.toString();
+    // A name is shown in one line: control characters become blanks.
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return text.simplified().left(200);
+}
+
 int CheckEmailAddress(const QString& Email)
 {
     const QString e = Email.trimmed();

@@ -23,6 +23,9 @@ public:
     TLoginResult Login(const QString& User, const QString& Password);
     // The last answer's body.
     const QByteArray& GetResponse() const { return v_Response; }
+    // The account's name from an accepted login's answer (its data.attributes.name): one line of
+    // at most 200 characters, empty when the portal gave none.
+    QString AccountName() const;
 
     // The request body, exactly as sent (UTF-8).
     static QByteArray LoginBody(const QString& User, const QString& Password);

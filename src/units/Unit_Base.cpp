@@ -4,6 +4,9 @@
 #include "MsgManager.h"
 #include "Units.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace brisavent {
 
 TBaseUnit::TBaseUnit(QString Word, int NameMsg, std::vector<TUnitEntry> Table)
@@ -82,16 +85,27 @@ QString TBaseUnit::DimValueAsString(double TheValue, int TheWidth) const
     return DimValueAsResString(TheValue, GetResolution(v_CurrentIndex), TheWidth);
 }
 
+QString TBaseUnit::WithUnit(const QString& Number, const QString& Unit)
+{
+    // A space stands between a number and its unit, as in "25.0 °C" and "2.8 l/s"; only the
+    // degree, minute and second marks follow it directly ("45°", and the inch as 19.69").
+    static const QString kDirect[] = {QStringLiteral("°"), QStringLiteral("′"), QStringLiteral("″"), QStringLiteral("'"),
+                                      QStringLiteral("\"")};
+    if (Unit.isEmpty() || std::find(std::begin(kDirect), std::end(kDirect), Unit) != std::end(kDirect))
+        return Number + Unit;
+    return Number + QLatin1Char(' ') + Unit;
+}
+
 QString TBaseUnit::DimValueAsUnitResString(double TheValue, int Resolution, int TheWidth) const
 {
-    return DimValueAsResString(TheValue, Resolution, TheWidth) + CurrentDimAsString();
+    return WithUnit(DimValueAsResString(TheValue, Resolution, TheWidth), CurrentDimAsString());
 }
 
 QString TBaseUnit::DimValueAsUnitString(double TheValue, bool ZeroIsChar, QChar ZeroChar, int TheWidth) const
 {
     if (ZeroIsChar && !(TheValue > 0))
         return QString(ZeroChar);
-    return DimValueAsString(TheValue, TheWidth) + CurrentDimAsString();
+    return WithUnit(DimValueAsString(TheValue, TheWidth), CurrentDimAsString());
 }
 
 const std::vector<TBaseUnit*>& TBaseUnit::All()

@@ -38,6 +38,7 @@ public:
     QString DimValueAsResString(double TheValue, int Resolution, int TheWidth = 0) const;
 
     QString DimValueAsString(double TheValue, int TheWidth = 0) const;
+    // The value followed by the current unit's text, a space between them (see WithUnit).
     QString DimValueAsUnitResString(double TheValue, int Resolution, int TheWidth = 0) const;
     QString DimValueAsUnitString(double TheValue, bool ZeroIsChar, QChar ZeroChar, int TheWidth = 0) const;
 
@@ -48,6 +49,10 @@ public:
     const TUnitEntry& Entry(int DimIndex) const { return v_Table.at(size_t(DimIndex)); }
 
     // Every quantity, in the order the units screen lists them; lookup by word.
+    // Number and Unit as shown together: a space between them, except for the marks °, ′ and ″
+    // (also written ' and "), which follow the number directly.
+    static QString WithUnit(const QString& Number, const QString& Unit);
+
     static const std::vector<TBaseUnit*>& All();
     static TBaseUnit* ByWord(const QString& Word);
 

@@ -404,6 +404,49 @@ TEST_F(ServerTest, AccountPagesCreateAccounts)
     res = v_Client->Post("/api/login", R"({ "meta": { "email": "ann@example.com", "password" : "p&ss word"}})", "application/vnd.api+json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
+    // The login answer carries the account's name: the program makes it the user's name.
+    const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
+    EXPECT_EQ(answer[QStringLiteral("data")][QStringLiteral("attributes")][QStringLiteral("name")].toString(), u"Ann O'Neil");
+}
+
+// The portal's pages look like the program and speak the language the program asks for ("lang"),
+// else the browser's; a refused form comes back in that language with what was typed, escaped.
+TEST_F(ServerTest, AccountPagesSpeakTheProgramsLanguage)
+{
+    StartServer();
+    struct Case {
+        std::string Path;
+        httplib::Headers Headers;
+        const char* Lang;
+        const char* Text;
+    };
+    const std::vector<Case> cases = {
+        {"/customer/account/create/", {}, "en", "Repeat password"},
+        {"/customer/account/create/?lang=fr", {}, "fr", "Répétez le mot de passe"},
+        {"/customer/account/create/?lang=PT", {}, "pt", "Repita a palavra-passe"},
+        {"/customer/account/create/", {{"Accept-Language", "de-DE,ro;q=0.8,en;q=0.5"}}, "ro", "Repetați parola"},
+        {"/customer/account/create/?lang=xx", {{"Accept-Language", "es-ES,es;q=0.9"}}, "es", "Repita la contraseña"},
+        {"/customer/account/forgotpassword/?lang=es", {}, "es", "¿Ha olvidado su contraseña?"},
+    };
+    for (const Case& c : cases) {
+        const auto res = v_Client->Get(c.Path, c.Headers);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << c.Path;
+        EXPECT_NE(res->body.find(std::string("<html lang=\"") + c.Lang + "\""), std::string::npos) << c.Path;
+        EXPECT_NE(res->body.find(c.Text), std::string::npos) << c.Path;
+        // The program's font and colours.
+        EXPECT_NE(res->body.find("Liberation Sans"), std::string::npos);
+        EXPECT_NE(res->body.find("#006FAD"), std::string::npos);
+    }
+    const auto res = v_Client->Post("/customer/account/create/?lang=fr",
+                                    "name=%3Cb%3EAnn%3C%2Fb%3E&email=bad&password=longenough&confirm=longenough&lang=fr",
+                                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_NE(res->body.find("Veuillez saisir une adresse e-mail valide."), std::string::npos);
+    EXPECT_NE(res->body.find("value=\"&lt;b&gt;Ann&lt;/b&gt;\""), std::string::npos) << res->body;
+    // The form keeps the language for its next answer.
+    EXPECT_NE(res->body.find("action=\"/customer/account/create/?lang=fr\""), std::string::npos);
 }
 
 TEST_F(ServerTest, LogsEveryRequest)

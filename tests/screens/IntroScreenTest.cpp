@@ -1,6 +1,7 @@
 #include "Frame_Intro.h"
 #include "Frame_ShortMessage.h"
 #include "MsgManager.h"
+#include "PreferenceStores.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,12 +26,16 @@ protected:
         TFrm_Intro::SetEmail(u"anne@example.com"_qs);
         TFrm_Intro::SetPassword(u"secret"_qs);
         TFrm_Intro::TCallbacks c;
-        c.Login = [this](const QString& email, const QString& password) {
+        c.Login = [this](const QString& email, const QString& password, QString& accountName) {
             v_LoginCalls << email + u'|' + password;
+            accountName = v_AccountName;
             return v_LoginResult;
         };
         c.LoadingState = [this] { return v_Loading; };
-        c.SwitchToManage = [this](const QString& email) { v_Managed = email; };
+        c.SwitchToManage = [this](const QString& email, const QString& name) {
+            v_Managed = email;
+            v_ManagedName = name;
+        };
         c.ReInitialize = [this] { ++v_ReInitialized; };
         c.HasOpenProject = [this] { return v_OpenProject; };
         c.SaveOpenProject = [this](bool save) { v_Saved = save ? 1 : 0; };
@@ -63,6 +68,8 @@ protected:
     TLoadingState v_Loading;
     QStringList v_LoginCalls;
     QString v_Managed;
+    QString v_ManagedName;
+    QString v_AccountName = u"Demo User"_qs;
     QString v_Page;
     int v_Retries = 0;
     int v_ReInitialized = 0;
@@ -110,6 +117,8 @@ TEST_F(IntroTest, SuccessfulLoginWaitsForTheAccountsThenSwitches)
     v_Loading.State = TLoadingState::Loaded;
     v_Intro.Timer_SynchroTimer();
     EXPECT_EQ(v_Managed, u"demo@example.com");
+    // The account's name travels with the e-mail to the shell.
+    EXPECT_EQ(v_ManagedName, u"Demo User");
     EXPECT_FALSE(v_Intro.IsWaiting());
     EXPECT_FALSE(v_Intro.IsDisconnected());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -174,9 +183,12 @@ TEST_F(IntroTest, DisconnectAsksAboutAnOpenProject)
 TEST_F(IntroTest, PortalPagesAndDownloadNotice)
 {
     v_Intro.findChild<QPushButton*>(u"Btn_ForgotPassword"_qs)->click();
-    EXPECT_EQ(v_Page, u"https://portal.example.com/customer/account/forgotpassword/");
+    EXPECT_EQ(v_Page, u"https://portal.example.com/customer/account/forgotpassword/?lang=en");
+    // The pages come in the language the program speaks.
+    TPreferences::SetLanguage(u"ro"_qs);
     v_Intro.findChild<QPushButton*>(u"Btn_CreateAccount"_qs)->click();
-    EXPECT_EQ(v_Page, u"https://portal.example.com/customer/account/create/");
+    TPreferences::SetLanguage(u"en"_qs);
+    EXPECT_EQ(v_Page, u"https://portal.example.com/customer/account/create/?lang=ro");
     EXPECT_FALSE(v_Intro.IsDownloading());
     v_Intro.SetupLogin(425, {u"Brisavent 4D"_qs, u"6.6"_qs, u"6.7"_qs});
     EXPECT_TRUE(v_Intro.IsDownloading());

@@ -3,6 +3,7 @@
 // the client and project editors, pictures, and translation.
 
 #include "../model/RecordsFixture.h"
+#include "ShownText.h"
 
 #include "ClSimProject.h"
 #include "DateTimeNumber.h"
@@ -16,10 +17,13 @@
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 #include "Translation.h"
+#include "MessageNumbers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +91,7 @@ protected:
     {
         QStringList names;
         for (TFrm_TileInst* t : List.Tiles())
-            names << t->NameButton()->toolTip();
+            names << ShownToolTip(t->NameButton()->toolTip());
         return names;
     }
 
@@ -170,28 +174,71 @@ TEST_F(ManageScreensTest, AUserWithoutClientsSeesTheNoDataPanelUntilAnImport)
     EXPECT_EQ(v_NewProjects, 1);
 }
 
-TEST_F(ManageScreensTest, AFailedImportShowsTheErrorAndChangesNothing)
+// A file that cannot be imported is explained in words the user can act on, naming only the file
+// (never the store's database names, signatures or the file's raw bytes), and changes nothing. The
+// next action that works takes the message away.
+TEST_F(ManageScreensTest, AFailedImportSaysWhatTheUserCanDoAndChangesNothing)
 {
-    NewClient(*v_User, QStringLiteral("Acme"));
+    Cls_Client* acme = NewClient(*v_User, QStringLiteral("Acme"));
+    NewProject(*acme, QStringLiteral("Plan"));
+    const QString good = Path(QStringLiteral("good.exp"));
+    acme->ExportSingleClient(good);
+    QFile in(good);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray exchange = in.readAll();
+    ASSERT_GT(exchange.size(), 40);
+    ASSERT_TRUE(exchange.startsWith(QByteArray("QUILL\0", 6)));
+    QByteArray newer = exchange;
+    newer[6] = 9; // the version after the signature
+    QByteArray random(300, Qt::Uninitialized);
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 197 + 89) % 256);
+
+    const auto write = [this](const char* Name, const QByteArray& Bytes) {
+        const QString file = Path(QString::fromLatin1(Name));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(Bytes);
+        return file;
+    };
+    QDir().mkpath(Path(QStringLiteral("folder.exp")));
+    struct Case {
+        QString File;
+        int Msg;
+    };
+    const Case cases[] = {
+        {Path(QStringLiteral("missing.exp")), msg::FileMissing},
+        {Path(QStringLiteral("folder.exp")), msg::FileNotReadable},
+        {write("random.exp", random), msg::FileNotExchange},
+        {write("six.txt", QByteArray("hello\n")), msg::FileNotExchange},
+        {write("cut.exp", exchange.left(exchange.size() / 2)), msg::FileDamaged},
+        {write("newer.exp", newer), msg::FileTooNew},
+    };
     auto screen = Clients();
-    const QString damaged = Path(QStringLiteral("damaged.exp"));
-    {
-        QFile out(damaged);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray(200, '\x5a'));
-    }
-    for (const QString& file : {Path(QStringLiteral("missing.exp")), damaged}) {
+    for (const Case& c : cases) {
         v_Errors.ShowErrorMessage(0);
-        screen->ImportChooser = [&](QWidget*, const QString&, const QString&) { return file; };
+        screen->ImportChooser = [&](QWidget*, const QString&, const QString&) { return c.File; };
         screen->Btn_ImportProjectClick();
-        EXPECT_FALSE(v_Errors.isHidden()) << file.toStdString();
-        // The bar shows the file store's own explanation.
-        QString expected;
-        EXPECT_NE(ErrorOf([&] { v_User->ImportClient(file); }, &expected), 0);
-        EXPECT_EQ(v_Errors.Text(), expected) << file.toStdString();
-        EXPECT_EQ(TileNames(*screen->ClientList()), QStringList({"Acme"})) << file.toStdString();
+        EXPECT_FALSE(v_Errors.isHidden()) << c.File.toStdString();
+        EXPECT_EQ(v_Errors.Text(), Msg(c.Msg, {QFileInfo(c.File).fileName()})) << v_Errors.Text().toStdString();
+        for (const char* inside : {"ExportImport", "QUILL", "Database", "$"})
+            EXPECT_FALSE(v_Errors.Text().contains(QLatin1String(inside))) << v_Errors.Text().toStdString();
+        EXPECT_EQ(TileNames(*screen->ClientList()), QStringList({"Acme"})) << c.File.toStdString();
         EXPECT_EQ(StoredCount(Cls_Client::TID), 1);
     }
+
+    // The next import that works clears the bar.
+    screen->ImportChooser = [&](QWidget*, const QString&, const QString&) { return good; };
+    screen->Btn_ImportProjectClick();
+    EXPECT_TRUE(v_Errors.isHidden());
+    EXPECT_EQ(StoredCount(Cls_Client::TID), 2);
+    // So does a search after a failure.
+    screen->ImportChooser = [&](QWidget*, const QString&, const QString&) { return cases[2].File; };
+    screen->Btn_ImportProjectClick();
+    ASSERT_FALSE(v_Errors.isHidden());
+    screen->NameEdit()->setText(QStringLiteral("Ac"));
+    screen->Lookup();
+    EXPECT_TRUE(v_Errors.isHidden());
 }
 
 TEST_F(ManageScreensTest, SearchAppendsAStarAndShowsTheFirstClientsProjects)
@@ -262,7 +309,7 @@ TEST_F(ManageScreensTest, TilesFlowInRowsByTheStepRuleAndComeFromThePool)
         ASSERT_EQ(list->Tiles().size(), 7u);
         for (size_t i = 0; i < 7; ++i) {
             TFrm_TileInst* tile = list->Tiles()[i];
-            EXPECT_EQ(tile->NameButton()->toolTip(), QStringLiteral("A%1").arg(i + 1));
+            EXPECT_EQ(ShownToolTip(tile->NameButton()->toolTip()), QStringLiteral("A%1").arg(i + 1));
             EXPECT_EQ(tile->x(), int(i % perRow) * 190) << width << " tile " << i;
             EXPECT_EQ(tile->parentWidget()->y(), int(i / perRow) * 83) << width << " tile " << i;
             EXPECT_EQ(tile->width(), 170);
@@ -286,15 +333,23 @@ TEST_F(ManageScreensTest, MoreInformationShowsTheDetailsOfOneTileOnly)
     NewProject(*acme, QStringLiteral("P1"));
     NewProject(*acme, QStringLiteral("P2"));
     NewClient(*v_User, QStringLiteral("Beta"));
-    auto screen = Clients();
+    Cls_Client* gamma = NewClient(*v_User, QStringLiteral("Gamma"));
+    auto screen = Clients(400); // two tiles a row
     TFrm_ClientList* list = screen->ClientList();
     TFrm_ClientInst* first = list->Tile(acme);
     TFrm_TileInst* second = list->Tiles()[1];
+    TFrm_TileInst* below = list->Tile(gamma);
+    const int belowAt = below->mapTo(list->Content(), QPoint(0, 0)).y();
     second->MoreButton()->click();
     first->MoreButton()->click();
     EXPECT_TRUE(first->IsExpanded());
     EXPECT_FALSE(second->IsExpanded());
     EXPECT_GT(first->height(), 75);
+    // The row below makes room: no tile lies under the open one.
+    EXPECT_GE(below->mapTo(list->Content(), QPoint(0, 0)).y(), first->mapTo(list->Content(), QPoint(0, 0)).y() + first->height());
+    first->LessButton()->click();
+    EXPECT_EQ(below->mapTo(list->Content(), QPoint(0, 0)).y(), belowAt);
+    first->MoreButton()->click();
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("Txt_ProjectCount"))->text(), QStringLiteral("2"));
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("Txt_LastChange"))->text(),
               FromDateTimeNumber(acme->GetLastChange()).toString(QStringLiteral("dd/MM/yyyy")));
@@ -305,12 +360,13 @@ TEST_F(ManageScreensTest, MoreInformationShowsTheDetailsOfOneTileOnly)
     // Sorted on date the most recent change comes first; the selection stays.
     acme->SetLastChange(45000);
     static_cast<Cls_Client*>(second->Object())->SetLastChange(46000);
+    gamma->SetLastChange(44000);
     list->Tiles()[0]->NameButton()->click();
     list->SortOnDate()->setChecked(true);
-    EXPECT_EQ(TileNames(*list), QStringList({"Beta", "Acme"}));
+    EXPECT_EQ(TileNames(*list), QStringList({"Beta", "Acme", "Gamma"}));
     EXPECT_TRUE(list->Tile(acme)->IsSelected());
     list->SortOnName()->setChecked(true);
-    EXPECT_EQ(TileNames(*list), QStringList({"Acme", "Beta"}));
+    EXPECT_EQ(TileNames(*list), QStringList({"Acme", "Beta", "Gamma"}));
     first = list->Tile(acme);
     second = list->Tiles()[1];
 
@@ -497,6 +553,10 @@ TEST_F(ManageScreensTest, ClientEditorRequiresANameAndMergesIntoANamesake)
     EXPECT_TRUE(IsRed(editor->NameLabel()));
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(acme->GetName(), QStringLiteral("Acme"));
+    // Mending the field takes the message and the red away at once.
+    name->setText(QStringLiteral("b"));
+    EXPECT_FALSE(IsRed(editor->NameLabel()));
+    EXPECT_TRUE(v_Errors.isHidden());
 
     name->setText(QStringLiteral(" beta "));
     editor->Btn_ContinueClick();
@@ -554,15 +614,38 @@ TEST_F(ManageScreensTest, PicturesAreSquaredCentredAndLimited)
     list->Menu()->Choose(TFrm_CommandMenu::Cmd_Edit);
     TFrm_EditClient* editor = list->Editor();
     EXPECT_TRUE(editor->Logo()->Delete()->isHidden());
+    // The filter offers what is read; the content decides, whatever the file's name says.
     const QString file = Path(QStringLiteral("logo.png"));
     ASSERT_TRUE(Picture(0xFF0000FF, 600, 200).save(file));
-    editor->PictureChooser = [&](QWidget*, const QString& title, const QString&) {
-        EXPECT_EQ(title, Msg(492));
-        return file;
+    const QString jpeg = Path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(Picture(0xFF00FF00, 90, 60).save(jpeg, "JPEG"));
+    const QString bitmap = Path(QStringLiteral("drawing.png"));
+    ASSERT_TRUE(Picture(0xFF00FF00, 90, 60).save(bitmap, "BMP"));
+    const QString text = Path(QStringLiteral("notes.jpg"));
+    {
+        QFile out(text);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not a picture");
+    }
+    QString chosen = file;
+    editor->PictureChooser = [&](QWidget*, const QString& title, const QString& filter) {
+        EXPECT_EQ(title, Msg(msg::ChooseClientLogo));
+        EXPECT_TRUE(filter.contains(QStringLiteral("*.png")) && filter.contains(QStringLiteral("*.jpg")));
+        return chosen;
     };
     editor->Img_UploadClientLogoClick();
     EXPECT_EQ(editor->Logo()->Picture().size(), QSize(300, 300));
     EXPECT_FALSE(editor->Logo()->Delete()->isHidden());
+    for (const QString& refused : {bitmap, text}) {
+        chosen = refused;
+        editor->Img_UploadClientLogoClick();
+        EXPECT_EQ(v_Errors.Text(), Msg(msg::NotAPicture, {QFileInfo(refused).fileName()}));
+        EXPECT_EQ(editor->Logo()->Picture().size(), QSize(300, 300)) << "the shown logo stays";
+    }
+    chosen = jpeg;
+    editor->Img_UploadClientLogoClick();
+    EXPECT_TRUE(v_Errors.isHidden());
+    EXPECT_EQ(editor->Logo()->Picture().size(), QSize(90, 90));
     editor->Img_DeleteClientLogoClick();
     EXPECT_EQ(v_Question, 497);
     Answer(true);
@@ -741,4 +824,19 @@ TEST_F(ManageScreensTest, TypedNamesAndDescriptionsShowAsTyped)
     auto* description = projectTile->findChild<QLabel*>(QStringLiteral("Txt_Description"));
     EXPECT_EQ(description->text(), QStringLiteral("<b>bold</b> & more"));
     EXPECT_EQ(description->textFormat(), Qt::PlainText);
+}
+
+// File dialogs open in the user's home folder, then in the folder last used for that kind of
+// file while it exists.
+TEST_F(ManageScreensTest, FileDialogsOpenInTheHomeOrTheLastUsedFolder)
+{
+    const QString exchange = ExportFileFilter();
+    const QString pictures = PictureFileFilter();
+    EXPECT_EQ(StartFolder(exchange), QDir::homePath());
+    QDir().mkpath(Path(QStringLiteral("exports")));
+    RememberFolder(exchange, Path(QStringLiteral("exports/acme.exp")));
+    EXPECT_EQ(StartFolder(exchange), QFileInfo(Path(QStringLiteral("exports"))).absoluteFilePath());
+    EXPECT_EQ(StartFolder(pictures), QDir::homePath()) << "each kind of file keeps its own folder";
+    QDir(Path(QStringLiteral("exports"))).removeRecursively();
+    EXPECT_EQ(StartFolder(exchange), QDir::homePath()) << "a folder that is gone is not offered";
 }

@@ -2,6 +2,7 @@
 // show, the open mark of projects and the question about unsaved project changes.
 
 #include "model/RecordsFixture.h"
+#include "screens/ShownText.h"
 
 #include "AppMetaData.h"
 #include "ProductCatalogue.h"
@@ -12,16 +13,30 @@
 #include "ClRoom.h"
 #include "ClSelSetting.h"
 #include "ClSimProject.h"
+#include "Frame_ClientOverview.h"
 #include "Frame_Message.h"
+#include "Frame_ProjectOverview.h"
 #include "Frame_ShortMessage.h"
 #include "MainUI.h"
 #include "MsgManager.h"
+#include "Frame_Intro.h"
+#include "FormTranslation.h"
 #include "PreferenceStores.h"
+#include "ScreenKit.h"
+#include "Translation.h"
+#include "MessageNumbers.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSet>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 
 #include <tuple>
 
@@ -64,6 +79,52 @@ protected:
         v_Window->MessagePanel()->findChild<QPushButton*>(QLatin1String(Yes ? "Btn_Yes" : "Btn_No"))->click();
     }
     void ChangeOpenProject() { v_Meta->GetDatabase(DB_SimulationProject)->SetHasChanged(true); }
+    // Gives Project a stored content that is no project file.
+    static void GiveDamagedContent(Cls_Project& Project)
+    {
+        Cls_Content content;
+        const QByteArray garbage("not a project file");
+        content.SetData(&garbage);
+        content.Insert();
+        Project.SetContent(&content);
+        Project.Update();
+    }
+    // Opens Project from the lookup of the Manage step, as a user would: a typed name, the
+    // project chosen among the first matching client's projects, "Open Project".
+    void OpenFromLookup(const QString& Typed, const QString& Project)
+    {
+        v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
+        ASSERT_EQ(Screen(), u"FClients");
+        auto* clients = static_cast<TFrm_ClientOverview*>(v_Window->CurrentScreen());
+        clients->NameEdit()->setText(Typed);
+        clients->Lookup();
+        const QList<QListWidgetItem*> found = clients->ClientProjects()->findItems(Project, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << Project.toStdString();
+        clients->ClientProjects()->setCurrentItem(found.front());
+        clients->findChild<QPushButton*>(u"Btn_OpenProject"_qs)->click();
+    }
+    // The project step's title and the Project and Configuration steps after Project was opened
+    // for Client.
+    void ExpectOpenWith(Cls_Client* Client, Cls_Project* Project)
+    {
+        EXPECT_EQ(v_Window->CurrentClient(), Client);
+        EXPECT_EQ(v_Window->CurrentProject(), Project);
+        EXPECT_EQ(v_Window->OpenLocalProject(), Project);
+        EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Config);
+        EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Project));
+        EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Config));
+        v_Window->EnterStep(TFrm_Brisavent::Item_Project);
+        ASSERT_EQ(Screen(), u"FProjects");
+        EXPECT_EQ(v_Window->CurrentScreen()->findChild<QLabel*>(u"Lbl_Title"_qs)->text(),
+                  TBaseMsg::GetUnicodeString(496, {Client->GetName()}));
+        auto* projects = static_cast<TFrm_ProjectOverview*>(v_Window->CurrentScreen());
+        ASSERT_NE(projects->ProjectList(), nullptr);
+        ASSERT_NE(projects->ProjectList()->Tile(Project), nullptr);
+        EXPECT_TRUE(projects->ProjectList()->Tile(Project)->IsSelected());
+        // The configuration can be entered again.
+        v_Window->EnterStep(TFrm_Brisavent::Item_Config);
+        EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Config);
+    }
     // The end of the desktop session may not be refused like a close while logged in, and it
     // keeps the open project's changes: on the server, or in the project file when the server
     // refuses them.
@@ -220,12 +281,7 @@ TEST_F(ShellSelectionTest, LoggingOutClosesTheOpenProject)
 
 TEST_F(ShellSelectionTest, ADamagedContentOpensNothingAndSaysWhy)
 {
-    Cls_Content content;
-    const QByteArray garbage("not a project file");
-    content.SetData(&garbage);
-    content.Insert();
-    v_Depot->SetContent(&content);
-    v_Depot->Update();
+    GiveDamagedContent(*v_Depot);
     v_Window->OpenClient(v_Acme);
     v_Window->OpenProject(v_Depot);
     EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Project);
@@ -233,7 +289,7 @@ TEST_F(ShellSelectionTest, ADamagedContentOpensNothingAndSaysWhy)
     EXPECT_EQ(v_Window->OpenLocalProject(), nullptr);
     EXPECT_FALSE(v_Depot->GetIsOpen());
     EXPECT_FALSE(v_Window->ShortError()->isHidden());
-    EXPECT_FALSE(v_Window->ShortError()->Text().isEmpty());
+    EXPECT_EQ(v_Window->ShortError()->Text(), TBaseMsg::GetUnicodeString(msg::ProjectContentDamaged, {u"Depot"_qs}));
 }
 
 TEST_F(ShellSelectionTest, AProjectMovedByTheEditorStaysGuardedAndSelected)
@@ -491,4 +547,252 @@ TEST_F(ShellRoomTest, AnotherProjectOrALogoutLeavesNoRoomBehind)
     EXPECT_EQ(v_Window->CurrentRange(), nullptr);
     EXPECT_EQ(v_Window->CurrentSubCat(), nullptr);
     EXPECT_EQ(v_Window->ShowProduct(), 0);
+}
+
+// Whichever way a project is opened, it becomes the current project of its own client and the
+// steps follow it: from the lookup with no client chosen yet (a fresh login), with another
+// client chosen, for a client just imported, and from the tiles.
+TEST_F(ShellSelectionTest, AProjectOpensWithItsOwnClientWhicheverWayItIsChosen)
+{
+    {
+        SCOPED_TRACE("lookup after login");
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(u"Acme"_qs, u"Tower"_qs));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(v_Acme, v_Tower));
+    }
+    {
+        SCOPED_TRACE("lookup with another client chosen");
+        v_Window->OpenClient(v_Bolt);
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(u"Acm"_qs, u"Depot"_qs));
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(v_Acme, v_Depot));
+    }
+    {
+        SCOPED_TRACE("lookup after an import");
+        const QString file = Path(u"acme.exp"_qs);
+        v_Acme->ExportSingleClient(file);
+        v_User->ImportClient(file);
+        Cls_Client* imported = nullptr;
+        for (const auto& c : v_User->GetAvailableClients(true))
+            if (c.get() != v_Acme && c.get() != v_Bolt)
+                imported = c.get();
+        ASSERT_NE(imported, nullptr);
+        ASSERT_NO_FATAL_FAILURE(OpenFromLookup(imported->GetName(), u"Tower"_qs));
+        ASSERT_EQ(imported->GetProjectCount(), 2);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(imported, v_Window->CurrentProject()));
+        EXPECT_TRUE(imported->OwnsProject(v_Window->CurrentProject()));
+    }
+    {
+        SCOPED_TRACE("tiles");
+        v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
+        auto* clients = static_cast<TFrm_ClientOverview*>(v_Window->CurrentScreen());
+        clients->ClientList()->Tile(v_Bolt)->NameButton()->click();
+        EXPECT_EQ(v_Window->CurrentClient(), v_Bolt);
+        v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
+        clients->ClientList()->Tile(v_Acme)->NameButton()->click();
+        ASSERT_EQ(Screen(), u"FProjects");
+        static_cast<TFrm_ProjectOverview*>(v_Window->CurrentScreen())->ProjectList()->Tile(v_Tower)->NameButton()->click();
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(v_Acme, v_Tower));
+    }
+}
+
+// Names typed by users or read from files are shown as typed wherever they appear: hover texts,
+// titles, the connection label, questions and notice bars. A very long name's hover text stays
+// narrow.
+TEST_F(ShellSelectionTest, UserTextsShowAsPlainTextEverywhere)
+{
+    const QString name = u"Café & Co <script>alert(1)</script>"_qs;
+    v_User->SetName(u"<i>Ann</i> & Bob"_qs);
+    v_Window->SetCurrentUser(v_User);
+    EXPECT_EQ(ShownLabel(v_Window->findChild<QLabel*>(u"Lbl_Connection"_qs)), u"<i>Ann</i> & Bob");
+    Cls_Client* cafe = NewClient(*v_User, name);
+    Cls_Project* plan = NewProject(*cafe, u"<b>Plan</b>"_qs);
+    v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
+
+    auto* clients = static_cast<TFrm_ClientOverview*>(v_Window->CurrentScreen());
+    ASSERT_EQ(Screen(), u"FClients");
+    EXPECT_EQ(ShownToolTip(clients->ClientList()->Tile(cafe)->NameButton()->toolTip()), name);
+
+    v_Window->OpenClient(cafe);
+    EXPECT_EQ(ShownLabel(v_Window->CurrentScreen()->findChild<QLabel*>(u"Lbl_Title"_qs)), TBaseMsg::GetUnicodeString(496, {name}));
+    auto* projects = static_cast<TFrm_ProjectOverview*>(v_Window->CurrentScreen());
+    EXPECT_EQ(ShownToolTip(projects->ProjectList()->Tile(plan)->NameButton()->toolTip()), u"<b>Plan</b>");
+
+    // The question about deleting the project names it as typed.
+    projects->ProjectList()->OpenMenu(projects->ProjectList()->Tile(plan));
+    projects->ProjectList()->Menu()->Choose(TFrm_CommandMenu::Cmd_Delete);
+    EXPECT_EQ(ShownLabel(v_Window->MessagePanel()->findChild<QLabel*>(u"Lbl_Message"_qs)),
+              TBaseMsg::GetUnicodeString(503, {u"<b>Plan</b>"_qs}));
+    Answer(false);
+
+    // A notice naming the project shows it as typed.
+    GiveDamagedContent(*plan);
+    v_Window->OpenProject(plan);
+    EXPECT_EQ(ShownLabel(v_Window->ShortError()->findChild<QLabel*>(u"Lbl_Message"_qs)),
+              TBaseMsg::GetUnicodeString(msg::ProjectContentDamaged, {u"<b>Plan</b>"_qs}));
+
+    // 300 characters: the hover text breaks into lines no wider than 60 characters.
+    QString longName;
+    for (int i = 0; longName.size() < 300; ++i)
+        longName += (i % 7 == 6 ? u"Supercalifragilisticexpialidociousandmore "_qs : u"Wing "_qs);
+    longName = longName.left(300);
+    const QString tip = PlainToolTip(longName);
+    EXPECT_EQ(ShownToolTip(tip), longName);
+    for (const QString& line : RenderedMarkup(tip).split(QLatin1Char('\n')))
+        EXPECT_LE(line.size(), 60) << line.toStdString();
+}
+
+// At 1280 x 720 every button and field of every step is in sight, or in a scroll area that is;
+// an error coming and going moves none of them.
+TEST_F(ShellSelectionTest, EveryStepIsUsableAt1280x720)
+{
+    v_Window->resize(1280, 720);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v_Window->size(), QSize(1280, 720));
+    const QRect visible = v_Window->rect();
+    const auto expectReachable = [&](const char* What) {
+        SCOPED_TRACE(What);
+        QCoreApplication::processEvents();
+        QWidget* screen = v_Window->CurrentScreen();
+        ASSERT_NE(screen, nullptr);
+        for (QWidget* w : screen->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w)))
+                continue;
+            // Inside a scroll area it is enough that the area is in sight.
+            QWidget* shown = w;
+            for (QWidget* p = w->parentWidget(); p && p != screen; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p))
+                    shown = area->viewport();
+            const QRect at(shown->mapTo(v_Window.get(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(visible.contains(at)) << w->objectName().toStdString() << " at " << at.x() << "," << at.y() << " "
+                                              << at.width() << "x" << at.height();
+        }
+    };
+    expectReachable("Manage");
+    v_Window->OpenClient(v_Acme);
+    expectReachable("Project");
+    v_Window->EditProject(v_Tower);
+    expectReachable("project editor");
+    v_Window->SwitchToNewProject();
+    expectReachable("new project");
+    v_Window->EnterStep(TFrm_Brisavent::Item_Units);
+    expectReachable("units");
+    v_Window->EnterStep(TFrm_Brisavent::Item_Login);
+    expectReachable("connect");
+
+    v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
+    QWidget* button = v_Window->CurrentScreen()->findChild<QPushButton*>(u"Btn_NewProject"_qs);
+    QCoreApplication::processEvents();
+    const QPoint before = button->mapTo(v_Window.get(), QPoint(0, 0));
+    v_Window->ShortError()->ShowErrorMessage(486);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->mapTo(v_Window.get(), QPoint(0, 0)), before);
+    v_Window->ShortError()->ShowErrorMessage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->mapTo(v_Window.get(), QPoint(0, 0)), before);
+}
+
+// The bottom bar explains the control under the mouse, and only while the mouse is on it.
+TEST_F(ShellSelectionTest, TheExplanationGoesWithTheMouse)
+{
+    QWidget* button = v_Window->CurrentScreen()->findChild<QPushButton*>(u"Btn_NewProject"_qs);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(v_Window->ShortExplain()->Text(), TBaseMsg::GetUnicodeString(302));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(v_Window->ShortExplain()->Text().isEmpty());
+}
+
+namespace {
+
+// The captions of a screen that translation looks up: labels, buttons, group titles and the items
+// of fixed lists, leaving out what holds user data and texts without a letter (bullets, numbers).
+void CollectCaptions(QObject* Object, QSet<QString>& Captions)
+{
+    if (Object->property("brisaventUserData").toBool())
+        return;
+    if (auto* w = qobject_cast<QWidget*>(Object); w && w->isVisible()) {
+        QStringList texts;
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->textFormat() != Qt::RichText)
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            texts << group->title();
+        if (auto* list = qobject_cast<QListWidget*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->item(i)->text();
+        for (const QString& t : texts)
+            if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); }))
+                Captions.insert(t);
+    }
+    for (QObject* child : Object->children())
+        CollectCaptions(child, Captions);
+}
+
+bool IsTerm(const QString& Text)
+{
+    for (int row = 1; row < TTranslation::RowCount(); ++row)
+        if (TTranslation::Cell(row, 1) == Text)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Every screen built so far, in each of the five languages: every caption is a term of the table
+// (so it is translated), and every command button keeps room around its translated caption.
+TEST_F(ShellSelectionTest, EveryScreenSpeaksEveryLanguage)
+{
+    v_Window->resize(1280, 720);
+    struct Visit {
+        const char* What;
+        std::function<void()> Go;
+    };
+    const std::vector<Visit> visits = {
+        {"connect", [&] { v_Window->EnterStep(TFrm_Brisavent::Item_Login); }},
+        {"download notice", [&] { static_cast<TFrm_Intro*>(v_Window->CurrentScreen())->SetupLogin(425, {u"Brisavent 4D"_qs, u"6.6"_qs, u"6.7"_qs}); }},
+        {"manage", [&] {
+             v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
+             auto* clients = static_cast<TFrm_ClientOverview*>(v_Window->CurrentScreen());
+             clients->ClientList()->Tile(v_Acme)->MoreButton()->click();
+             clients->ClientList()->OpenMenu(clients->ClientList()->Tile(v_Acme));
+         }},
+        {"client editor", [&] {
+             auto* clients = static_cast<TFrm_ClientOverview*>(v_Window->CurrentScreen());
+             clients->ClientList()->Menu()->Choose(TFrm_CommandMenu::Cmd_Edit);
+         }},
+        {"project", [&] {
+             v_Window->OpenClient(v_Acme);
+             static_cast<TFrm_ProjectOverview*>(v_Window->CurrentScreen())->ProjectList()->Tile(v_Tower)->MoreButton()->click();
+         }},
+        {"project editor", [&] { v_Window->EditProject(v_Tower); }},
+        {"question", [&] { v_Window->SetupQuestion(505, {}, nullptr); }},
+        {"units", [&] {
+             Answer(false);
+             v_Window->EnterStep(TFrm_Brisavent::Item_Units);
+         }},
+    };
+    for (int language = 1; language <= TTranslation::LanguageCount; ++language) {
+        SCOPED_TRACE(TTranslation::IndexToName(language).toStdString());
+        TPreferences::SetLanguage(TTranslation::IndexToName(language));
+        v_Window->TranslateMain();
+        for (const Visit& visit : visits) {
+            SCOPED_TRACE(visit.What);
+            visit.Go();
+            QCoreApplication::processEvents();
+            if (language == 1) {
+                QSet<QString> captions;
+                CollectCaptions(v_Window.get(), captions);
+                for (const QString& caption : captions)
+                    EXPECT_TRUE(IsTerm(caption)) << "not in the term table: " << caption.toStdString();
+            }
+            for (QPushButton* button : v_Window->findChildren<QPushButton*>()) {
+                if (!button->isVisible() || !button->property("brisaventCommandButton").toBool())
+                    continue;
+                const int needed = button->fontMetrics().horizontalAdvance(button->text()) + kButtonRoom;
+                EXPECT_GE(button->width(), needed) << button->objectName().toStdString() << " \"" << button->text().toStdString() << "\"";
+            }
+        }
+    }
+    TPreferences::SetLanguage(u"en"_qs);
 }

@@ -37,12 +37,12 @@ protected:
 
 TEST_F(UnitsScreenTest, TemperatureExamples)
 {
-    EXPECT_EQ(Example("Frm_Temperature", 0), u"25.0°C");
-    EXPECT_EQ(Example("Frm_Temperature", 1), u"77.0°F");
+    EXPECT_EQ(Example("Frm_Temperature", 0), u"25.0 °C");
+    EXPECT_EQ(Example("Frm_Temperature", 1), u"77.0 °F");
     Panel("Frm_Temperature")->Radio(1)->click();
     EXPECT_EQ(TTemperature::GetCurrentIndex(), 1);
-    EXPECT_EQ(Example("Frm_Temperature", 0), u"23.9°C");
-    EXPECT_EQ(Example("Frm_Temperature", 1), u"75.0°F");
+    EXPECT_EQ(Example("Frm_Temperature", 0), u"23.9 °C");
+    EXPECT_EQ(Example("Frm_Temperature", 1), u"75.0 °F");
     EXPECT_GT(v_Changes, 9);
 }
 
@@ -50,11 +50,11 @@ TEST_F(UnitsScreenTest, AirflowExamples)
 {
     Panel("Frm_Airflow")->Radio(5)->click();
     EXPECT_EQ(TAirflow::GetCurrentIndex(), 5);
-    EXPECT_EQ(Example("Frm_Airflow", 0), u"4.7l/s");
-    EXPECT_EQ(Example("Frm_Airflow", 5), u"10.00cfm");
+    EXPECT_EQ(Example("Frm_Airflow", 0), u"4.7 l/s");
+    EXPECT_EQ(Example("Frm_Airflow", 5), u"10.00 cfm");
     Panel("Frm_Airflow")->Radio(0)->click();
-    EXPECT_EQ(Example("Frm_Airflow", 1), u"3.6m³/h");
-    EXPECT_EQ(Example("Frm_Airflow", 0), u"1.0l/s");
+    EXPECT_EQ(Example("Frm_Airflow", 1), u"3.6 m³/h");
+    EXPECT_EQ(Example("Frm_Airflow", 0), u"1.0 l/s");
 }
 
 TEST_F(UnitsScreenTest, RestoreBringsBackTheDefaults)

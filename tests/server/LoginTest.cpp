@@ -58,6 +58,31 @@ TEST(Login, AnswersOfThePortal)
     EXPECT_EQ(last.Headers.find("Content-Type")->second, "application/vnd.api+json");
 }
 
+// The account's name of an accepted login, kept to one line; none when the portal gives none.
+TEST(Login, AccountNameOfTheAnswer)
+{
+    FakeServer portal;
+    struct Case { const char* body; const char16_t* name; };
+    const Case cases[]{
+        {R"({"meta":{"apiKey":"k"},"data":{"attributes":{"name":"Nina New"}}})", u"Nina New"},
+        {R"({"meta":{"apiKey":"k"},"data":{"attributes":{"name":" Ann\n\tB\u0007 "}}})", u"Ann B"},
+        {R"({"meta":{"apiKey":"k"},"data":{"attributes":{"name":42}}})", u""},
+        {R"({"meta":{"apiKey":"k"},"data":null})", u""},
+        {R"({"meta":{"apiKey":"k"}})", u""},
+    };
+    for (const Case& c : cases) {
+        portal.Set({200, c.body, "application/vnd.api+json"});
+        TORO_Connection connection(BaseOf(portal));
+        ASSERT_EQ(connection.Login(u"demo@example.com"_qs, u"x"_qs), TLoginResult::Accepted) << c.body;
+        EXPECT_EQ(connection.AccountName(), QString::fromUtf16(c.name)) << c.body;
+    }
+    portal.Set({200, std::string(R"({"meta":{"apiKey":"k"},"data":{"attributes":{"name":")") + std::string(500, 'x') + R"("}}})",
+                "application/vnd.api+json"});
+    TORO_Connection connection(BaseOf(portal));
+    ASSERT_EQ(connection.Login(u"demo@example.com"_qs, u"x"_qs), TLoginResult::Accepted);
+    EXPECT_EQ(connection.AccountName().size(), 200);
+}
+
 TEST(Login, UnreachablePortal)
 {
     int port = 0;

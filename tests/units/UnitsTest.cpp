@@ -71,12 +71,20 @@ TEST_F(UnitsTest, Formatting)
     TConversions::SetDecimalSeparator(QLatin1Char('.'));
     TAirflow::SetCurrentIndex(5);
     EXPECT_EQ(TAirflow::DimValueAsString(100), u"211.89");
-    EXPECT_EQ(TAirflow::DimValueAsUnitResString(100, 0), u"212cfm");
+    EXPECT_EQ(TAirflow::DimValueAsUnitResString(100, 0), u"212 cfm");
     TVelocity::SetCurrentIndex(0);
-    EXPECT_EQ(TVelocity::DimValueAsUnitString(0.25, true, QLatin1Char('-')), u"0.25m/s");
+    EXPECT_EQ(TVelocity::DimValueAsUnitString(0.25, true, QLatin1Char('-')), u"0.25 m/s");
     EXPECT_EQ(TVelocity::DimValueAsUnitString(0, true, QLatin1Char('-')), u"-");
     EXPECT_EQ(TVelocity::DimValueAsUnitString(-1, true, QLatin1Char(' ')), u" ");
-    EXPECT_EQ(TVelocity::DimValueAsUnitString(0, false, QLatin1Char('-')), u"0.00m/s");
+    EXPECT_EQ(TVelocity::DimValueAsUnitString(0, false, QLatin1Char('-')), u"0.00 m/s");
+    // The plane angle's marks follow the number directly; every other unit after a space.
+    EXPECT_EQ(TBaseUnit::WithUnit(u"45"_qs, u"°"_qs), u"45°");
+    EXPECT_EQ(TBaseUnit::WithUnit(u"12"_qs, u"′"_qs), u"12′");
+    EXPECT_EQ(TBaseUnit::WithUnit(u"30"_qs, u"″"_qs), u"30″");
+    EXPECT_EQ(TBaseUnit::WithUnit(u"19.69"_qs, u"\""_qs), u"19.69\"");
+    EXPECT_EQ(TBaseUnit::WithUnit(u"25.0"_qs, u"°C"_qs), u"25.0 °C");
+    EXPECT_EQ(TBaseUnit::WithUnit(u"1.0"_qs, u"°CΔT"_qs), u"1.0 °CΔT");
+    EXPECT_EQ(TBaseUnit::WithUnit(u"3"_qs, QString()), u"3");
     TConversions::SetDecimalSeparator(QLatin1Char(','));
     EXPECT_EQ(TAirflow::DimValueAsString(100), u"211,89");
     TConversions::SetDecimalSeparator(QLatin1Char('.'));
