@@ -1,3 +1,4 @@
+#include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 
@@ -12,14 +13,14 @@ QString Msg(int nr, const QStringList& params = {}, int language = 1)
 }
 }
 
-TEST(MessageCatalogue, HasExactly701MessagesNumberedFromOne)
+TEST(MessageCatalogue, HasEveryMessageNumberedFromOne)
 {
-    EXPECT_EQ(TMessageCatalogue::Count(), 701);
+    EXPECT_EQ(TMessageCatalogue::Count(), msg::LastMessage);
     EXPECT_EQ(Msg(1), u"Administration room");
     EXPECT_EQ(Msg(701), u"m³");
     EXPECT_EQ(Msg(99), u"\"");
     EXPECT_TRUE(Msg(0).isEmpty());
-    EXPECT_TRUE(Msg(702).isEmpty());
+    EXPECT_TRUE(Msg(msg::LastMessage + 1).isEmpty());
     EXPECT_TRUE(Msg(-5).isEmpty());
     // The maker's line: three parts joined by " | ".
     EXPECT_EQ(Msg(508).split(QStringLiteral(" | ")).size(), 3);
