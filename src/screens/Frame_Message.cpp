@@ -77,6 +77,8 @@ TFrm_Message::TFrm_Message(QWidget* Parent)
     box->addWidget(Lbl_Message);
     Lbl_Message->setFont(DesignFont(14));
     Lbl_Message->setWordWrap(true);
+    // Messages carry names users typed: never read them as markup.
+    Lbl_Message->setTextFormat(Qt::PlainText);
     Lbl_Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Lbl_Message->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Frame_Message.h"
 #include "Frame_ShortMessage.h"
+#include "LocalServerHome.h"
 #include "MainUI.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
@@ -185,14 +186,8 @@ TEST_F(MainWindowTest, TranslatesIntoTheStoredLanguage)
 // in through the login screen, the accounts arrive in the background, and Manage is entered.
 TEST(MainWindowLocalServer, LoginWithTheDemoAccountReachesManage)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(u"data"_qs)));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u"config"_qs)));
-    qputenv("BRISAVENT_SERVER_PROGRAM", BRISAVENT_SERVER);
-    qunsetenv("BRISAVENT_PRODUCT_SERVER");
+    test::TLocalServerHome home;
+    ASSERT_TRUE(home.IsValid());
     TPreferences::SetLanguage(u"en"_qs);
     {
         TFrm_Brisavent window;
@@ -216,9 +211,6 @@ TEST(MainWindowLocalServer, LoginWithTheDemoAccountReachesManage)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     TBaseMsg::SetLoadFunction(nullptr);
-    qputenv("XDG_DATA_HOME", savedData);
-    qputenv("XDG_CONFIG_HOME", savedConfig);
-    qunsetenv("BRISAVENT_SERVER_PROGRAM");
 }
 
 // The end of the desktop session reaches the program as SIGTERM: it ends like a normal close,
