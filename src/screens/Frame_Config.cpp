@@ -197,7 +197,7 @@ QWidget* TFrm_Config::Tree() const
 void TFrm_Config::DisplayTree(Cls_SimProject* TheSimProject)
 {
     if (TheSimProject != v_SimProject) {
-        CloseProject();
+        DropContent();
         v_SimProject = TheSimProject;
     }
     const bool empty = v_SimProject && v_SimProject->GetAvailableBuildings(false).empty();
@@ -785,11 +785,16 @@ void TFrm_Config::UnitChanged()
 
 void TFrm_Config::CloseProject()
 {
+    DropContent();
+    v_Client = nullptr;
+    v_Project = nullptr;
+}
+
+void TFrm_Config::DropContent()
+{
     HideMenus();
     ClosePanels();
     ReleaseRows();
-    v_Client = nullptr;
-    v_Project = nullptr;
     v_SimProject = nullptr;
     v_CurrBuilding = nullptr;
     v_CurrFloor = nullptr;

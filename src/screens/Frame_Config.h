@@ -109,6 +109,8 @@ private:
     void AddRow(TKind Kind, TRepObject* Object);
     void LayoutRows();
     void MakeDefaultObjects();
+    // Closes what is open on the content shown and forgets it.
+    void DropContent();
     // Drops the current objects and the selection when they are no longer in the project.
     void ForgetGone();
     // Object becomes the selection; the current building, storey and room follow from it.
