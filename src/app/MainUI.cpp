@@ -16,6 +16,7 @@
 #include "FormTranslation.h"
 #include "MetaException.h"
 #include "Frame_ClientOverview.h"
+#include "Frame_Config.h"
 #include "Frame_EditProject.h"
 #include "Frame_Intro.h"
 #include "Frame_ProjectOverview.h"
@@ -623,6 +624,10 @@ void TFrm_Brisavent::EnterStep(TStep Step)
             v_FrmClients->SetUser(v_CurrentUser, v_CurrentClient);
         else if (Step == Item_Project)
             v_FrmProjects->SetClient(v_CurrentClient, v_CurrentProject);
+        else if (Step == Item_Config) {
+            v_FrmConfig->SetClientAndProject(v_CurrentClient, v_CurrentProject);
+            v_FrmConfig->DisplayTree(v_CurrentSimProject.get());
+        }
         break;
     }
 }
@@ -702,6 +707,17 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             v_FrmProjects = new TFrm_ProjectOverview(Rect_Brisavent);
             v_FrmProjects->SetupUnit(Frm_ShortError, ManageCallbacks());
             screen = v_FrmProjects;
+        } else if (Step == Item_Config) {
+            v_FrmConfig = new TFrm_Config(Rect_Brisavent);
+            TConfigCallbacks c;
+            c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
+            c.OpenRoom = [this](Cls_Room* room) { OpenRoom(room); };
+            c.ResetPositioning = [this] { ResetPositioning(); };
+            c.SetupQuestion = [this](int nr, const QStringList& params, std::function<void(bool)> answer) {
+                return SetupQuestion(nr, params, std::move(answer));
+            };
+            v_FrmConfig->SetupUnit(Frm_ShortError, std::move(c));
+            screen = v_FrmConfig;
         } else if (Step == Item_Units) {
             v_FrmUnits = new TFrm_Units(Rect_Brisavent);
             v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, [this] { UnitChange(); });
@@ -735,6 +751,8 @@ void TFrm_Brisavent::ShowScreen(QWidget* Screen)
         v_FrmClients->DefineShortHelp();
     if (Screen == v_FrmProjects)
         v_FrmProjects->DefineShortHelp();
+    if (Screen == v_FrmConfig)
+        v_FrmConfig->DefineShortHelp();
     if (Screen == v_FrmIntro) {
         v_FrmIntro->DefineShortHelp();
         if (v_CurrentVersion) {
@@ -756,6 +774,8 @@ void TFrm_Brisavent::HideAllScreens()
         v_FrmClients->HideMenu();
     if (v_FrmProjects)
         v_FrmProjects->HideMenu();
+    if (v_FrmConfig)
+        v_FrmConfig->HideMenus();
     if (v_FrmEditProj && !v_FrmEditProj->isHidden()) {
         // Leaving the editor without opening the project: it is no longer being edited, so it
         // may be deleted again.
@@ -915,6 +935,8 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
         return;
     // The rooms of the content in memory go with it.
     v_CurrentSimRoom = nullptr;
+    if (v_FrmConfig)
+        v_FrmConfig->CloseProject();
     try {
         v_CurrentSimProject = v_CurrentProject->LoadProjectContent();
     } catch (const TMetaDBException& e) {
@@ -1176,6 +1198,8 @@ void TFrm_Brisavent::ReInitialize()
     v_CurrentClient = nullptr;
     v_CurrentProject = nullptr;
     v_OpenLocalProject = nullptr;
+    if (v_FrmConfig)
+        v_FrmConfig->CloseProject();
     v_CurrentSimProject.reset();
     SetConnectionText(QString());
     DisableStepsAfter(Item_Login);

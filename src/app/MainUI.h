@@ -23,6 +23,7 @@ namespace brisavent {
 
 struct TManageCallbacks;
 class TFrm_ClientOverview;
+class TFrm_Config;
 class TFrm_EditProject;
 class TFrm_Intro;
 class TFrm_Msgs;
@@ -228,6 +229,7 @@ private:
     TFrm_ClientOverview* v_FrmClients = nullptr;
     TFrm_ProjectOverview* v_FrmProjects = nullptr;
     TFrm_EditProject* v_FrmEditProj = nullptr;
+    TFrm_Config* v_FrmConfig = nullptr;
     QWidget* v_FrmRangeList = nullptr;
     QWidget* v_FrmDimProduct = nullptr;
     std::unique_ptr<TLocalServer> v_LocalServer;

@@ -74,6 +74,15 @@ constexpr int NotAPicture = 748;
 // Said by a second start on the same data folder, which then ends.
 constexpr int AlreadyRunning = 749;
 
+// The room data.
+constexpr int NegativeComfortDistance = 750;  // a comfort zone distance below 0
+constexpr int ReverberationTooShort = 751;    // $1: the shortest reverberation time of the room
+constexpr int HoverRoomNoiseRate = 752;       // the room panel's maximum noise rating field
+constexpr int HoverCloseExplanation = 753;    // the close button of the room type explanation
+// The configuration tree: what a building and a storey hold.
+constexpr int BuildingCounts = 754;           // $1 storeys, $2 rooms
+constexpr int FloorCounts = 755;              // $1 rooms
+
 } // namespace msg
 
 } // namespace brisavent

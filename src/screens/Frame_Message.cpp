@@ -79,6 +79,8 @@ TFrm_Message::TFrm_Message(QWidget* Parent)
     // Questions name the user's records ("Are you sure to delete the client ..."): plain text.
     Lbl_Message->setTextFormat(Qt::PlainText);
     Lbl_Message->setWordWrap(true);
+    // Messages carry names users typed: never read them as markup.
+    Lbl_Message->setTextFormat(Qt::PlainText);
     Lbl_Message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Lbl_Message->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

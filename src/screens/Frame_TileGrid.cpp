@@ -77,45 +77,6 @@ int Language()
     return TPreferences::GetLanguageIndex();
 }
 
-QString LinkStyle()
-{
-    return QStringLiteral("QPushButton { color: #006FAD; border: none; text-align: left; text-decoration: underline; }"
-                          "QPushButton:focus { outline: 1px dotted #006FAD; }");
-}
-
-// The icons of the screens, drawn rather than loaded so that they scale and need no files.
-QIcon DrawnIcon(char Kind, std::uint32_t Color = kSelectColor)
-{
-    QPixmap pm(24, 24);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Argb(Color), 2));
-    switch (Kind) {
-    case 'm': // menu: three dots
-        p.setBrush(Argb(Color));
-        for (int y : {5, 11, 17})
-            p.drawEllipse(QRectF(10, y, 3, 3));
-        break;
-    case 's': // search: a magnifying glass
-        p.drawEllipse(QRectF(3, 3, 12, 12));
-        p.drawLine(QPointF(13.5, 13.5), QPointF(21, 21));
-        break;
-    case 'u': // upload: an arrow up onto a tray
-        p.drawLine(QPointF(12, 3), QPointF(12, 16));
-        p.drawLine(QPointF(7, 8), QPointF(12, 3));
-        p.drawLine(QPointF(17, 8), QPointF(12, 3));
-        p.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(4, 20), QPointF(20, 20), QPointF(20, 15)}));
-        break;
-    default: // delete: a cross
-        p.setPen(QPen(Argb(kErrorColor), 2));
-        p.drawLine(QPointF(6, 6), QPointF(18, 18));
-        p.drawLine(QPointF(18, 6), QPointF(6, 18));
-        break;
-    }
-    return QIcon(pm);
-}
-
 QToolButton* IconButton(char Kind, const char* Name, QWidget* Parent)
 {
     auto* b = new QToolButton(Parent);
@@ -147,6 +108,57 @@ void RememberFolder(const QString& Filter, const QString& Chosen)
 {
     if (!Chosen.isEmpty())
         LastFolders()[Filter] = QFileInfo(Chosen).absolutePath();
+}
+
+QString LinkStyle()
+{
+    return QStringLiteral("QPushButton { color: #006FAD; border: none; text-align: left; text-decoration: underline; }"
+                          "QPushButton:focus { outline: 1px dotted #006FAD; }");
+}
+
+// The icons of the screens, drawn rather than loaded so that they scale and need no files.
+QIcon DrawnIcon(char Kind, std::uint32_t Color)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Argb(Color), 2));
+    switch (Kind) {
+    case 'm': // menu: three dots
+        p.setBrush(Argb(Color));
+        for (int y : {5, 11, 17})
+            p.drawEllipse(QRectF(10, y, 3, 3));
+        break;
+    case 's': // search: a magnifying glass
+        p.drawEllipse(QRectF(3, 3, 12, 12));
+        p.drawLine(QPointF(13.5, 13.5), QPointF(21, 21));
+        break;
+    case 'c': // collapse: a chevron pointing down
+        p.drawPolyline(QPolygonF({QPointF(7, 9), QPointF(12, 15), QPointF(17, 9)}));
+        break;
+    case 'e': // expand: a chevron pointing right
+        p.drawPolyline(QPolygonF({QPointF(9, 7), QPointF(15, 12), QPointF(9, 17)}));
+        break;
+    case 'i': // information: an i in a circle
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(12, 10.5), QPointF(12, 17));
+        p.setBrush(Argb(Color));
+        p.drawEllipse(QRectF(11, 6, 2, 2));
+        break;
+    case 'u': // upload: an arrow up onto a tray
+        p.drawLine(QPointF(12, 3), QPointF(12, 16));
+        p.drawLine(QPointF(7, 8), QPointF(12, 3));
+        p.drawLine(QPointF(17, 8), QPointF(12, 3));
+        p.drawPolyline(QPolygonF({QPointF(4, 15), QPointF(4, 20), QPointF(20, 20), QPointF(20, 15)}));
+        break;
+    default: // delete: a cross
+        p.setPen(QPen(Argb(kErrorColor), 2));
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    }
+    return QIcon(pm);
 }
 
 QString ChooseSaveFile(QWidget* Owner, const QString& Title, const QString& Filter)
@@ -434,7 +446,16 @@ QLineEdit* AddField(QGridLayout* Grid, const QString& Caption, const char* Label
 // Command menu
 
 TFrm_CommandMenu::TFrm_CommandMenu(QWidget* Parent, const char* Name, const std::array<int, 4>& HoverMsgs)
-    : QWidget(Parent), v_HoverMsgs(HoverMsgs)
+    : TFrm_CommandMenu(Parent, Name,
+                       {{"Item_Edit", "Edit", Cmd_Edit, HoverMsgs[0]},
+                        {"Item_Copy", "Copy", Cmd_Copy, HoverMsgs[1]},
+                        {"Item_Export", "Export", Cmd_Export, HoverMsgs[2]},
+                        {"Item_Delete", "Delete", Cmd_Delete, HoverMsgs[3]}})
+{
+}
+
+TFrm_CommandMenu::TFrm_CommandMenu(QWidget* Parent, const char* Name, std::vector<TMenuItem> Items)
+    : QWidget(Parent), v_Items(std::move(Items))
 {
     setObjectName(QLatin1String(Name));
     setAttribute(Qt::WA_StyledBackground);
@@ -446,20 +467,18 @@ TFrm_CommandMenu::TFrm_CommandMenu(QWidget* Parent, const char* Name, const std:
     Lst_Commands->setFrameShape(QFrame::NoFrame);
     Lst_Commands->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Lst_Commands->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const char* names[] = {"Item_Edit", "Item_Copy", "Item_Export", "Item_Delete"};
-    const char* texts[] = {"Edit", "Copy", "Export", "Delete"};
-    for (int i = 0; i < 4; ++i) {
-        auto* item = new QListWidgetItem(QLatin1String(texts[i]), Lst_Commands);
-        item->setData(Qt::UserRole, QLatin1String(names[i]));
+    for (const TMenuItem& i : v_Items) {
+        auto* item = new QListWidgetItem(QLatin1String(i.Text), Lst_Commands);
+        item->setData(Qt::UserRole, QLatin1String(i.Name));
         item->setSizeHint(QSize(140, 28));
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(Lst_Commands);
-    setFixedSize(150, 4 * 28 + 6);
+    setFixedSize(150, int(v_Items.size()) * 28 + 6);
     Lst_Commands->installEventFilter(this);
     Lst_Commands->viewport()->installEventFilter(this);
-    connect(Lst_Commands, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Choose(Lst_Commands->row(item) + 1); });
+    connect(Lst_Commands, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ChooseRow(Lst_Commands->row(item)); });
     hide();
 }
 
@@ -495,10 +514,15 @@ void TFrm_CommandMenu::CloseMenu()
 
 void TFrm_CommandMenu::Choose(int Command)
 {
-    if (Command < Cmd_Edit || Command > Cmd_Delete)
-        return;
-    if (v_Command)
+    const bool known = std::any_of(v_Items.begin(), v_Items.end(), [Command](const TMenuItem& i) { return i.Command == Command; });
+    if (known && v_Command)
         v_Command(Command);
+}
+
+void TFrm_CommandMenu::ChooseRow(int Row)
+{
+    if (Row >= 0 && Row < int(v_Items.size()))
+        Choose(v_Items[size_t(Row)].Command);
 }
 
 bool TFrm_CommandMenu::eventFilter(QObject* Watched, QEvent* Event)
@@ -509,8 +533,9 @@ bool TFrm_CommandMenu::eventFilter(QObject* Watched, QEvent* Event)
         if (QListWidgetItem* item = Lst_Commands->itemAt(at)) {
             const int row = Lst_Commands->row(item);
             Lst_Commands->setCurrentRow(row);
-            SetHoverMessage(Lst_Commands, v_HoverMsgs[size_t(row)]);
-            if (v_Hover && v_HoverMsgs[size_t(row)] != 0)
+            const int hover = v_Items[size_t(row)].HoverMsg;
+            SetHoverMessage(Lst_Commands, hover);
+            if (v_Hover && hover != 0)
                 v_Hover(Lst_Commands);
         }
     } else if (Event->type() == QEvent::Leave && Watched == Lst_Commands->viewport()) {
@@ -522,7 +547,7 @@ bool TFrm_CommandMenu::eventFilter(QObject* Watched, QEvent* Event)
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Choose(Lst_Commands->currentRow() + 1);
+            ChooseRow(Lst_Commands->currentRow());
             return true;
         }
     }

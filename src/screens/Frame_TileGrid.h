@@ -7,6 +7,7 @@
 #include "ClImage.h"
 #include "ScreenKit.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -80,6 +81,12 @@ int FileErrorMessage(const TMetaDBException& Error, const QString& FileName, boo
 constexpr std::uint32_t kTextColor = 0xFF4A4A4A;
 constexpr std::uint32_t kSelectColor = 0xFF006FAD;
 constexpr std::uint32_t kErrorColor = 0xFFFF0000;
+
+// The style of a flat button that reads as a link.
+QString LinkStyle();
+// The icons of the screens, drawn rather than loaded so that they scale and need no files: 'm'
+// menu, 's' search, 'c' collapse, 'e' expand, 'i' information, 'u' upload, anything else delete.
+QIcon DrawnIcon(char Kind, std::uint32_t Color = kSelectColor);
 
 // The picture placed, centred and scaled to fit, on a transparent square whose side is the larger
 // of its width and height; a square wider than three times ControlWidth (rounded) is scaled down
@@ -160,28 +167,42 @@ QLabel* AddRow(QGridLayout* Grid, const QString& Caption, const char* LabelName,
 QLineEdit* AddField(QGridLayout* Grid, const QString& Caption, const char* LabelName, const char* EditName,
                     QWidget* Parent, QLabel** Label = nullptr);
 
-// The command menu of a tile: a list box with Edit, Copy, Export and Delete.
+// A command menu: a list box of commands beside the tile or tree row it serves. A tile's menu has
+// Edit, Copy, Export and Delete.
 class TFrm_CommandMenu : public QWidget {
 public:
     enum TCommand { Cmd_Edit = 1, Cmd_Copy = 2, Cmd_Export = 3, Cmd_Delete = 4 };
 
-    // HoverMsgs: the hover texts of the four items (0: none).
+    // One item: its name (Item_...), English caption, command number and hover text (0: none).
+    struct TMenuItem {
+        const char* Name;
+        const char* Text;
+        int Command;
+        int HoverMsg;
+    };
+
+    // HoverMsgs: the hover texts of the four items of a tile's menu (0: none).
     TFrm_CommandMenu(QWidget* Parent, const char* Name, const std::array<int, 4>& HoverMsgs);
+    TFrm_CommandMenu(QWidget* Parent, const char* Name, std::vector<TMenuItem> Items);
     void SetupUnit(std::function<void(QObject*)> HoverControls, std::function<void(int Command)> Command);
     void DefineShortHelp() {}
     // Shows the menu next to Tile (right edge + 8, at its top, kept inside the window).
     void ShowFor(QWidget* Tile);
+    // The tile or row the menu was last shown for.
+    QWidget* ShownFor() const { return v_Tile; }
     void CloseMenu();
     QListWidget* List() const { return Lst_Commands; }
-    // Runs command Command (1..4) as a click on its item would.
+    // Runs command Command (one of the items') as a click on its item would.
     void Choose(int Command);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void ChooseRow(int Row);
+
     QListWidget* Lst_Commands;
-    std::array<int, 4> v_HoverMsgs;
+    std::vector<TMenuItem> v_Items;
     std::function<void(QObject*)> v_Hover;
     std::function<void(int)> v_Command;
     QPointer<QWidget> v_Tile;

@@ -1,3 +1,4 @@
+#include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 

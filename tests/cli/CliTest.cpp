@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "MessageNumbers.h"
 #include "ProcessRun.h"
 
 #include <QTemporaryDir>

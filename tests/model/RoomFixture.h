@@ -29,6 +29,32 @@ constexpr int kGrille = 9;     // exhaust
 constexpr int kSlot = 10;      // supply slot diffuser
 constexpr int kCorner = 11;    // supply corner displacement unit
 
+// Chooses a product of the kind with a quantity and mounting (sizes in mm), stored.
+inline Cls_SelSetting& Choose(Cls_Room& Room, int GrillKind, int ProductId, int Mounting, int Quantity,
+                              int Rows = 1, int DuctRowsOrCols = 0, int Length = 600, int Width = 300)
+{
+    Cls_SelSetting& s = *Room.FindSelSetting(GrillKind);
+    s.SetProductId(ProductId);
+    s.SetMounting(Mounting);
+    s.SetQuantity(Quantity);
+    s.SetRows(Rows);
+    s.SetDuctRowsOrCols(DuctRowsOrCols);
+    s.SetLength(Length);
+    s.SetWidth(Width);
+    s.Update();
+    return s;
+}
+
+// Builds the kind's walls for its setting as the positioning screen does.
+inline void Build(Cls_Room& Room, int GrillKind)
+{
+    Cls_SelSetting& s = *Room.FindSelSetting(GrillKind);
+    int rows = 0, cols = 0;
+    Room.FindRowsAndCols(s, rows, cols);
+    if (!Room.CheckWalls(GrillKind, s, rows, cols))
+        Room.AddWalls(GrillKind, s, rows, cols);
+}
+
 // A project with one building and storey, and a small catalogue of products.
 class RoomFixture : public RecordsTestBase {
 protected:
@@ -116,32 +142,6 @@ protected:
         Cls_Room* result = room.get();
         v_Floor->AddRoom(std::move(room));
         return result;
-    }
-
-    // Chooses a product of the kind with a quantity and mounting (sizes in mm), stored.
-    static Cls_SelSetting& Choose(Cls_Room& Room, int GrillKind, int ProductId, int Mounting, int Quantity,
-                                  int Rows = 1, int DuctRowsOrCols = 0, int Length = 600, int Width = 300)
-    {
-        Cls_SelSetting& s = *Room.FindSelSetting(GrillKind);
-        s.SetProductId(ProductId);
-        s.SetMounting(Mounting);
-        s.SetQuantity(Quantity);
-        s.SetRows(Rows);
-        s.SetDuctRowsOrCols(DuctRowsOrCols);
-        s.SetLength(Length);
-        s.SetWidth(Width);
-        s.Update();
-        return s;
-    }
-
-    // Builds the kind's walls for its setting as the positioning screen does.
-    static void Build(Cls_Room& Room, int GrillKind)
-    {
-        Cls_SelSetting& s = *Room.FindSelSetting(GrillKind);
-        int rows = 0, cols = 0;
-        Room.FindRowsAndCols(s, rows, cols);
-        if (!Room.CheckWalls(GrillKind, s, rows, cols))
-            Room.AddWalls(GrillKind, s, rows, cols);
     }
 
     static std::vector<double> Positions(const TSectionList& List)

@@ -6,6 +6,7 @@
 #include "Frame_Message.h"
 #include "Frame_ProjectOverview.h"
 #include "Frame_ShortMessage.h"
+#include "LocalServerHome.h"
 #include "MainUI.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
@@ -225,35 +226,7 @@ TEST_F(MainWindowTest, TranslatesIntoTheStoredLanguage)
 
 namespace {
 
-// A desktop of its own for the program: data and settings folders in a temporary home, the local
-// server started from the build.
-class LocalServerHome {
-public:
-    LocalServerHome()
-        : v_SavedData(qgetenv("XDG_DATA_HOME")), v_SavedConfig(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(v_Home.filePath(u"data"_qs)));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(v_Home.filePath(u"config"_qs)));
-        qputenv("BRISAVENT_SERVER_PROGRAM", BRISAVENT_SERVER);
-        qunsetenv("BRISAVENT_PRODUCT_SERVER");
-        TPreferences::SetLanguage(u"en"_qs);
-    }
-    ~LocalServerHome()
-    {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-        TBaseMsg::SetLoadFunction(nullptr);
-        qputenv("XDG_DATA_HOME", v_SavedData);
-        qputenv("XDG_CONFIG_HOME", v_SavedConfig);
-        qunsetenv("BRISAVENT_SERVER_PROGRAM");
-    }
-    QString Path(const QString& Name) const { return v_Home.filePath(Name); }
-
-private:
-    QTemporaryDir v_Home;
-    QByteArray v_SavedData;
-    QByteArray v_SavedConfig;
-};
+using LocalServerHome = test::TLocalServerHome;
 
 template <class T>
 T* Child(QWidget* Parent, const char* Name)

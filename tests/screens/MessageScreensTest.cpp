@@ -2,6 +2,7 @@
 #include "Frame_Message.h"
 #include "Frame_Msgs.h"
 #include "Frame_ShortMessage.h"
+#include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "ScreenKit.h"
 

@@ -1,0 +1,76 @@
+#pragma once
+// The checks a room's data must pass before the room is stored: airflows, temperatures, the room
+// and its comfort zone, the acoustic data and the maximum noise rating, in the order the room
+// panel asks them. Values are in the internal units (metres, l/s, °C, seconds); a value the user
+// typed that cannot be read is NaN and fails the check of its field. The same checks make the
+// room defaults of the preferences safe before a room is made from them.
+
+#include "PreferenceStores.h"
+
+#include <QStringList>
+
+#include <vector>
+
+namespace brisavent {
+
+// The fields of the room data a check can point at.
+enum class TRoomField {
+    Name,
+    SupplyAirflow,
+    ExhaustAirflow,
+    NoiseRate,
+    RoomSummerTemp,
+    JetSummerTemp,
+    RoomWinterTemp,
+    JetWinterTemp,
+    Width,
+    Depth,
+    Height,
+    DistLeft,
+    DistRight,
+    DistFront,
+    DistBack,
+    ZoneHeight,
+    Acoustic,
+};
+
+// How a room's acoustic data is meant (Fld_AcousticType).
+enum TAcousticKind { AK_RoomType = 0, AK_Reverberation = 1, AK_Absorption = 2 };
+
+// The outcome of a check: MsgNr 0 when it passed; otherwise the message with its parameters and
+// the fields in error, the first of them the one to correct.
+struct TRoomCheck {
+    int MsgNr = 0;
+    QStringList Params;
+    std::vector<TRoomField> Fields;
+    bool Failed() const { return MsgNr != 0; }
+};
+
+class TRoomDataCheck {
+public:
+    TRoomDataCheck() = delete;
+
+    // Two lengths that differ by less than this count as equal, so that a comfort zone whose
+    // distances add up to the room's size is not refused for a rounding residue.
+    static constexpr double LengthTolerance = 1e-9;
+
+    // Airflows (the exhaust only WithExhaust), temperatures, room size, comfort distances and the
+    // comfort zone, in that order; the first failure.
+    static TRoomCheck CheckValues(const TRoomDefs& Data, bool WithExhaust);
+    // The acoustic data of the kind (room type: the index, negative when none is chosen) for a
+    // room of that size, which has passed CheckValues.
+    static TRoomCheck CheckAcoustic(const TRoomDefs& Data, int AcousticKind, double AcousticData);
+    // The maximum noise rating: a value must be given (101) and be positive (105).
+    static TRoomCheck CheckNoiseRate(double NoiseRate);
+
+    // The shortest reverberation time a room of that size can have: the one whose absorption
+    // factor (Sabine) is 1.
+    static double MinReverberation(double Width, double Depth, double Height);
+
+    // Defaults from the preferences with every value that fails its check replaced by the
+    // program's own default; a comfort zone that does not fit the room falls back with the room
+    // size it is measured in. A room made from the result always passes CheckValues.
+    static TRoomDefs SafeRoomDefs(const TRoomDefs& Defaults);
+};
+
+} // namespace brisavent
