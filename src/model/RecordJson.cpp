@@ -2,6 +2,9 @@
 
 #include "MetaData.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <cmath>
@@ -59,6 +62,45 @@ bool FillRecordFromJson(TRepObject& Record, const QJsonObject& Object, QString& 
         default:
             break; // binary content is not carried in these objects
         }
+    }
+    return true;
+}
+
+QJsonObject WithoutIdentity(QJsonObject Object)
+{
+    Object.remove(QStringLiteral("ID"));
+    for (const QString& key : Object.keys())
+        if (key.endsWith(QLatin1String("_REF")))
+            Object.remove(key);
+    return Object;
+}
+
+bool ReadRecordFile(const QString& Path, const QString& ArrayKey, const std::function<std::unique_ptr<TRepObject>()>& Make,
+                    TObjectList& Records, QString& Error)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("cannot open %1").arg(Path);
+        return false;
+    }
+    if (file.size() > MaxRecordFileSize) {
+        Error = QStringLiteral("%1 is too large").arg(Path);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(ArrayKey).isArray()) {
+        Error = QStringLiteral("%1 is not a JSON object with an array \"%2\"").arg(Path, ArrayKey);
+        return false;
+    }
+    for (const QJsonValue& item : doc.object().value(ArrayKey).toArray()) {
+        std::unique_ptr<TRepObject> record = Make();
+        QString why;
+        if (!item.isObject() || !FillRecordFromJson(*record, item.toObject(), why)) {
+            Error = QStringLiteral("%1: %2").arg(Path, item.isObject() ? why : QStringLiteral("a record is not an object"));
+            return false;
+        }
+        Records.push_back(std::move(record));
     }
     return true;
 }
