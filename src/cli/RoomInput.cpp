@@ -182,12 +182,22 @@ TInputResult ApplySelection(Cls_Room& Room, int Kind, const std::vector<const Cl
     if (s.GetSlots() < 0 || s.GetSlots() > Cls_Product::MaxSlots)
         return Bad(Message, where + QStringLiteral("the slots must be 0 to %1").arg(Cls_Product::MaxSlots));
     const Cls_Product* product = Sizes.front();
+    // The sizes of one range share their mounting.
+    const std::vector<int> offered = OfferedRoomMountings(*product, s.GetQuantity());
+    if (values.contains(QLatin1String("Mounting"))
+        && std::find(offered.begin(), offered.end(), s.GetMounting()) == offered.end())
+        return Bad(Message, where + QStringLiteral("mounting %1 is not offered for this product and quantity")
+                                        .arg(s.GetMounting()));
     if (values.contains(QLatin1String("Ak"))) {
         if (!(s.GetAk() > 0))
             return Bad(Message, where + QStringLiteral("\"Ak\" must be positive"));
     } else {
+        // The row the sizing screen lists for the size given, or its first row for the quantity.
+        const bool sized = values.contains(QLatin1String("Length")) || values.contains(QLatin1String("Width"))
+                           || values.contains(QLatin1String("Slots"));
         const std::vector<TSizingRow> rows =
-            SizeBySize(Sizes, RequestFor(Room, Kind), s.GetLength(), s.GetWidth(), s.GetSlots());
+            sized ? SizeBySize(Sizes, RequestFor(Room, Kind), s.GetLength(), s.GetWidth(), s.GetSlots())
+                  : SizeByQuantity(Sizes, RequestFor(Room, Kind), s.GetQuantity());
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [&](const TSizingRow& r) { return r.Dims.Quantity == s.GetQuantity(); });
         if (row == rows.end()) {
@@ -197,23 +207,25 @@ TInputResult ApplySelection(Cls_Room& Room, int Kind, const std::vector<const Cl
         for (const Cls_Product* p : Sizes)
             if (p->GetID() == row->Dims.ProductId)
                 product = p;
-        s.SetAk(row->Dims.Ak);
-        s.SetUnitV0(row->Dims.UnitV0);
-        s.SetUnitDBA(row->Dims.UnitDBA);
-        s.SetUnitPD(row->Dims.UnitPD);
-        s.SetRoomNR(row->Dims.RoomNR);
+        const TSelProductDims& d = row->Dims;
+        s.SetAk(d.Ak);
+        s.SetUnitV0(d.UnitV0);
+        s.SetUnitDBA(d.UnitDBA);
+        s.SetUnitPD(d.UnitPD);
+        s.SetRoomNR(d.RoomNR);
+        if (!sized) {
+            s.SetLength(d.Length);
+            s.SetWidth(d.Width);
+            s.SetSlots(d.Slots);
+        }
         if (!values.contains(QLatin1String("Diam")))
-            s.SetDiam(row->Dims.Diameter);
+            s.SetDiam(d.Diameter);
         if (!values.contains(QLatin1String("Size")))
-            s.SetSize(row->Dims.DeviceSize);
+            s.SetSize(d.DeviceSize);
     }
     s.SetProductId(product->GetID());
-    const std::vector<int> offered = OfferedRoomMountings(*product, s.GetQuantity());
     if (!values.contains(QLatin1String("Mounting")))
         s.SetMounting(offered.front());
-    else if (std::find(offered.begin(), offered.end(), s.GetMounting()) == offered.end())
-        return Bad(Message, where + QStringLiteral("mounting %1 is not offered for this product and quantity")
-                                        .arg(s.GetMounting()));
     const bool duct = product->GetCategory() == PC_Duct;
     if (!values.contains(QLatin1String("Rows")) && !values.contains(QLatin1String("DuctRowsOrCols"))) {
         s.SetDuctRowsOrCols(duct ? 1 : 0);

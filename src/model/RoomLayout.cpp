@@ -44,16 +44,16 @@ bool RotationEnabled(const Cls_Product& Product, int Mounting, int DuctRowsOrCol
     }
 }
 
-bool ChooseFirstSize(Cls_Room& Room, int GrillKind, const std::vector<const Cls_Product*>& Sizes)
+bool ChooseFirstSize(Cls_Room& Room, int GrillKind, const std::vector<const Cls_Product*>& Sizes, int Quantity)
 {
-    if (Sizes.empty())
+    if (Sizes.empty() || Quantity < 1)
         return false;
     TSizingRequest request;
     request.RoomAirflow = GrillKind == GK_Exhaust ? Room.GetRoomExhaustAirflow() : Room.GetRoomSupplyAirflow();
     request.MaxNR = Room.GetMaxNoiseRate();
     request.SelIsVt = false;
     request.GivenXVz = kDefaultVt;
-    const std::vector<TSizingRow> rows = SizeByQuantity(Sizes, request, 1);
+    const std::vector<TSizingRow> rows = SizeByQuantity(Sizes, request, Quantity);
     if (rows.empty())
         return false;
     const Cls_Product* product = nullptr;

@@ -155,6 +155,7 @@ void TRoomSimulation::TraceSection(TSectionSimulation& Section, const TSimVals* 
             continue;
         }
         // A zone with a point that is not a number is left out, and so are its labels.
+        ++Section.DroppedZones;
         std::set<const TZone*> parts{zone.get()};
         for (const auto& secondary : zone->GetSecondaryZones())
             parts.insert(secondary.get());

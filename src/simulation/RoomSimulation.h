@@ -41,6 +41,8 @@ struct TSectionSimulation {
     std::unique_ptr<TResidualData> Residual; // velocity profile of the shown section only
     std::unique_ptr<TSimContext> Context;   // the labels and the shared data of the trace
     std::vector<std::unique_ptr<TZone>> Zones;
+    // Zones left out because a point or value of their trace was not a finite number.
+    int DroppedZones = 0;
 
     const std::vector<TSpeedData>& Labels() const;
 };
