@@ -4,6 +4,7 @@
 #include "BrisaventDB.h"
 #include "FileDBAccess.h"
 #include "MetaException.h"
+#include "Paths.h"
 #include "PreferenceStores.h"
 #include "ProductSizing.h"
 #include "RecordJson.h"
@@ -66,7 +67,7 @@ TInputResult LoadProducts(const QJsonObject& Supply, const QJsonObject* Exhaust,
     QString error;
     const bool sample = Supply.contains(QLatin1String("range")) || (Exhaust && Exhaust->contains(QLatin1String("range")));
     if (sample) {
-        const QString dir = SampleCatalogueDir();
+        const QString dir = platform::SampleCatalogueDir();
         if (dir.isEmpty())
             return Bad(Message, QStringLiteral("the sample catalogue is not installed"));
         if (!ReadRecordFile(dir + QStringLiteral("/products.json"), QStringLiteral("products"),
@@ -136,9 +137,17 @@ TInputResult ProductSizes(const QJsonObject& Block, int Kind, std::vector<const 
         sizeText = QString::number(size.toDouble(), 'g', 15);
     else if (!size.isUndefined())
         return Bad(Message, where + QStringLiteral("\"size\" must be a text or a number"));
+    // A withdrawn range, or one not yet valid, carries a mark after its name.
+    auto sameRange = [&range](const Cls_Product* P) {
+        const QString name = P->GetRange();
+        for (const QString& mark : {QString(), QStringLiteral("_Old"), QStringLiteral("_New")})
+            if (name.compare(range.toString() + mark, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
     bool rangeFound = false;
     for (const Cls_Product* p : TBrisaventDB::GetGrillList(Kind)) {
-        if (p->GetRange().compare(range.toString(), Qt::CaseInsensitive) != 0)
+        if (!sameRange(p))
             continue;
         rangeFound = true;
         if (size.isUndefined() || p->GetSize().compare(sizeText, Qt::CaseInsensitive) == 0)
@@ -324,37 +333,17 @@ bool ContourArray(const QJsonObject& Values, const char* Name, TSimVals& Result,
 TRoomInput::TRoomInput() = default;
 TRoomInput::~TRoomInput() = default;
 
-QString SampleCatalogueDir()
-{
-    const QString exeDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    for (const QString& candidate : {exeDir + QStringLiteral("/../share/brisavent/catalogue"),
-                                     QStringLiteral(BRISAVENT_SOURCE_DATA "/catalogue")})
-        if (QFileInfo(candidate).isDir())
-            return QDir::cleanPath(candidate);
-    return {};
-}
-
 TInputResult ReadJsonFile(const QString& Path, QJsonObject& Root, QString& Message)
 {
-    QFile file;
-    bool opened;
+    bool read;
     if (Path == QLatin1String("-")) {
-        opened = file.open(stdin, QIODevice::ReadOnly);
+        QFile in;
+        read = in.open(stdin, QIODevice::ReadOnly)
+               && ReadJsonObject(in, QStringLiteral("the standard input"), MaxInputSize, Root, Message);
     } else {
-        file.setFileName(Path);
-        opened = file.open(QIODevice::ReadOnly);
+        read = ReadJsonObjectFile(Path, MaxInputSize, Root, Message);
     }
-    if (!opened)
-        return Bad(Message, QStringLiteral("cannot open %1").arg(Path));
-    const QByteArray bytes = file.read(MaxInputSize + 1);
-    if (bytes.size() > MaxInputSize)
-        return Bad(Message, QStringLiteral("%1 is too large").arg(Path));
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return Bad(Message, QStringLiteral("%1 is not a JSON object").arg(Path));
-    Root = doc.object();
-    return TInputResult::Ok;
+    return read ? TInputResult::Ok : TInputResult::BadInput;
 }
 
 TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& Message)

@@ -26,9 +26,6 @@ class Cls_SimSetting;
 
 namespace brisavent::cli {
 
-// The sample catalogue: next to an installed program, else in the source tree it was built from.
-QString SampleCatalogueDir();
-
 struct TRoomInput {
     Cls_Room* Room = nullptr;                // owned below
     std::unique_ptr<Cls_SimProject> Project; // a room made from JSON: its project, building and storey

@@ -75,25 +75,44 @@ QJsonObject WithoutIdentity(QJsonObject Object)
     return Object;
 }
 
-bool ReadRecordFile(const QString& Path, const QString& ArrayKey, const std::function<std::unique_ptr<TRepObject>()>& Make,
-                    TObjectList& Records, QString& Error)
+bool ReadJsonObject(QIODevice& Device, const QString& Name, qint64 MaxSize, QJsonObject& Object, QString& Error)
+{
+    const QByteArray bytes = Device.read(MaxSize + 1);
+    if (bytes.size() > MaxSize) {
+        Error = QStringLiteral("%1 is too large").arg(Name);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        Error = QStringLiteral("%1 is not a JSON object").arg(Name);
+        return false;
+    }
+    Object = doc.object();
+    return true;
+}
+
+bool ReadJsonObjectFile(const QString& Path, qint64 MaxSize, QJsonObject& Object, QString& Error)
 {
     QFile file(Path);
     if (!file.open(QIODevice::ReadOnly)) {
         Error = QStringLiteral("cannot open %1").arg(Path);
         return false;
     }
-    if (file.size() > MaxRecordFileSize) {
-        Error = QStringLiteral("%1 is too large").arg(Path);
+    return ReadJsonObject(file, Path, MaxSize, Object, Error);
+}
+
+bool ReadRecordFile(const QString& Path, const QString& ArrayKey, const std::function<std::unique_ptr<TRepObject>()>& Make,
+                    TObjectList& Records, QString& Error)
+{
+    QJsonObject root;
+    if (!ReadJsonObjectFile(Path, MaxRecordFileSize, root, Error))
+        return false;
+    if (!root.value(ArrayKey).isArray()) {
+        Error = QStringLiteral("%1 has no array \"%2\"").arg(Path, ArrayKey);
         return false;
     }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject() || !doc.object().value(ArrayKey).isArray()) {
-        Error = QStringLiteral("%1 is not a JSON object with an array \"%2\"").arg(Path, ArrayKey);
-        return false;
-    }
-    for (const QJsonValue& item : doc.object().value(ArrayKey).toArray()) {
+    for (const QJsonValue& item : root.value(ArrayKey).toArray()) {
         std::unique_ptr<TRepObject> record = Make();
         QString why;
         if (!item.isObject() || !FillRecordFromJson(*record, item.toObject(), why)) {

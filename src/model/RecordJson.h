@@ -4,6 +4,7 @@
 
 #include "MetaData.h"
 
+#include <QIODevice>
 #include <QJsonObject>
 #include <QString>
 
@@ -22,6 +23,12 @@ bool FillRecordFromJson(TRepObject& Record, const QJsonObject& Object, QString& 
 // The object without its identity ("ID") and its links (members ending in "_REF"): what a caller
 // may set on a record that it links and stores itself.
 QJsonObject WithoutIdentity(QJsonObject Object);
+
+// Reads Device (open for reading; Name is what the messages call it) as one JSON object of at most
+// MaxSize bytes. False, with Error, for a larger input or one that is not a JSON object.
+bool ReadJsonObject(QIODevice& Device, const QString& Name, qint64 MaxSize, QJsonObject& Object, QString& Error);
+// The same for the file Path.
+bool ReadJsonObjectFile(const QString& Path, qint64 MaxSize, QJsonObject& Object, QString& Error);
 
 // Reads a catalogue file: a JSON object whose member ArrayKey is an array of records, each made
 // by Make and filled by FillRecordFromJson. Files over MaxRecordFileSize are refused. False, with

@@ -5,6 +5,7 @@
 #include "ResidualData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace brisavent {
@@ -219,7 +220,7 @@ bool TZone::ResetZone(const TSimContext& Context)
     v_HasComfortIntersection = false;
     v_ExhaustReached = false;
     v_Truncated = false;
-    v_AbsAngle = std::abs(setup.Angle);
+    v_AbsAngle = setup.Angle == INT_MIN ? INT_MAX : std::abs(setup.Angle);
     v_BlowAngle = setup.Angle * kDegToRad;
     v_OwnedSecZones.clear();
     v_SecZone1.clear();
@@ -1042,7 +1043,8 @@ void TZone::FloorFill(TSimContext& Context, const TTrace& T)
     const bool leftwards = v_ZoneType == TMoveDirection::XDecreases;
     TZonePoint p = v_CenterLine.back();
     double s = v_S;
-    const long maxSteps = long(std::fabs(v_ComfortRect.P2.X - v_ComfortRect.P1.X) / step) + 2;
+    const double span = std::fabs(v_ComfortRect.P2.X - v_ComfortRect.P1.X) / step;
+    const long maxSteps = std::isfinite(span) ? long(std::min(span, 1e7)) + 2 : 0;
     for (long k = 0; k <= maxSteps && (leftwards ? p.X >= v_ComfortRect.P1.X : p.X <= v_ComfortRect.P2.X); ++k) {
         const double u = s > 0 ? v_u0 * v_K1 * v_h0 / s : 0;
         if (!(u >= kStillAir))
