@@ -122,15 +122,21 @@ std::optional<double> TRoomSimulation::AverageResidualSpeed() const
     return v_Shown->Residual->GetAvgResidualSpeed();
 }
 
-std::unique_ptr<TSectionSimulation> TRoomSimulation::PrepareSection(Cls_Room& Room, int SimView, bool WithExhausts)
+std::unique_ptr<TSectionSimulation> TRoomSimulation::PrepareSection(Cls_Room& Room, int SimView, bool Shown)
 {
     auto section = std::make_unique<TSectionSimulation>();
     section->SimView = SimView;
     section->Setting = Room.FindSimSetting(SimView, v_ForSummer, v_ForSpeed);
     section->Projection = Room.GetProjectionData(SimView);
     section->Names = Cls_Room::GetProjectionStrings(SimView);
-    section->Diffusers = SnapshotDevices(Room.GetSimDevices(GK_Supply, SimView, section->SupplyDucts));
-    if (WithExhausts)
+    const std::vector<Cls_Device*> diffusers = Room.GetSimDevices(GK_Supply, SimView, section->SupplyDucts);
+    // The devices of the other section keep their abscissa there as their second one.
+    if (!Shown)
+        for (Cls_Device* device : diffusers)
+            device->SetSecSimX(device->GetSimX());
+    section->Diffusers = SnapshotDevices(diffusers);
+    const bool withExhausts = Shown && Room.GetSupplyAndExhaust();
+    if (withExhausts)
         section->Exhausts = SnapshotDevices(Room.GetSimDevices(GK_Exhaust, SimView, section->ExhaustDucts));
     if (section->Setting) {
         section->Setup = MakeJetSetup(Room, *section->Setting, SimView);
@@ -182,15 +188,10 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
         SimView = views.front();
 
     Room.DistributeAirflowAndProducts();
-    // The other section first: its devices keep their abscissa there as their second one.
-    if (views.size() == 2) {
-        const int otherView = SimView == 3 ? 1 : 3;
-        std::vector<Cls_Section*> ducts;
-        for (Cls_Device* device : Room.GetSimDevices(GK_Supply, otherView, ducts))
-            device->SetSecSimX(device->GetSimX());
-        v_Other = PrepareSection(Room, otherView, false);
-    }
-    v_Shown = PrepareSection(Room, SimView, Room.GetSupplyAndExhaust());
+    // The other section first (without exhaust grilles), then the one shown.
+    if (views.size() == 2)
+        v_Other = PrepareSection(Room, SimView == 3 ? 1 : 3, false);
+    v_Shown = PrepareSection(Room, SimView, true);
     if (!v_Shown->Setting)
         return kMsgNoSupplyRange;
     const Cls_SimSetting& setting = *v_Shown->Setting;

@@ -88,8 +88,9 @@ public:
     double ElapsedMs() const { return v_ElapsedMs; }
 
 private:
-    // The devices, zones and jet data of one section.
-    std::unique_ptr<TSectionSimulation> PrepareSection(Cls_Room& Room, int SimView, bool WithExhausts);
+    // The devices, zones and jet data of one section: the one shown (with the exhaust grilles of a
+    // room that has them) or the other one.
+    std::unique_ptr<TSectionSimulation> PrepareSection(Cls_Room& Room, int SimView, bool Shown);
     // Traces every zone of the section; zones that cannot be traced or come out inconsistent are
     // dropped with their labels.
     static void TraceSection(TSectionSimulation& Section, const TSimVals* DeltaTs);
