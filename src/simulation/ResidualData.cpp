@@ -169,8 +169,8 @@ struct TDiagonalGrid {
 };
 
 // The inner cells of a diagonal, slots Lo..Hi, of both quantities: all four neighbours exist.
-// Built for the baseline instruction set and for AVX2, chosen when the program starts; both give
-// the same numbers (no fused operations).
+// Built for the baseline instruction set, AVX2 and AVX-512, chosen when the program starts; all
+// give the same numbers (no fused operations).
 template <bool MinorIsJ>
 inline void InnerCellsOf(double* __restrict CurS, const double* __restrict PrevS, const double* __restrict NextS,
                          double* __restrict CurT, const double* __restrict PrevT, const double* __restrict NextT,
@@ -188,7 +188,7 @@ inline void InnerCellsOf(double* __restrict CurS, const double* __restrict PrevS
 }
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define BRISAVENT_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define BRISAVENT_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #else
 #define BRISAVENT_VECTOR_CLONES
 #endif
