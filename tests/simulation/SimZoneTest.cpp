@@ -316,6 +316,25 @@ TEST(SimZone, FreeJetNearTheCeilingAttaches)
     ExpectAllFinite(jet);
 }
 
+TEST(SimZone, ButterflyJetsSpreadBothWays)
+{
+    // The two jets of a butterfly diffuser at 30°: the one of the zone left of the device blows to
+    // the left, the other to the right.
+    TJetSetup setup = Section(6, 3, TJetType::RadialVertFree, 26, 16);
+    setup.Butterfly = true;
+    setup.Angle = 30;
+    const TJet left(setup, 3, 3, TJetFlow::Perpendicular, TMoveDirection::YDecreases, {{0, 0}, {3, 3}}, 0.025);
+    const TJet right(setup, 3, 3, TJetFlow::Perpendicular, TMoveDirection::YDecreases, {{3, 0}, {6, 3}}, 0.025);
+    for (const TZonePoint& p : left.Zone->GetCenterLine())
+        EXPECT_LE(p.X, 3);
+    for (const TZonePoint& p : right.Zone->GetCenterLine())
+        EXPECT_GE(p.X, 3);
+    EXPECT_LT(left.Zone->GetCenterLine()[10].X, 3);
+    EXPECT_GT(right.Zone->GetCenterLine()[10].X, 3);
+    ExpectAllFinite(left);
+    ExpectAllFinite(right);
+}
+
 TEST(SimZone, ContourTemperatures)
 {
     const TJetSetup cold = Section(6, 3, TJetType::CompactWall, 26, 16);
@@ -472,45 +491,42 @@ TEST_F(LayoutZones, DeviceFlows)
 TEST_F(LayoutZones, DirectionalDevicesTileTheSection)
 {
     // Two ceiling diffusers blowing both ways in a 6 m section, comfort zone from 0.5 to 5.5 m.
+    // Each blows left up to itself and right up to the middle between the devices; then the outer
+    // zones are fitted to the comfort zone.
+    struct Case {
+        const char* Name;
+        double First, Last;
+        std::vector<std::pair<double, double>> Spans;
+        std::vector<bool> Stops;
+    };
+    const Case cases[] = {
+        // Inside the comfort zone: the first device's right zone starts at its edge, the last
+        // device's left zone ends at it.
+        {"inside", 1.5, 4.5, {{0, 1.5}, {0.5, 3}, {3, 5.5}, {4.5, 6}}, {false, false, false, false}},
+        // Outside it: the inner jets stop at the comfort zone, the first device's outer jet ends at
+        // its edge and the last device's starts there.
+        {"outside", 0.3, 5.8, {{0, 0.5}, {0.3, 3.05}, {3.05, 5.8}, {5.5, 6}}, {false, true, true, false}},
+    };
     TJetSetup s = Section(6, 2.4, TJetType::CompactWall);
     s.Mounting = 1;
     s.Directions = 4;
-    const std::vector<TSimDevice> devices{At(0, 1.5), At(1, 4.5)};
-    const auto zones = GetPrimaryZones(s, devices);
-    ASSERT_EQ(zones.size(), 4u);
-    // Left of each device up to it, right of it up to the middle between the devices; then the
-    // outer zones are fitted to the comfort zone: the first device's right zone starts at its
-    // edge, the last device's left zone ends at it.
-    const std::vector<std::pair<double, double>> expected{{0, 1.5}, {0.5, 3}, {3, 5.5}, {4.5, 6}};
-    EXPECT_EQ(Spans(zones), expected);
-    EXPECT_EQ(zones[0]->GetFlow(), TJetFlow::LeftOnly);
-    EXPECT_EQ(zones[0]->GetZoneType(), TMoveDirection::XDecreases);
-    EXPECT_EQ(zones[1]->GetZoneType(), TMoveDirection::XIncreases);
-    for (const auto& z : zones)
-        EXPECT_EQ(z->GetAk(), 0.05);
-}
-
-TEST_F(LayoutZones, DevicesOutsideTheComfortZone)
-{
-    // The first device stands left of the comfort zone (0.5 m), the last right of it: their inner
-    // jets stop at the comfort zone, their outer ones end at its edge, and the last device's
-    // outer jet starts there.
-    TJetSetup s = Section(6, 2.4, TJetType::CompactWall);
-    s.Mounting = 1;
-    s.Directions = 4;
-    const std::vector<TSimDevice> devices{At(0, 0.3), At(1, 5.8)};
-    const auto zones = GetPrimaryZones(s, devices);
-    ASSERT_EQ(zones.size(), 4u);
-    const std::vector<std::pair<double, double>> expected{{0, 0.5}, {0.3, 3.05}, {3.05, 5.8}, {5.5, 6}};
-    EXPECT_EQ(Spans(zones), expected);
-    EXPECT_TRUE(zones[1]->GetStopAtComfortZone());
-    EXPECT_TRUE(zones[2]->GetStopAtComfortZone());
-    EXPECT_FALSE(zones[0]->GetStopAtComfortZone());
-    TZone* left = nullptr;
-    TZone* right = nullptr;
-    TZone::GetDiffuserZones(zones, devices[1].Device, left, right);
-    EXPECT_EQ(left, zones[2].get());
-    EXPECT_EQ(right, zones[3].get());
+    for (const Case& c : cases) {
+        const std::vector<TSimDevice> devices{At(0, c.First), At(1, c.Last)};
+        const auto zones = GetPrimaryZones(s, devices);
+        ASSERT_EQ(zones.size(), 4u) << c.Name;
+        EXPECT_EQ(Spans(zones), c.Spans) << c.Name;
+        for (size_t i = 0; i < zones.size(); ++i) {
+            EXPECT_EQ(zones[i]->GetStopAtComfortZone(), c.Stops[i]) << c.Name << " " << i;
+            EXPECT_EQ(zones[i]->GetFlow(), i % 2 == 0 ? TJetFlow::LeftOnly : TJetFlow::RightOnly);
+            EXPECT_EQ(zones[i]->GetZoneType(), i % 2 == 0 ? TMoveDirection::XDecreases : TMoveDirection::XIncreases);
+            EXPECT_EQ(zones[i]->GetAk(), 0.05);
+        }
+        TZone* left = nullptr;
+        TZone* right = nullptr;
+        TZone::GetDiffuserZones(zones, devices[1].Device, left, right);
+        EXPECT_EQ(left, zones[2].get());
+        EXPECT_EQ(right, zones[3].get());
+    }
 }
 
 TEST_F(LayoutZones, ButterflyAndPerpendicularDevices)
