@@ -7,6 +7,7 @@
 // so that tests can make them small.
 
 #include "BackendServer.h"
+#include "Paths.h"
 #include "Seed.h"
 #include "TableStore.h"
 
@@ -55,17 +56,6 @@ bool ParseListen(const QString& Text, QString& Host, int& Port)
     Host = host;
     Port = n;
     return true;
-}
-
-// The sample catalogue: next to an installed program, else in the source tree it was built from.
-QString DefaultCatalogueDir()
-{
-    const QString exeDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    for (const QString& candidate : {exeDir + QStringLiteral("/../share/brisavent/catalogue"),
-                                     QStringLiteral(BRISAVENT_SOURCE_DATA "/catalogue")})
-        if (QFileInfo(candidate).isDir())
-            return QDir::cleanPath(candidate);
-    return {};
 }
 
 } // namespace
@@ -123,7 +113,7 @@ int main(int argc, char** argv)
         server.Open();
         if (seed) {
             if (catalogue.isEmpty())
-                catalogue = DefaultCatalogueDir();
+                catalogue = brisavent::platform::SampleCatalogueDir();
             if (catalogue.isEmpty() || !QFileInfo(catalogue).isDir())
                 Note(QStringLiteral("no sample catalogue found; seeding accounts and version only"));
             for (const auto& [table, count] : SeedStore(server.Store(), catalogue))

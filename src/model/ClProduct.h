@@ -140,6 +140,11 @@ public:
     // The adjustable angle range: the horizontal one for a turned device (Rotation, slot
     // products excepted), else the vertical one. False, and all three 0, when not adjustable.
     bool HasAngleRange(bool Rotation, int& MinAngle, int& MaxAngle, int& StepAngle) const;
+    // The angles the lists offer for that range: MinAngle, MinAngle + StepAngle, ... up to
+    // MaxAngle (at most MaxAngleEntries of them); a step of 0 or less, or a maximum below the
+    // minimum, gives the minimum alone. Empty when not adjustable.
+    std::vector<int> GetAngleList(bool Rotation) const;
+    static constexpr int MaxAngleEntries = 361;
     // Blows perpendicular with both angles adjustable from 0 to the same maximum.
     bool HasButterflyBlow() const;
     // The smallest effective length (width) of the step grid reaching Target, at most the

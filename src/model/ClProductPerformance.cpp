@@ -517,6 +517,20 @@ bool Cls_Product::HasAngleRange(bool Rotation, int& MinAngle, int& MaxAngle, int
     return true;
 }
 
+std::vector<int> Cls_Product::GetAngleList(bool Rotation) const
+{
+    int lowest = 0, highest = 0, step = 0;
+    if (!HasAngleRange(Rotation, lowest, highest, step))
+        return {};
+    std::vector<int> angles{lowest};
+    if (step <= 0)
+        return angles;
+    for (long long angle = (long long)lowest + step; angle <= highest && int(angles.size()) < MaxAngleEntries;
+         angle += step)
+        angles.push_back(int(angle));
+    return angles;
+}
+
 bool Cls_Product::HasButterflyBlow() const
 {
     if (!v_CalcData)

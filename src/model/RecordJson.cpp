@@ -1,7 +1,12 @@
 #include "RecordJson.h"
 
+#include "RegularFile.h"
+
 #include "MetaData.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <cmath>
@@ -59,6 +64,67 @@ bool FillRecordFromJson(TRepObject& Record, const QJsonObject& Object, QString& 
         default:
             break; // binary content is not carried in these objects
         }
+    }
+    return true;
+}
+
+QJsonObject WithoutIdentity(QJsonObject Object)
+{
+    Object.remove(QStringLiteral("ID"));
+    for (const QString& key : Object.keys())
+        if (key.endsWith(QLatin1String("_REF")))
+            Object.remove(key);
+    return Object;
+}
+
+bool ReadJsonObject(QIODevice& Device, const QString& Name, qint64 MaxSize, QJsonObject& Object, QString& Error)
+{
+    const QByteArray bytes = Device.read(MaxSize + 1);
+    if (bytes.size() > MaxSize) {
+        Error = QStringLiteral("%1 is too large").arg(Name);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        Error = QStringLiteral("%1 is not a JSON object").arg(Name);
+        return false;
+    }
+    Object = doc.object();
+    return true;
+}
+
+bool ReadJsonObjectFile(const QString& Path, qint64 MaxSize, QJsonObject& Object, QString& Error)
+{
+    // Only regular files: a pipe or a device would make the reader wait or read for ever.
+    QFile file;
+    const platform::TOpenResult opened = platform::OpenRegularFile(file, Path);
+    if (opened != platform::TOpenResult::Opened) {
+        Error = opened == platform::TOpenResult::NotRegular ? QStringLiteral("%1 is not a regular file").arg(Path)
+                                                            : QStringLiteral("cannot open %1").arg(Path);
+        return false;
+    }
+    return ReadJsonObject(file, Path, MaxSize, Object, Error);
+}
+
+bool ReadRecordFile(const QString& Path, const QString& ArrayKey, const std::function<std::unique_ptr<TRepObject>()>& Make,
+                    TObjectList& Records, QString& Error)
+{
+    QJsonObject root;
+    if (!ReadJsonObjectFile(Path, MaxRecordFileSize, root, Error))
+        return false;
+    if (!root.value(ArrayKey).isArray()) {
+        Error = QStringLiteral("%1 has no array \"%2\"").arg(Path, ArrayKey);
+        return false;
+    }
+    for (const QJsonValue& item : root.value(ArrayKey).toArray()) {
+        std::unique_ptr<TRepObject> record = Make();
+        QString why;
+        if (!item.isObject() || !FillRecordFromJson(*record, item.toObject(), why)) {
+            Error = QStringLiteral("%1: %2").arg(Path, item.isObject() ? why : QStringLiteral("a record is not an object"));
+            return false;
+        }
+        Records.push_back(std::move(record));
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace brisavent::platform {
 
@@ -27,6 +28,16 @@ QString DataDir()
     const QString xdg = EnvPath("XDG_DATA_HOME");
     const QString base = xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : xdg;
     return base + QStringLiteral("/Brisavent");
+}
+
+QString SampleCatalogueDir()
+{
+    const QString exeDir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    for (const QString& candidate : {exeDir + QStringLiteral("/../share/brisavent/catalogue"),
+                                     QStringLiteral(BRISAVENT_SOURCE_DATA "/catalogue")})
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
+    return {};
 }
 
 } // namespace brisavent::platform

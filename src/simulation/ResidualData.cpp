@@ -74,7 +74,7 @@ bool TResidualData::InsideForSample(const TZonePoint& P) const
 
 void TResidualData::SetData(const TZonePoint& P, double Speed, double Temp)
 {
-    if (!InsideForSample(P))
+    if (!InsideForSample(P) || !std::isfinite(Speed) || !std::isfinite(Temp))
         return;
     const size_t c = Cell(ColumnAt(std::fabs(P.X - v_Comfort.P1.X), false), RowAt(P.Y, false));
     if (Speed > v_SpeedPoints[c]) {
@@ -86,7 +86,7 @@ void TResidualData::SetData(const TZonePoint& P, double Speed, double Temp)
 
 void TResidualData::InitSpeedData(const TZonePoint& ContourPoint, const TZonePoint& CenterPoint, double Speed)
 {
-    if (!InsideForSample(CenterPoint))
+    if (!InsideForSample(CenterPoint) || !std::isfinite(Speed))
         return;
     if (!(v_Comfort.P1.X <= ContourPoint.X && ContourPoint.X <= v_Comfort.P2.X))
         return;
@@ -102,38 +102,183 @@ void TResidualData::InitSpeedData(const TZonePoint& ContourPoint, const TZonePoi
     }
 }
 
-void TResidualData::Distribute()
-{
-    for (int pass = 0; pass < DistributePasses; ++pass) {
-        for (int i = 0; i < v_Columns; ++i) {
-            for (int j = 0; j < v_Rows; ++j) {
-                const size_t c = Cell(i, j);
-                if (v_AreSimulPoints[c])
-                    continue;
-                double speed = 0;
-                double temp = 0;
-                int n = 0;
-                auto add = [&](int ni, int nj) {
-                    const size_t k = Cell(ni, nj);
-                    speed += v_SpeedPoints[k];
-                    temp += v_TempPoints[k];
-                    ++n;
-                };
-                if (i > 0)
-                    add(i - 1, j);
-                if (i + 1 < v_Columns)
-                    add(i + 1, j);
-                if (j > 0)
-                    add(i, j - 1);
-                if (j + 1 < v_Rows)
-                    add(i, j + 1);
-                if (n > 0) {
-                    v_SpeedPoints[c] = speed / n;
-                    v_TempPoints[c] = temp / n;
-                }
-            }
+// The passes are Gauss-Seidel sweeps in the order i ascending and, within a column, j ascending:
+// a cell reads its left (i - 1) and lower (j - 1) neighbours as this pass left them and its right
+// and upper neighbours as the pass before did. So the cells of one anti-diagonal i + j = d do not
+// depend on each other, only on the diagonals d - 1 (this pass) and d + 1 (the pass before). The
+// passes therefore run diagonal by diagonal over a copy of the grid stored by diagonals, each
+// diagonal a contiguous run the compiler turns into vector code: d is the major index, the shorter
+// side of the grid the minor one, and a border of zeros stands in for the neighbours a cell lacks.
+// The inner cells of a diagonal have all four neighbours (the mean is the sum times 0.25, exactly
+// the sum divided by 4); only its two end cells lie on the grid's edge and are done one by one.
+// Cells a sample wrote are computed like the others and given their sample back before anything
+// reads them.
+//
+// Several passes run together, each two diagonals behind the one before: pass p + 1 does diagonal
+// d - 2 while pass p does d, which is all it needs (d - 1 of this pass and d - 3 of its own are
+// done, and d - 1 keeps pass p's values until pass p + 1 reaches it). The passes in flight touch a
+// narrow band of diagonals that stays in the cache, and their work interleaves.
+//
+// The arithmetic, including the order of the additions, is that of a straightforward sweep, so the
+// results are the same to the last bit.
+namespace {
+
+struct TDiagonalGrid {
+    int Columns = 0;    // i
+    int Rows = 0;       // j
+    bool MinorIsJ = true;
+    int Width = 0;      // slots per diagonal: the minor count and a zero on either side
+    int Diagonals = 0;  // Columns + Rows - 1
+    std::vector<double> Speed;
+    std::vector<double> Temp;
+    // Per diagonal: its minor range and the neighbour counts of its two end cells.
+    std::vector<int> Lo, Hi;
+    std::vector<double> LoCount, HiCount;
+    // Samples, grouped by diagonal: FirstSample[d] .. FirstSample[d + 1] - 1.
+    struct TSample {
+        size_t Pos;
+        double Speed;
+        double Temp;
+    };
+    std::vector<TSample> Samples;
+    std::vector<int> FirstSample;
+
+    TDiagonalGrid(int TheColumns, int TheRows)
+        : Columns(TheColumns), Rows(TheRows), MinorIsJ(TheRows <= TheColumns),
+          Width((TheRows <= TheColumns ? TheRows : TheColumns) + 2), Diagonals(TheColumns + TheRows - 1)
+    {
+        const size_t length = size_t(Diagonals + 2) * size_t(Width);
+        Speed.assign(length, 0.0);
+        Temp.assign(length, 0.0);
+        const int majorCount = MinorIsJ ? Columns : Rows;
+        const int minorCount = MinorIsJ ? Rows : Columns;
+        auto neighbours = [&](int I, int J) {
+            return double((I > 0) + (I + 1 < Columns) + (J > 0) + (J + 1 < Rows));
+        };
+        for (int d = 0; d < Diagonals; ++d) {
+            const int lo = std::max(0, d - (majorCount - 1)), hi = std::min(minorCount - 1, d);
+            Lo.push_back(lo);
+            Hi.push_back(hi);
+            LoCount.push_back(MinorIsJ ? neighbours(d - lo, lo) : neighbours(lo, d - lo));
+            HiCount.push_back(MinorIsJ ? neighbours(d - hi, hi) : neighbours(hi, d - hi));
         }
     }
+    int IOf(int D, int M) const { return MinorIsJ ? D - M : M; }
+    int JOf(int D, int M) const { return MinorIsJ ? M : D - M; }
+    size_t Pos(int D, int M) const { return size_t(D + 1) * size_t(Width) + size_t(M + 1); }
+};
+
+// The inner cells of a diagonal, slots Lo..Hi, of both quantities: all four neighbours exist.
+// Built for the baseline instruction set, AVX2 and AVX-512, chosen when the program starts; all
+// give the same numbers (no fused operations).
+template <bool MinorIsJ>
+inline void InnerCellsOf(double* __restrict CurS, const double* __restrict PrevS, const double* __restrict NextS,
+                         double* __restrict CurT, const double* __restrict PrevT, const double* __restrict NextT,
+                         int Lo, int Hi)
+{
+    for (int s = Lo; s <= Hi; ++s) {
+        // Left, right, lower, upper.
+        CurS[s] = (((MinorIsJ ? PrevS[s] : PrevS[s - 1]) + (MinorIsJ ? NextS[s] : NextS[s + 1]))
+                   + (MinorIsJ ? PrevS[s - 1] : PrevS[s]) + (MinorIsJ ? NextS[s + 1] : NextS[s]))
+                  * 0.25;
+        CurT[s] = (((MinorIsJ ? PrevT[s] : PrevT[s - 1]) + (MinorIsJ ? NextT[s] : NextT[s + 1]))
+                   + (MinorIsJ ? PrevT[s - 1] : PrevT[s]) + (MinorIsJ ? NextT[s + 1] : NextT[s]))
+                  * 0.25;
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define BRISAVENT_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define BRISAVENT_VECTOR_CLONES
+#endif
+
+BRISAVENT_VECTOR_CLONES void InnerCellsMinorJ(double* CurS, const double* PrevS, const double* NextS, double* CurT,
+                                              const double* PrevT, const double* NextT, int Lo, int Hi)
+{
+    InnerCellsOf<true>(CurS, PrevS, NextS, CurT, PrevT, NextT, Lo, Hi);
+}
+
+BRISAVENT_VECTOR_CLONES void InnerCellsMinorI(double* CurS, const double* PrevS, const double* NextS, double* CurT,
+                                              const double* PrevT, const double* NextT, int Lo, int Hi)
+{
+    InnerCellsOf<false>(CurS, PrevS, NextS, CurT, PrevT, NextT, Lo, Hi);
+}
+
+// One edge cell, in the order left, right, lower, upper, over its own neighbour count.
+inline void EdgeCell(double* Cur, const double* Prev, const double* Next, int S, bool MinorIsJ, double N)
+{
+    const double l = MinorIsJ ? Prev[S] : Prev[S - 1];
+    const double r = MinorIsJ ? Next[S] : Next[S + 1];
+    const double d = MinorIsJ ? Prev[S - 1] : Prev[S];
+    const double u = MinorIsJ ? Next[S + 1] : Next[S];
+    Cur[S] = (((l + r) + d) + u) / N;
+}
+
+// One pass over diagonal D.
+void PassDiagonal(TDiagonalGrid& G, int D)
+{
+    const int lo = G.Lo[size_t(D)], hi = G.Hi[size_t(D)];
+    const size_t w = size_t(G.Width);
+    const size_t row = size_t(D + 1) * w;
+    double* curS = G.Speed.data() + row;
+    double* curT = G.Temp.data() + row;
+    if (G.LoCount[size_t(D)] > 0) {
+        EdgeCell(curS, curS - w, curS + w, lo + 1, G.MinorIsJ, G.LoCount[size_t(D)]);
+        EdgeCell(curT, curT - w, curT + w, lo + 1, G.MinorIsJ, G.LoCount[size_t(D)]);
+    }
+    if (hi > lo + 1) {
+        if (G.MinorIsJ)
+            InnerCellsMinorJ(curS, curS - w, curS + w, curT, curT - w, curT + w, lo + 2, hi);
+        else
+            InnerCellsMinorI(curS, curS - w, curS + w, curT, curT - w, curT + w, lo + 2, hi);
+    }
+    if (hi > lo) {
+        EdgeCell(curS, curS - w, curS + w, hi + 1, G.MinorIsJ, G.HiCount[size_t(D)]);
+        EdgeCell(curT, curT - w, curT + w, hi + 1, G.MinorIsJ, G.HiCount[size_t(D)]);
+    }
+    for (int k = G.FirstSample[size_t(D)]; k < G.FirstSample[size_t(D) + 1]; ++k) {
+        const TDiagonalGrid::TSample& sample = G.Samples[size_t(k)];
+        G.Speed[sample.Pos] = sample.Speed;
+        G.Temp[sample.Pos] = sample.Temp;
+    }
+}
+
+// Passes that run together.
+constexpr int kPassesInFlight = 8;
+
+} // namespace
+
+void TResidualData::Distribute()
+{
+    TDiagonalGrid g(v_Columns, v_Rows);
+    g.FirstSample.assign(size_t(g.Diagonals) + 1, 0);
+    for (int d = 0; d < g.Diagonals; ++d) {
+        for (int m = g.Lo[size_t(d)]; m <= g.Hi[size_t(d)]; ++m) {
+            const size_t c = Cell(g.IOf(d, m), g.JOf(d, m));
+            const size_t p = g.Pos(d, m);
+            g.Speed[p] = v_SpeedPoints[c];
+            g.Temp[p] = v_TempPoints[c];
+            if (v_AreSimulPoints[c])
+                g.Samples.push_back({p, v_SpeedPoints[c], v_TempPoints[c]});
+        }
+        g.FirstSample[size_t(d) + 1] = int(g.Samples.size());
+    }
+    for (int first = 0; first < DistributePasses; first += kPassesInFlight) {
+        const int passes = std::min(kPassesInFlight, DistributePasses - first);
+        for (int step = 0; step < g.Diagonals + 2 * (passes - 1); ++step)
+            for (int k = 0; k < passes; ++k) {
+                const int d = step - 2 * k;
+                if (d >= 0 && d < g.Diagonals)
+                    PassDiagonal(g, d);
+            }
+    }
+    for (int d = 0; d < g.Diagonals; ++d)
+        for (int m = g.Lo[size_t(d)]; m <= g.Hi[size_t(d)]; ++m) {
+            const size_t c = Cell(g.IOf(d, m), g.JOf(d, m));
+            v_SpeedPoints[c] = g.Speed[g.Pos(d, m)];
+            v_TempPoints[c] = g.Temp[g.Pos(d, m)];
+        }
 }
 
 double TResidualData::GetAvgResidualSpeed() const

@@ -491,6 +491,36 @@ TEST_F(ProductPerformanceTest, DirectionCodesAndAngleRanges)
     EXPECT_FALSE(p.HasButterflyBlow());
 }
 
+// The angle lists: every step from the minimum to the maximum; a step of 0 or less, or a maximum
+// below the minimum, gives the minimum alone (never an endless list).
+TEST_F(ProductPerformanceTest, AngleLists)
+{
+    struct Case {
+        int Min, Max, Step;
+        std::vector<int> Angles;
+    };
+    const Case cases[] = {
+        {-30, 30, 15, {-30, -15, 0, 15, 30}}, {0, 45, 20, {0, 20, 40}}, {10, 10, 5, {10}},
+        {0, 45, 0, {0}},                     {0, 45, -5, {0}},        {30, 0, 5, {30}},
+    };
+    for (const Case& c : cases) {
+        TTestRange r;
+        r.Data->SetHasVAngle(1);
+        r.Data->SetVAngleMin(c.Min);
+        r.Data->SetVAngleMax(c.Max);
+        r.Data->SetVangleStep(c.Step);
+        EXPECT_EQ(r.AddSize().GetAngleList(false), c.Angles) << c.Min << ".." << c.Max << " by " << c.Step;
+    }
+    TTestRange wide;
+    wide.Data->SetHasVAngle(1);
+    wide.Data->SetVAngleMin(-2000000000);
+    wide.Data->SetVAngleMax(2000000000);
+    wide.Data->SetVangleStep(1);
+    EXPECT_EQ(int(wide.AddSize().GetAngleList(false).size()), Cls_Product::MaxAngleEntries);
+    TTestRange none;
+    EXPECT_TRUE(none.AddSize().GetAngleList(false).empty());
+}
+
 TEST_F(ProductPerformanceTest, DiffuserDimensionsAndShape)
 {
     struct Case {

@@ -169,4 +169,66 @@ TEST(ResidualData, MeasuringPointsReadTheirCells)
     EXPECT_EQ(human.GetSimResults()[0].TempAtPoint, 24);
 }
 
+// The averaging passes as a plain sweep: i ascending, j ascending, each cell no sample wrote
+// taking the mean of the neighbours it has, the left and lower ones as this pass left them.
+std::pair<std::vector<double>, std::vector<double>> ReferencePasses(const TResidualData& Grid)
+{
+    const int cols = Grid.GetColumnCount(), rows = Grid.GetRowCount();
+    std::vector<double> speed, temp;
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < rows; ++j) {
+            speed.push_back(Grid.GetSpeed(i, j));
+            temp.push_back(Grid.GetTemp(i, j));
+        }
+    const auto at = [rows](int I, int J) { return size_t(I) * size_t(rows) + size_t(J); };
+    for (int pass = 0; pass < TResidualData::DistributePasses; ++pass)
+        for (int i = 0; i < cols; ++i)
+            for (int j = 0; j < rows; ++j) {
+                if (Grid.IsSimulated(i, j))
+                    continue;
+                double s = 0, t = 0;
+                int n = 0;
+                for (auto [ni, nj] : {std::pair{i - 1, j}, {i + 1, j}, {i, j - 1}, {i, j + 1}})
+                    if (ni >= 0 && ni < cols && nj >= 0 && nj < rows) {
+                        s += speed[at(ni, nj)];
+                        t += temp[at(ni, nj)];
+                        ++n;
+                    }
+                if (n > 0) {
+                    speed[at(i, j)] = s / n;
+                    temp[at(i, j)] = t / n;
+                }
+            }
+    return {speed, temp};
+}
+
+// Grids of every shape (one cell, one row, one column, wider than high, higher than wide) with
+// samples scattered over them and a contour run: the passes give what a plain sweep gives.
+TEST(ResidualData, DistributeMatchesAPlainSweep)
+{
+    struct Shape {
+        double W, H;
+    };
+    const Shape shapes[] = {{0, 0}, {0.2, 0}, {0, 0.3}, {0.04, 0.02}, {1.3, 0.5}, {0.5, 1.3}, {3.0, 1.8}, {0.42, 0.42}};
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xFFFF) / 65536.0;
+    };
+    for (const Shape& s : shapes) {
+        TResidualData grid(Zone(1, 0, 1 + s.W, s.H), 21);
+        for (int k = 0; k < 12; ++k)
+            grid.SetData({1 + s.W * next(), s.H * next()}, 0.1 + next(), 15 + 10 * next());
+        grid.InitSpeedData({1 + s.W * 0.3, s.H * 0.9}, {1 + s.W * 0.3, s.H * 0.1}, 0.3);
+        const auto [speed, temp] = ReferencePasses(grid);
+        grid.Distribute();
+        size_t k = 0;
+        for (int i = 0; i < grid.GetColumnCount(); ++i)
+            for (int j = 0; j < grid.GetRowCount(); ++j, ++k) {
+                ASSERT_EQ(grid.GetSpeed(i, j), speed[k]) << s.W << " x " << s.H << " at " << i << "," << j;
+                ASSERT_EQ(grid.GetTemp(i, j), temp[k]) << s.W << " x " << s.H << " at " << i << "," << j;
+            }
+    }
+}
+
 } // namespace

@@ -1,0 +1,106 @@
+#pragma once
+// One simulation of a room: what the simulation screen runs for the section, season and profile
+// it shows, and what the report and the command line run the same way. The room's airflow is
+// shared out over its devices; the other section (when the layout allows two) and the shown one
+// get their devices and primary zones and are traced, each with its own labels; a velocity
+// profile fills the residual grid of the shown section's comfort zone, gives the occupant's
+// measuring points their velocity, temperature and draught rate and computes the sound at the
+// occupant; duplicate labels are removed.
+//
+// The simulation owns everything it makes (zones, labels, residual grid, the occupant's results);
+// the views and the report read them. It changes the room only as the screen does: the devices'
+// airflow and section data, the figure's position when it had to move, the shown section, and
+// the room's acoustic data when it had none.
+
+#include "HumanMeasuringPoints.h"
+#include "ResidualData.h"
+#include "RoomZones.h"
+#include "SimZone.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace brisavent {
+
+class Cls_Room;
+class Cls_Section;
+class Cls_SimSetting;
+
+// The simulation of one section.
+struct TSectionSimulation {
+    int SimView = 3;
+    Cls_SimSetting* Setting = nullptr;      // owned by the room
+    TProjectionData Projection;
+    TProjectionStrings Names;
+    TJetSetup Setup;
+    std::vector<TSimDevice> Diffusers;
+    std::vector<TSimDevice> Exhausts;
+    std::vector<Cls_Section*> SupplyDucts;  // owned by the walls
+    std::vector<Cls_Section*> ExhaustDucts;
+    std::unique_ptr<TResidualData> Residual; // velocity profile of the shown section only
+    std::unique_ptr<TSimContext> Context;   // the labels and the shared data of the trace
+    std::vector<std::unique_ptr<TZone>> Zones;
+    // Zones left out because a point or value of their trace was not a finite number.
+    int DroppedZones = 0;
+
+    const std::vector<TSpeedData>& Labels() const;
+};
+
+class TRoomSimulation {
+public:
+    TRoomSimulation() = default;
+    ~TRoomSimulation();
+    TRoomSimulation(const TRoomSimulation&) = delete;
+    TRoomSimulation& operator=(const TRoomSimulation&) = delete;
+
+    // 0 when the room can be simulated; else the message that says why not: no supply product
+    // or no supply device placed (108), no exhaust product or grille in a room with both (106),
+    // devices that stick out of their surface (656) or overlap (657). Loads nothing: the walls
+    // are those the room holds.
+    static int CheckReady(Cls_Room& Room);
+    // The sections the layout can be simulated in, in the order the screen lists them (3 first),
+    // and the one it shows first: the room's last section when both are offered, else the first.
+    static std::vector<int> SimViews(Cls_Room& Room);
+    static int FirstSimView(Cls_Room& Room);
+    // What the simulation screen does to the setting when it fills its controls: the unit airflow
+    // within 1 m³/h and 1.1 times the room's airflow per device, temperatures to whole degrees
+    // within 10..40 °C (room) and 5..45 °C (jet), an angle outside the product's range set to its
+    // minimum, the figure's height to a tenth of a metre within 1.5..2 m, the temperature
+    // differences largest first; each value stored for the settings it belongs to.
+    static void PrepareSetting(Cls_Room& Room, Cls_SimSetting& Setting);
+
+    // Runs the simulation of section SimView (1 or 3) for the season and profile. Returns 0, or
+    // the message of CheckReady (then nothing is run and the results are empty).
+    int Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSpeed);
+
+    const TSectionSimulation& Shown() const { return *v_Shown; }
+    // The other section; null with one section only.
+    const TSectionSimulation* Other() const { return v_Other.get(); }
+    bool ForSummer() const { return v_ForSummer; }
+    bool ForSpeed() const { return v_ForSpeed; }
+    // The occupant of the shown section: measuring points with their results and draught rates,
+    // the sound at head and chest (velocity profile).
+    const THumanMeasuringPoints& Human() const { return v_Human; }
+    // The mean velocity of the residual grid (velocity profile), else none.
+    std::optional<double> AverageResidualSpeed() const;
+    // Time the run took (ms).
+    double ElapsedMs() const { return v_ElapsedMs; }
+
+private:
+    // The devices, zones and jet data of one section: the one shown (with the exhaust grilles of a
+    // room that has them) or the other one.
+    std::unique_ptr<TSectionSimulation> PrepareSection(Cls_Room& Room, int SimView, bool Shown);
+    // Traces every zone of the section; zones that cannot be traced or come out inconsistent are
+    // dropped with their labels.
+    static void TraceSection(TSectionSimulation& Section, const TSimVals* DeltaTs);
+
+    std::unique_ptr<TSectionSimulation> v_Shown;
+    std::unique_ptr<TSectionSimulation> v_Other;
+    THumanMeasuringPoints v_Human;
+    bool v_ForSummer = true;
+    bool v_ForSpeed = true;
+    double v_ElapsedMs = 0;
+};
+
+} // namespace brisavent
