@@ -9,6 +9,7 @@
 #include "Translation.h"
 #include "Units.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -58,6 +59,27 @@ bool ParseInt(const QString& Text, int& Value)
 bool ParseNumber(const QString& Text, double& Value)
 {
     return TConversions::TryString2Number(Text, Value);
+}
+
+bool ReadJsonObjectFile(const QString& Path, qint64 MaxSize, QJsonObject& Object, QString& Error)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("cannot open %1").arg(Path);
+        return false;
+    }
+    if (file.size() > MaxSize) {
+        Error = QStringLiteral("%1 is too large").arg(Path);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        Error = QStringLiteral("%1 is not a JSON object").arg(Path);
+        return false;
+    }
+    Object = doc.object();
+    return true;
 }
 
 QString JsonNumber(double Value)
@@ -226,7 +248,8 @@ const std::vector<TCommand>& AllCommands()
 {
     static const std::vector<TCommand> commands = [] {
         std::vector<TCommand> all;
-        for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands})
+        for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands,
+                           &Render2DCommands})
             for (TCommand& c : group())
                 all.push_back(std::move(c));
         return all;

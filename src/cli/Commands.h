@@ -2,6 +2,7 @@
 // The subcommands of brisavent-cli. Each takes its arguments (after the command words) and
 // returns the process exit code: 0 success, 1 failure, 2 bad arguments.
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,8 @@ std::vector<TCommand> CalcCommands();
 std::vector<TCommand> RepositoryCommands();
 std::vector<TCommand> ServerCommands();
 std::vector<TCommand> SizeCommands();
+// render --surface / --section: the 2D pictures of a room.
+std::vector<TCommand> Render2DCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);
@@ -35,6 +38,8 @@ int UsageError(const QString& Usage);
 bool ParseInt(const QString& Text, int& Value);
 // Reads a number argument written with "." or ","; false when it is not one.
 bool ParseNumber(const QString& Text, double& Value);
+// Reads a JSON file that must hold one object, at most MaxSize bytes; false with a one-line Error.
+bool ReadJsonObjectFile(const QString& Path, qint64 MaxSize, QJsonObject& Object, QString& Error);
 // A double in the shortest text that reads back exactly, with "." (JSON style).
 QString JsonNumber(double Value);
 

@@ -1,0 +1,81 @@
+// brisavent-cli render run as a script would: a room described in JSON, a PNG out.
+
+#include "PictureTools.h"
+#include "ProcessRun.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace brisavent::test {
+namespace {
+
+QJsonObject Office()
+{
+    return QJsonDocument::fromJson(R"({
+        "room": {"Width": 6, "Depth": 4, "Height": 2.8, "ComfortHeight": 1.8, "RoomSupplyAirflow": 200},
+        "range": "DQA",
+        "selSetting": {"Quantity": 4, "Mounting": 1, "Rows": 2, "Length": 600, "Width": 600}
+    })").object();
+}
+
+class RenderCli : public ::testing::Test {
+protected:
+    TProcessRun Render(const QJsonObject& Room, const QStringList& Args)
+    {
+        const QString input = v_Dir.filePath(QStringLiteral("room.json"));
+        QFile file(input);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(Room).toJson());
+        file.close();
+        return RunProgram(QStringLiteral(BRISAVENT_CLI), QStringList{QStringLiteral("render"), input} + Args,
+                          {{QStringLiteral("XDG_CONFIG_HOME"), v_Dir.path()}, {QStringLiteral("QT_QPA_PLATFORM"), QString()}});
+    }
+    QString Png() const { return v_Dir.filePath(QStringLiteral("out.png")); }
+    QTemporaryDir v_Dir;
+};
+
+TEST_F(RenderCli, WritesTheSurfacePictureWithoutADisplay)
+{
+    const TProcessRun run = Render(Office(), {QStringLiteral("--surface"), QStringLiteral("0"), QStringLiteral("--png"), Png(),
+                                              QStringLiteral("--size"), QStringLiteral("600x500")});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    QImage image(Png());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(image.width(), 600);
+    EXPECT_LE(image.height(), 500);
+    EXPECT_GT(CountPixels(image, IsColor(0xFF000078, 30)), 100); // the four diffusers' outlines
+}
+
+TEST_F(RenderCli, RefusesBadInputAndRoomsThatCannotBePlaced)
+{
+    // Bad arguments: both kinds of picture, no PNG, a section that does not exist.
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--surface"), QStringLiteral("0"), QStringLiteral("--section"), QStringLiteral("1"),
+                      QStringLiteral("--png"), Png()},
+          QStringList{QStringLiteral("--surface"), QStringLiteral("0")},
+          QStringList{QStringLiteral("--section"), QStringLiteral("2"), QStringLiteral("--png"), Png()},
+          QStringList{QStringLiteral("--surface"), QStringLiteral("6"), QStringLiteral("--png"), Png()}}) {
+        const TProcessRun run = Render(Office(), args);
+        EXPECT_EQ(run.Code, 2) << args.join(u' ').toStdString();
+    }
+    QJsonObject noRange = Office();
+    noRange.remove(QStringLiteral("range"));
+    EXPECT_EQ(Render(noRange, {QStringLiteral("--surface"), QStringLiteral("0"), QStringLiteral("--png"), Png()}).Code, 2);
+
+    // A room of no width is refused with the program's own message.
+    QJsonObject flat = Office();
+    QJsonObject room = flat.value(QStringLiteral("room")).toObject();
+    room.insert(QStringLiteral("Width"), 0);
+    flat.insert(QStringLiteral("room"), room);
+    const TProcessRun run = Render(flat, {QStringLiteral("--surface"), QStringLiteral("0"), QStringLiteral("--png"), Png()});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("cannot be negative or zero"))) << run.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Png()));
+}
+
+} // namespace
+} // namespace brisavent::test
