@@ -2,7 +2,7 @@
 // surfaces) and render --section (the simulation picture of a section).
 
 #include "Commands.h"
-#include "RoomInput.h"
+#include "Render2DRoom.h"
 
 #include "ClRoom.h"
 #include "ClSimSetting.h"
@@ -101,7 +101,7 @@ QImage Canvas(const TSimpleView& View, const TRenderArgs& R, bool AddLegend, con
     return image;
 }
 
-int RenderSurface(TRoomInput& Input, const TRenderArgs& R)
+int RenderSurface(TRender2DRoom& Input, const TRenderArgs& R)
 {
     Cls_Room& room = Input.Room();
     const TProjectionData data = room.GetProjectionData(R.Surface);
@@ -120,7 +120,7 @@ int RenderSurface(TRoomInput& Input, const TRenderArgs& R)
     return SavePng(image, R.Png);
 }
 
-int RenderSection(TRoomInput& Input, const TRenderArgs& R)
+int RenderSection(TRender2DRoom& Input, const TRenderArgs& R)
 {
     Cls_Room& room = Input.Room();
     Cls_SimSetting* setting = Input.SimSetting(R.Section, R.Summer, R.Speed);
@@ -154,7 +154,7 @@ int Render(const QStringList& Args)
     TRenderArgs r;
     if (!ParseArgs(Args, r))
         return UsageError(kRenderUsage);
-    TRoomInput input;
+    TRender2DRoom input;
     QString error;
     int code = 0;
     if (!input.Load(r.Input, error, code))

@@ -28,6 +28,10 @@ public:
     // the figure undrawable until a valid one is given.
     void SetParentSettings(double OriginX, double OriginY, double Scale);
 
+    // Takes the points, their results and the sound levels a simulation found (the figure's
+    // drawing state stays).
+    void TakeResults(const THumanMeasuringPoints& Results) { static_cast<THumanMeasuringPoints&>(*this) = Results; }
+
     // Draws the figure with its lower-left corner at the world point (OriginX, OriginY); world Y
     // grows downward, so heights are subtracted from OriginY. SimSetting may be null (the
     // Preferences screen): then no draught data is computed or shown. Without ShowTexts (a

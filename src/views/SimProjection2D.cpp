@@ -61,15 +61,22 @@ void TSimProjectionView::ClearSimData(TSimData& SimData)
     SimData.Zones.clear();
     SimData.SpeedData.clear();
     SimData.Human = nullptr;
+    SimData.Source.reset(); // after the zones that may refer to it
 }
 
 void TSimProjectionView::GetSectionDevices(Cls_Room& Room, int View, TSimData& SimData)
 {
-    SimData.Diffusers = Room.GetSimDevices(GK_Supply, View, SimData.SupplyDucts);
+    std::vector<Cls_Section*> ducts;
+    const std::vector<Cls_Device*> diffusers = Room.GetSimDevices(GK_Supply, View, ducts);
+    SimData.Diffusers.assign(diffusers.begin(), diffusers.end());
+    SimData.SupplyDucts.assign(ducts.begin(), ducts.end());
     SimData.Exhausts.clear();
     SimData.ExhaustDucts.clear();
-    if (Room.GetSupplyAndExhaust())
-        SimData.Exhausts = Room.GetSimDevices(GK_Exhaust, View, SimData.ExhaustDucts);
+    if (Room.GetSupplyAndExhaust()) {
+        const std::vector<Cls_Device*> exhausts = Room.GetSimDevices(GK_Exhaust, View, ducts);
+        SimData.Exhausts.assign(exhausts.begin(), exhausts.end());
+        SimData.ExhaustDucts.assign(ducts.begin(), ducts.end());
+    }
 }
 
 double TSimProjectionView::GetLegendOffset() const

@@ -17,15 +17,17 @@
 namespace brisavent {
 
 // What a section picture shows besides the room: built and owned by the caller. The sections
-// and devices belong to the room's walls; the zones are owned here; Human is the view's figure.
+// and devices belong to the room's walls; the zones are owned here and may refer to results that
+// Source keeps alive (see ZoneOutline.h); Human is the view's figure.
 struct TSimData {
-    std::vector<Cls_Section*> SupplyDucts;
-    std::vector<Cls_Section*> ExhaustDucts;
-    std::vector<Cls_Device*> Diffusers; // each with its section data set (Cls_Device::SetSimData)
-    std::vector<Cls_Device*> Exhausts;
+    std::vector<const Cls_Section*> SupplyDucts;
+    std::vector<const Cls_Section*> ExhaustDucts;
+    std::vector<const Cls_Device*> Diffusers; // each with its section data set (Cls_Device::SetSimData)
+    std::vector<const Cls_Device*> Exhausts;
     std::vector<std::unique_ptr<TSectionZone>> Zones; // the primary zones, in trace order
     std::vector<TSectionLabel> SpeedData;
     THumanFigure* Human = nullptr;
+    std::shared_ptr<const void> Source;
 };
 
 class TSimProjectionView : public TDeviceView {

@@ -5,7 +5,7 @@
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 #include "ScreenKit.h"
-#include "screens/Screenshots.h"
+#include "screens/ScreenChecks.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -125,6 +125,12 @@ TEST_F(ColorsScreenTest, EveryEntryHasASwatchAndAnEditButton)
         EXPECT_TRUE(v_Screen.rect().contains(v_Screen.Panel()->geometry())) << i;
         v_Screen.BackEdit();
     }
+}
+
+TEST_F(ColorsScreenTest, EveryCaptionIsATerm)
+{
+    const QStringList missing = test::UntranslatedCaptions(v_Screen);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(ColorsScreenTest, Screenshot)

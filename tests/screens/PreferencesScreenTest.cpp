@@ -10,7 +10,7 @@
 #include "Units.h"
 #include "ViewBoxes.h"
 #include "ViewMessages.h"
-#include "screens/Screenshots.h"
+#include "screens/ScreenChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,6 +212,12 @@ TEST_F(PreferencesScreenTest, FigureTakesAtMostFivePoints)
 
     v_Screen.ResetPoints();
     EXPECT_EQ(TPreferences::GetHumanPoints(), kDefaultHumanPoints);
+}
+
+TEST_F(PreferencesScreenTest, EveryCaptionIsATerm)
+{
+    const QStringList missing = test::UntranslatedCaptions(v_Screen);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(PreferencesScreenTest, Screenshot)

@@ -5,6 +5,7 @@
 #include "model/RoomFixture.h"
 
 #include "SimProjection2D.h"
+#include "ZoneOutline.h"
 
 #include <QPainter>
 
@@ -199,6 +200,87 @@ TEST_F(SimProjectionViewTest, FigureIsDraggedWithinTheComfortZone)
     EXPECT_NEAR(*moved, 0.0, 0.01);
     const QPointF pastRight = PixelF(view, *pressed + 6.0 - 1.0 - width + 0.1, 1.0);
     EXPECT_FALSE(view.MoveHumanFigure(pastRight.x(), pastRight.y(), *pressed, 1.0, wx).has_value());
+}
+
+// The jet engine's results as the view reads them through ZoneOutline.h: types of the engine's
+// shape, a primary zone along the ceiling with a secondary one down the right wall.
+struct TEngineContour {
+    double Velocity = 0;
+    std::array<std::vector<TZonePoint>, 2> Points;
+};
+struct TEngineZone {
+    std::array<TEngineContour, 4> Contours;
+    std::vector<TEngineZone*> Sec1, Sec2;
+    const std::array<TEngineContour, 4>& GetContours() const { return Contours; }
+    const std::vector<TEngineZone*>& GetSecZone1() const { return Sec1; }
+    const std::vector<TEngineZone*>& GetSecZone2() const { return Sec2; }
+};
+struct TEngineLabel {
+    int SpeedType = 0;
+    int TextPos = 0;
+    double SpeedAtPoint = 0;
+    double TempAtPoint = 0;
+    TZonePoint P;
+};
+struct TEngineDevice {
+    const Cls_Device* Device = nullptr;
+};
+struct TEngineSection {
+    std::vector<Cls_Section*> SupplyDucts, ExhaustDucts;
+    std::vector<TEngineDevice> Diffusers, Exhausts;
+    std::vector<std::unique_ptr<TEngineZone>> Zones;
+    std::vector<TEngineLabel> Labels_;
+    TEngineZone Secondary;
+    const std::vector<TEngineLabel>& Labels() const { return Labels_; }
+};
+
+// A band about a line from (X1, Y1) to (X2, Y2), of half-width 0.03·k for contour k.
+void Band(TEngineZone& Zone, double X1, double Y1, double X2, double Y2, bool Vertical)
+{
+    for (int k = 0; k < 4; ++k) {
+        TEngineContour& c = Zone.Contours[size_t(k)];
+        c.Velocity = 1.0 / (k + 1);
+        const double w = 0.03 * (k + 1);
+        for (int i = 0; i <= 10; ++i) {
+            const double x = X1 + (X2 - X1) * i / 10;
+            const double y = Y1 + (Y2 - Y1) * i / 10;
+            c.Points[0].push_back(Vertical ? TZonePoint{x - w, y} : TZonePoint{x, y + w});
+            c.Points[1].push_back(Vertical ? TZonePoint{x + w, y} : TZonePoint{x, y - w});
+        }
+    }
+}
+
+TEST_F(SimProjectionViewTest, EngineResultsAreDrawnWithTheirSecondaryZonesAndLabels)
+{
+    auto section = std::make_shared<TEngineSection>();
+    auto primary = std::make_unique<TEngineZone>();
+    Band(*primary, 0.5, 2.6, 5.6, 2.6, false);
+    Band(section->Secondary, 5.6, 2.6, 5.6, 1.0, true);
+    primary->Sec1.push_back(&section->Secondary);
+    section->Zones.push_back(std::move(primary));
+    section->Labels_.push_back({LT_CenterComfort, 1, 0.31, 22.5, {5.6, 1.8}});
+    section->Labels_.push_back({LT_JetEnd, 1, 5.3, 1.0, {5.9, 1.0}});
+    for (const auto& d : v_Room->GetMainWall()->GetDevices(GK_Supply))
+        section->Diffusers.push_back({d.get()});
+
+    TSimData data;
+    TakeSectionResults(*section, section, data);
+    ASSERT_EQ(data.Zones.size(), 1u);
+    ASSERT_EQ(data.SpeedData.size(), 2u);
+    EXPECT_EQ(data.SpeedData[0].TextPos, TTextAlign::Leading);
+    EXPECT_EQ(data.Diffusers.size(), 2u);
+    std::weak_ptr<TEngineSection> alive = section;
+    section.reset(); // the view's data keeps the results alive
+
+    TSimProjectionView view(nullptr);
+    const QImage image = Draw(view, data, true);
+    EXPECT_TRUE(Near(image.pixel(Pixel(view, 3.0, 2.6)), kColors[0])) << "the primary along the ceiling";
+    EXPECT_TRUE(Near(image.pixel(Pixel(view, 5.6, 1.5)), kColors[0])) << "the secondary down the wall";
+    EXPECT_GT(CountPixels(image, IsShadeOf(TColors::GetColor(27), 0.6)), 10) << "the jet's end line";
+    EXPECT_GT(CountPixels(image, IsShadeOf(TColors::GetColor(23), 0.6)), 10) << "the comfort-zone label";
+
+    TSimProjectionView::ClearSimData(data);
+    EXPECT_TRUE(alive.expired());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "RoomInput.h"
+#include "Render2DRoom.h"
 
 #include "Commands.h"
 
@@ -72,15 +72,15 @@ TRoomDefs RoomValues(const Cls_Room& Room)
 
 } // namespace
 
-TRoomInput::TRoomInput() = default;
+TRender2DRoom::TRender2DRoom() = default;
 
-TRoomInput::~TRoomInput()
+TRender2DRoom::~TRender2DRoom()
 {
     v_Project.reset();
     TBrisaventDB::LoadCatalogue({}, {}, {}, {}, QDate::currentDate().toString(Qt::ISODate));
 }
 
-QString TRoomInput::DefaultCatalogueDir()
+QString TRender2DRoom::DefaultCatalogueDir()
 {
     const QString exeDir = QCoreApplication::applicationDirPath();
     for (const QString& candidate : {exeDir + QStringLiteral("/../share/brisavent/catalogue"),
@@ -90,7 +90,7 @@ QString TRoomInput::DefaultCatalogueDir()
     return {};
 }
 
-bool TRoomInput::LoadCatalogue(QString& Error)
+bool TRender2DRoom::LoadCatalogue(QString& Error)
 {
     const QString dir = DefaultCatalogueDir();
     if (dir.isEmpty()) {
@@ -108,7 +108,7 @@ bool TRoomInput::LoadCatalogue(QString& Error)
     return true;
 }
 
-bool TRoomInput::Load(const QString& Path, QString& Error, int& ExitCode)
+bool TRender2DRoom::Load(const QString& Path, QString& Error, int& ExitCode)
 {
     QJsonObject root;
     ExitCode = 2;
@@ -117,7 +117,7 @@ bool TRoomInput::Load(const QString& Path, QString& Error, int& ExitCode)
     return Build(root, Error, ExitCode);
 }
 
-bool TRoomInput::Build(const QJsonObject& Root, QString& Error, int& ExitCode)
+bool TRender2DRoom::Build(const QJsonObject& Root, QString& Error, int& ExitCode)
 {
     ExitCode = 2;
     for (const char* key : {"room", "selSetting", "exhaust", "simSetting"})
@@ -176,7 +176,7 @@ bool TRoomInput::Build(const QJsonObject& Root, QString& Error, int& ExitCode)
     return true;
 }
 
-bool TRoomInput::Choose(int GrillKind, const QJsonObject& Input, QString& Error, int& ExitCode)
+bool TRender2DRoom::Choose(int GrillKind, const QJsonObject& Input, QString& Error, int& ExitCode)
 {
     ExitCode = 2;
     const QString range = Input.value(QLatin1String("range")).toString();
@@ -218,7 +218,7 @@ bool TRoomInput::Choose(int GrillKind, const QJsonObject& Input, QString& Error,
     return true;
 }
 
-Cls_SimSetting* TRoomInput::SimSetting(int Section, bool ForSummer, bool ForSpeed)
+Cls_SimSetting* TRender2DRoom::SimSetting(int Section, bool ForSummer, bool ForSpeed)
 {
     const TSimViews allowed = v_Room->GetAllowedSimViews(v_Room->GetSelSetting(GK_Supply));
     if (!allowed.count(Section))

@@ -1,7 +1,6 @@
 #pragma once
-// A room built from a JSON description, with the sample catalogue loaded, its products chosen and
-// its walls placed as the positioning screen places them: the input of the commands that draw or
-// simulate a room.
+// The room render draws: built from a JSON description, with the sample catalogue loaded, its
+// products chosen and its walls placed as the positioning screen places them.
 //
 // The JSON object names every record by its field words without "Fld_":
 //   "room"        the Cls_Room fields (what is not given takes the defaults of a new room)
@@ -28,12 +27,12 @@ class TAppMetaData;
 
 namespace brisavent::cli {
 
-class TRoomInput {
+class TRender2DRoom {
 public:
-    TRoomInput();
-    ~TRoomInput();
-    TRoomInput(const TRoomInput&) = delete;
-    TRoomInput& operator=(const TRoomInput&) = delete;
+    TRender2DRoom();
+    ~TRender2DRoom();
+    TRender2DRoom(const TRender2DRoom&) = delete;
+    TRender2DRoom& operator=(const TRender2DRoom&) = delete;
 
     // Reads the file (or the object) and builds the room. False with Error (one line) when the
     // input cannot be read or does not describe a room that can be placed; ExitCode says whether
