@@ -26,11 +26,16 @@ void Print(const QString& Line)
     std::fputc('\n', stdout);
 }
 
-int Fail(const QString& Message, int Code)
+void Note(const QString& Message)
 {
     const QByteArray bytes = (QStringLiteral("brisavent-cli: ") + Message).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fputc('\n', stderr);
+}
+
+int Fail(const QString& Message, int Code)
+{
+    Note(Message);
     return Code;
 }
 

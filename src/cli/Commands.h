@@ -32,6 +32,8 @@ std::vector<TCommand> Render2DCommands();
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);
 int Fail(const QString& Message, int Code = 1);
+// A remark on standard error that does not end the command.
+void Note(const QString& Message);
 int UsageError(const QString& Usage);
 
 // Reads an integer argument; false when it is not one.

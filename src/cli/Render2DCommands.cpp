@@ -1,13 +1,31 @@
 // Pictures of a room as PNG files: render --surface (the positioning picture of one of the six
 // surfaces) and render --section (the simulation picture of a section).
+//
+// With the jet engine in the build (RoomSimulation.h and the room input of `simulate`), a section
+// shows its simulated jets and the room is read exactly as `simulate` reads it. Without it the
+// room comes from Render2DRoom and a section shows the room, its devices and the occupant only,
+// which the command says.
 
 #include "Commands.h"
-#include "Render2DRoom.h"
 
 #include "ClRoom.h"
 #include "ClSimSetting.h"
+#include "MsgManager.h"
 #include "Projection2D.h"
 #include "SimProjection2D.h"
+
+#if __has_include("RoomSimulation.h") && __has_include("RoomInput.h")
+#define BRISAVENT_RENDER_JETS 1
+#include "AppMetaData.h"
+#include "FileDBAccess.h"
+#include "RoomInput.h"
+#include "RoomSimulation.h"
+#include "ZoneOutline.h"
+#else
+#include "Render2DRoom.h"
+#endif
+
+#include <algorithm>
 
 #include <QImage>
 #include <QPainter>
@@ -101,10 +119,9 @@ QImage Canvas(const TSimpleView& View, const TRenderArgs& R, bool AddLegend, con
     return image;
 }
 
-int RenderSurface(TRender2DRoom& Input, const TRenderArgs& R)
+int RenderSurface(Cls_Room& Room, const TRenderArgs& R)
 {
-    Cls_Room& room = Input.Room();
-    const TProjectionData data = room.GetProjectionData(R.Surface);
+    const TProjectionData data = Room.GetProjectionData(R.Surface);
     QImage image;
     {
         TProjectionView measure(nullptr);
@@ -114,35 +131,81 @@ int RenderSurface(TRender2DRoom& Input, const TRenderArgs& R)
     painter.setRenderHint(QPainter::Antialiasing);
     TProjectionView view(&painter);
     view.SetDimensions(image.width(), image.height());
-    if (!view.DrawView(room, R.Surface, data, Cls_Room::GetProjectionStrings(R.Surface), nullptr))
+    if (!view.DrawView(Room, R.Surface, data, Cls_Room::GetProjectionStrings(R.Surface), nullptr))
         return Fail(QStringLiteral("the surface does not fit into %1 x %2 pixels").arg(R.Width).arg(R.Height));
     painter.end();
     return SavePng(image, R.Png);
 }
 
-int RenderSection(TRender2DRoom& Input, const TRenderArgs& R)
+// What a section picture draws besides the room.
+struct TSection {
+    Cls_SimSetting* Setting = nullptr;
+    TProjectionData Projection;
+    TProjectionStrings Names;
+    TSimData Data;
+    // The occupant's simulated results, for the figure.
+    const THumanMeasuringPoints* Human = nullptr;
+    ~TSection() { TSimProjectionView::ClearSimData(Data); }
+};
+
+#ifdef BRISAVENT_RENDER_JETS
+// Runs the simulation the screen runs and takes its results. 0, or the exit code after a message.
+int PrepareSection(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R, TSection& Out)
+{
+    if (const int notReady = TRoomSimulation::CheckReady(Room))
+        return Fail(TBaseMsg::GetUnicodeString(notReady), 1);
+    const std::vector<int> views = TRoomSimulation::SimViews(Room);
+    if (std::find(views.begin(), views.end(), R.Section) == views.end())
+        return Fail(QStringLiteral("this layout is simulated in section %1 only").arg(views.front()), 2);
+    Out.Setting = Room.FindSimSetting(R.Section, R.Summer, R.Speed);
+    if (!Out.Setting)
+        return Fail(TBaseMsg::GetUnicodeString(108), 1);
+    QString message;
+    if (!ApplySimSetting(Room, *Out.Setting, SimInput, message))
+        return Fail(message, 2);
+    TRoomSimulation::PrepareSetting(Room, *Out.Setting);
+    auto simulation = std::make_shared<TRoomSimulation>();
+    if (const int notRun = simulation->Run(Room, R.Section, R.Summer, R.Speed))
+        return Fail(TBaseMsg::GetUnicodeString(notRun), 1);
+    Out.Projection = simulation->Shown().Projection;
+    Out.Names = simulation->Shown().Names;
+    Out.Human = &simulation->Human();
+    TakeSectionResults(simulation->Shown(), simulation, Out.Data);
+    return 0;
+}
+#else
+// The devices and ducts the section cuts; no jets.
+int PrepareSection(TRender2DRoom& Input, const TRenderArgs& R, TSection& Out)
 {
     Cls_Room& room = Input.Room();
-    Cls_SimSetting* setting = Input.SimSetting(R.Section, R.Summer, R.Speed);
-    if (!setting)
-        return Fail(QStringLiteral("the room's supply layout cannot be simulated in section %1").arg(R.Section));
-    const TProjectionData data = room.GetProjectionData(R.Section);
+    Out.Setting = Input.SimSetting(R.Section, R.Summer, R.Speed);
+    if (!Out.Setting)
+        return Fail(QStringLiteral("the room's supply layout cannot be simulated in section %1").arg(R.Section), 2);
+    Out.Projection = room.GetProjectionData(R.Section);
+    Out.Names = Cls_Room::GetProjectionStrings(R.Section);
+    TSimProjectionView::GetSectionDevices(room, R.Section, Out.Data);
+    Note(QStringLiteral("this build has no jet simulation: the section shows no jets"));
+    return 0;
+}
+#endif
+
+int DrawSection(Cls_Room& Room, TSection& Section, const TRenderArgs& R)
+{
     QImage image;
     {
         TSimProjectionView measure(nullptr);
-        image = Canvas(measure, R, R.Legend, data);
+        image = Canvas(measure, R, R.Legend, Section.Projection);
     }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     TSimProjectionView view(&painter);
     view.SetDimensions(image.width(), image.height());
-    TSimData sim;
-    TSimProjectionView::GetInitialSimData(sim);
-    TSimProjectionView::GetSectionDevices(room, R.Section, sim);
-    view.SetupHumanFigure(*setting, data, sim.Human);
-    const bool drawn = view.DrawView(room, R.Section, *setting, data, Cls_Room::GetProjectionStrings(R.Section), sim,
-                                     setting->LoadColorTable(setting->GetForSpeed()), R.Legend, false);
-    TSimProjectionView::ClearSimData(sim);
+    view.SetupHumanFigure(*Section.Setting, Section.Projection, Section.Data.Human);
+    if (Section.Human)
+        Section.Data.Human->TakeResults(*Section.Human);
+    const bool drawn =
+        view.DrawView(Room, R.Section, *Section.Setting, Section.Projection, Section.Names, Section.Data,
+                      Section.Setting->LoadColorTable(Section.Setting->GetForSpeed()), R.Legend, false);
     painter.end();
     if (!drawn)
         return Fail(QStringLiteral("the section does not fit into %1 x %2 pixels").arg(R.Width).arg(R.Height));
@@ -154,12 +217,38 @@ int Render(const QStringList& Args)
     TRenderArgs r;
     if (!ParseArgs(Args, r))
         return UsageError(kRenderUsage);
+#ifdef BRISAVENT_RENDER_JETS
+    QJsonObject document;
+    QString message;
+    if (ReadJsonFile(r.Input, document, message) != TInputResult::Ok)
+        return Fail(message, 2);
+    return WithRepository([&] {
+        // The records live in memory; nothing is written.
+        TDatabase& project = *TMetaData::GetMetaStructure()->GetDatabase(DB_SimulationProject);
+        TBinFileDBAccess::AccessRegister(project);
+        TBinFileDBAccess::SaveRegister(project);
+        TRoomInput input;
+        const TInputResult read = RoomFromJson(document, input, message);
+        if (read != TInputResult::Ok)
+            return Fail(message, read == TInputResult::BadInput ? 2 : 1);
+        if (r.Surface >= 0)
+            return RenderSurface(*input.Room, r);
+        TSection section;
+        const int code = PrepareSection(*input.Room, input.SimSetting, r, section);
+        return code ? code : DrawSection(*input.Room, section, r);
+    });
+#else
     TRender2DRoom input;
     QString error;
     int code = 0;
     if (!input.Load(r.Input, error, code))
         return Fail(error, code);
-    return r.Surface >= 0 ? RenderSurface(input, r) : RenderSection(input, r);
+    if (r.Surface >= 0)
+        return RenderSurface(input.Room(), r);
+    TSection section;
+    code = PrepareSection(input, r, section);
+    return code ? code : DrawSection(input.Room(), section, r);
+#endif
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // brisavent-cli render run as a script would: a room described in JSON, a PNG out.
 
 #include "PictureTools.h"
+#include "PreferenceStores.h"
 #include "ProcessRun.h"
 
 #include <QFile>
@@ -48,6 +49,30 @@ TEST_F(RenderCli, WritesTheSurfacePictureWithoutADisplay)
     EXPECT_LE(image.width(), 600);
     EXPECT_LE(image.height(), 500);
     EXPECT_GT(CountPixels(image, IsColor(0xFF000078, 30)), 100); // the four diffusers' outlines
+}
+
+// A cold jet from the ceiling of an office with an exhaust grille, in section 3, summer.
+TEST_F(RenderCli, WritesTheSectionPicture)
+{
+    QJsonObject office = Office();
+    QJsonObject room = office.value(QStringLiteral("room")).toObject();
+    room.insert(QStringLiteral("RoomSummerTemp"), 26);
+    room.insert(QStringLiteral("JetSummerTemp"), 16);
+    office.insert(QStringLiteral("room"), room);
+    const TProcessRun run = Render(office, {QStringLiteral("--section"), QStringLiteral("3"), QStringLiteral("--png"), Png()});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    QImage image(Png());
+    ASSERT_FALSE(image.isNull());
+    // The occupant's measuring points, and the legend's first row under the picture.
+    EXPECT_GT(CountPixels(image, IsShadeOf(TColors::DefaultColor(24), 0.6)) +
+                  CountPixels(image, IsShadeOf(TColors::DefaultColor(25), 0.6)), 20);
+    if (run.Err.contains(QStringLiteral("no jet simulation")))
+        return;
+    // With the jet engine: the bands of the cooling velocity contours.
+    int bands = 0;
+    for (int i = 0; i < 4; ++i)
+        bands += CountPixels(image, IsColor(TColors::DefaultColor(i), 4));
+    EXPECT_GT(bands, 500);
 }
 
 TEST_F(RenderCli, RefusesBadInputAndRoomsThatCannotBePlaced)
