@@ -240,12 +240,7 @@ TFrm_EditColor::TFrm_EditColor(QWidget* Parent) : QWidget(Parent)
     body->addLayout(fields);
     layout->addLayout(body);
 
-    Btn_Back = MakeButton(QStringLiteral("Back"), "Btn_Back", this);
-    Btn_Continue = MakeButton(QStringLiteral("Continue"), "Btn_Continue", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btn_Back);
-    buttons->addWidget(Btn_Continue);
+    QHBoxLayout* buttons = MakeBackContinue(this, Btn_Back, Btn_Continue);
     layout->addLayout(buttons);
 
     v_Picker->Changed = [this] {

@@ -264,6 +264,17 @@ QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent)
     return b;
 }
 
+QHBoxLayout* MakeBackContinue(QWidget* Parent, QPushButton*& Back, QPushButton*& Continue)
+{
+    Back = MakeButton(QStringLiteral("Back"), "Btn_Back", Parent);
+    Continue = MakeButton(QStringLiteral("Continue"), "Btn_Continue", Parent);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Back);
+    buttons->addWidget(Continue);
+    return buttons;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Picture control
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -99,6 +100,8 @@ QLabel* MakeSubHeading(const QString& Text, QWidget* Parent);
 // A label with a design text and font.
 QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int PixelSize = 13);
 QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent);
+// "Back" and "Continue" (Btn_Back, Btn_Continue) at the right of a new row.
+QHBoxLayout* MakeBackContinue(QWidget* Parent, QPushButton*& Back, QPushButton*& Continue);
 
 // A picture control with its upload and delete icons. The picture is what the user sees; the
 // delete icon shows only while there is one.
