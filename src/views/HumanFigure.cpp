@@ -60,7 +60,7 @@ void THumanFigure::DrawBody(double OriginX, double OriginY, double a)
     SetPenColor(kBlack);
     SetPenStyle(Qt::SolidLine);
     SetBrushColor(kBlack);
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     SetPenOpacity(kBodyOpacity);
     SetBrushOpacity(kBodyOpacity);
 
@@ -110,7 +110,7 @@ void THumanFigure::DrawPoints(double OriginX, double OriginY, double a, bool Wit
                      + QStringLiteral(")");
         // Left of the centre line the label ends at the point, otherwise it starts there.
         const bool leftHalf = p.Humanpoint.X * a + v_WorldPointRadius < CenterX * a;
-        AlignTextOut(x, y - 1.5 * T, label, leftHalf ? TTextAlign::Trailing : TTextAlign::Leading);
+        AlignTextOut(x, y - 1.5 * T, label, leftHalf ? AlignTrailing : AlignLeading);
     }
 }
 
@@ -133,9 +133,9 @@ void THumanFigure::DrawAverages(double OriginX, double OriginY, double a, bool S
         for (const TIntersection& p : GetSimResults())
             crowded = crowded || (p.IsSet() && std::fabs(p.Humanpoint.Y * a - half) < T);
         if (crowded)
-            AlignTextOut(centre - HeadDiameter * a / 2, OriginY - FigureHeight * a - T, text, TTextAlign::Trailing);
+            AlignTextOut(centre - HeadDiameter * a / 2, OriginY - FigureHeight * a - T, text, AlignTrailing);
         else
-            AlignTextOut(centre, OriginY - half, text, TTextAlign::Center);
+            AlignTextOut(centre, OriginY - half, text, AlignCentre);
     }
     const double diameter = ShowTexts ? v_WorldPointRadius : v_WorldPointRadius / 2;
     const double chestY = OriginY - ChestHeight * a;
@@ -143,9 +143,9 @@ void THumanFigure::DrawAverages(double OriginX, double OriginY, double a, bool S
     if (ShowTexts) {
         // Each level a quarter line from its point, on the side away from the points' labels
         // (which stand above their points).
-        AlignTextOut(centre, chestY + T / 4, TAcoustic::DBAToString(GetSoundAtChest()), TTextAlign::Center);
+        AlignTextOut(centre, chestY + T / 4, TAcoustic::DBAToString(GetSoundAtChest()), AlignCentre);
         AlignTextOut(centre, OriginY - HeadHeight * a + T / 4, TAcoustic::DBAToString(GetSoundAtHead()),
-                     TTextAlign::Center);
+                     AlignCentre);
     }
 }
 

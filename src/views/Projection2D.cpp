@@ -116,7 +116,7 @@ bool TSimpleView::DrawView(const TProjectionData& ProjectionData, const TProject
     SetPenWidth(1);
     SetFontColor(Black);
     SetColors(Black, TableColor(CL_Wall));
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     RectUp(0, 0, W, H);
     SetBrushColor(TableColor(CL_Comfort));
     const TZonePoint& c = ProjectionData.Comfort.P1;
@@ -129,10 +129,10 @@ bool TSimpleView::DrawView(const TProjectionData& ProjectionData, const TProject
     const double k = v_WorldAxisTick;
     const int language = TPreferences::GetLanguageIndex();
     auto name = [language](const QString& Term) { return TTranslation::TermFor(Term, 1, language); };
-    TextUp(0, H + T, name(StringData.LeftStr), TTextAlign::Leading);
-    TextUp(W, H + T, name(StringData.RightStr), TTextAlign::Trailing);
-    TextUp(W / 2, H + T, name(StringData.TopStr), TTextAlign::Center);
-    TextUp(W / 2, -2 * k, name(StringData.BottomStr), TTextAlign::Center);
+    TextUp(0, H + T, name(StringData.LeftStr), AlignLeading);
+    TextUp(W, H + T, name(StringData.RightStr), AlignTrailing);
+    TextUp(W / 2, H + T, name(StringData.TopStr), AlignCentre);
+    TextUp(W / 2, -2 * k, name(StringData.BottomStr), AlignCentre);
     HeightMark(H);
     HeightMark(0);
     AbscissaMark(0, -2 * k);
@@ -176,7 +176,7 @@ void TSimpleView::HeightMark(double Y)
     SetPenColor(Black);
     SetPenStyle(Qt::SolidLine);
     SetFontColor(Black);
-    TextUp(-GetTextSize(text) - 2 * k, Y + v_WorldTextHeight / 2, text, TTextAlign::Leading);
+    TextUp(-GetTextSize(text) - 2 * k, Y + v_WorldTextHeight / 2, text, AlignLeading);
     LineUp(-k, Y, 0, Y);
 }
 
@@ -185,7 +185,7 @@ void TSimpleView::AbscissaMark(double X, double Top)
     SetPenColor(Black);
     SetPenStyle(Qt::SolidLine);
     SetFontColor(Black);
-    TextUp(X, Top, LengthText(X), TTextAlign::Center);
+    TextUp(X, Top, LengthText(X), AlignCentre);
     LineUp(X, 0, X, -v_WorldAxisTick);
 }
 
@@ -195,7 +195,7 @@ void TSimpleView::DrawOutline()
     SetPenColor(Black);
     SetPenStyle(Qt::SolidLine);
     SetPenWidth(1);
-    SetBrushStyle(TBrushKind::None);
+    SetBrushStyle(BrushNone);
     RectUp(0, 0, v_ProjectionData.ProjWidth, v_ProjectionData.ProjHeight);
 }
 
@@ -263,7 +263,7 @@ void TDeviceView::DrawDisplacementUnit(int View, int DevView, const TDeviceInfo&
                                        const Cls_Device& Device)
 {
     SetBrushColor(TableColor(CL_Wall));
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     double wd = 0;
     double ht = 0;
     const int shape = Device.GetProduct()->GetAirDisplacementPosView(Info.Diam, Info.Length, Info.Width, wd, ht);
@@ -393,9 +393,9 @@ void TProjectionView::DrawSlotLines(bool Rotated, bool Swapped, const TDeviceInf
             continue;
         const QString text = QString::number(count);
         if (a == 0 || a == 180)
-            TextUp(tip.x() + k, tip.y() + T / 2, text, TTextAlign::Leading);
+            TextUp(tip.x() + k, tip.y() + T / 2, text, AlignLeading);
         else
-            TextUp(tip.x(), tip.y() - k, text, a == 90 ? TTextAlign::Leading : TTextAlign::Trailing);
+            TextUp(tip.x(), tip.y() - k, text, a == 90 ? AlignLeading : AlignTrailing);
     }
 }
 
@@ -472,14 +472,14 @@ void TProjectionView::DrawGridLine(double P, bool IsRow, bool IsDuct, bool Immov
     if (IsDuct) {
         SetPenColor(TableColor(CL_Duct));
         SetPenStyle(Qt::SolidLine);
-        SetBrushStyle(TBrushKind::Gradient);
+        SetBrushStyle(BrushGradient);
         SetBrushGradient(TableColor(CL_Duct), White);
         SetBrushGradientPosition(!IsRow);
         if (IsRow)
             RectUp(0, P - DuctRadius, W, P + DuctRadius);
         else
             RectUp(P - DuctRadius, 0, P + DuctRadius, H);
-        SetBrushStyle(TBrushKind::Solid);
+        SetBrushStyle(BrushSolid);
     }
     SetPenColor(Selected ? Tomato : LineColor);
     SetPenWidth(Selected ? kSelectedWidth : 1);
@@ -502,7 +502,7 @@ void TProjectionView::DrawFaceDevices(int, const std::vector<Cls_Device*>& Devic
                                       bool ColumnsFirst, TColor DeviceColor)
 {
     const double rd = Info.DuctRadius;
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     SetPenColor(DeviceColor);
     for (const Cls_Device* device : Devices) {
         const double x = device->GetX();
@@ -556,7 +556,7 @@ void TProjectionView::DrawSideEdge(Cls_Room& Room, int View, int AdjView, double
         const TColor color = TableColor(kind == GK_Supply ? CL_SupplyDevice : CL_ExhaustDevice);
         const TDeviceInfo info = Room.GetDeviceInfo(kind);
         SetColors(color, color);
-        SetBrushStyle(TBrushKind::Solid);
+        SetBrushStyle(BrushSolid);
         TSectionList* rows = nullptr;
         TSectionList* cols = nullptr;
         TDeviceList* devices = nullptr;
@@ -602,7 +602,7 @@ void TProjectionView::DrawCrossingGrid(Cls_Room& Room, Cls_Wall& Wall, int Grill
     const bool duct = IsDuctMounting(mounting);
 
     if (ductsCross) {
-        SetBrushStyle(TBrushKind::Solid);
+        SetBrushStyle(BrushSolid);
         for (const auto& section : crossing) {
             const double p = section->GetDistanceFromRefWall();
             const double hd = section->GetDuctHeight();
@@ -657,7 +657,7 @@ void TProjectionView::DrawCrossingGrid(Cls_Room& Room, Cls_Wall& Wall, int Grill
     if (duct && ductLine)
         DrawGridLine(hd, true, true, false, ductLine == v_SelSection, LineColor, rd);
     SetPenColor(DeviceColor);
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     for (const auto& section : crossing) {
         const double p = section->GetDistanceFromRefWall();
         const Cls_Device* device = section->FindDevice(pointers);

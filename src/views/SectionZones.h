@@ -45,7 +45,7 @@ enum TLabelType : int {
 // One label of the jet trace.
 struct TSectionLabel {
     int SpeedType = 0;
-    TTextAlign TextPos = TTextAlign::Center;
+    TTextAlign TextPos = AlignCentre;
     double SpeedAtPoint = 0; // m/s (type 7: the exhaust's X; type 9: the second end's X)
     double TempAtPoint = 0;  // °C (type 7: the exhaust's Y; type 9: the second end's Y)
     TZonePoint P;

@@ -98,7 +98,7 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
     const TDeviceInfo supplyInfo = Room.GetDeviceInfo(GK_Supply);
     const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
     const bool ducted = supply && supply->GetDuctRowsOrCols() != 0;
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     SetPenStyle(Qt::SolidLine);
 
     SetColors(TColors::GetColor(CL_Duct), White);
@@ -112,7 +112,7 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
     v_Human->SetParentSettings(GetOriginX(), GetOriginY(), GetScaleX());
     v_Human->DrawFigure(v_Human->GetSimOffset(), H, &SimSetting, !IsThumbnail());
 
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     SetColors(TColors::GetColor(CL_SupplyDevice), TColors::GetColor(CL_SupplyDevice));
     for (const Cls_Device* device : SimData.Diffusers) {
         const TSectionPlace at = PlaceOf(*device);
@@ -151,7 +151,7 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
 void TSimProjectionView::DrawZoneBands(const std::vector<std::unique_ptr<TSectionZone>>& Zones,
                                        const TSimColors& SimColors)
 {
-    SetBrushStyle(v_ContourFill ? TBrushKind::Solid : TBrushKind::None);
+    SetBrushStyle(v_ContourFill ? BrushSolid : BrushNone);
     SetPenStyle(Qt::SolidLine);
     for (const auto& primary : Zones) {
         if (!primary)
@@ -170,7 +170,7 @@ void TSimProjectionView::DrawZoneBands(const std::vector<std::unique_ptr<TSectio
             DrawContour(*primary, k);
         }
     }
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
 }
 
 void TSimProjectionView::DrawContour(const TSectionZone& Zone, int Index)
@@ -197,14 +197,14 @@ void TSimProjectionView::DrawCaptureBox(const Cls_Device& Device, const TDeviceI
     const double s = Info.Diam > 0 ? Info.Diam : (Device.GetIsRotated() != Rotated ? Info.Width : Info.Length);
     const double d = CaptureDepth;
     SetPenStyle(Qt::DotLine);
-    SetBrushStyle(TBrushKind::None);
+    SetBrushStyle(BrushNone);
     switch (DevView) {
     case DV_Down: RectUp(X - s / 2, Y - d, X + s / 2, Y); break;
     case DV_Up: RectUp(X - s / 2, Y, X + s / 2, Y + d); break;
     case DV_Right: RectUp(X, Y - s / 2, X + d, Y + s / 2); break;
     default: RectUp(X - d, Y - s / 2, X, Y + s / 2); break;
     }
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     SetPenStyle(Qt::SolidLine);
 }
 
@@ -224,14 +224,14 @@ void TSimProjectionView::DrawLabels(const std::vector<TSectionLabel>& Labels, bo
     for (const TSectionLabel& label : Labels) {
         if (AddJetEndOnly && label.SpeedType != LT_JetEnd)
             continue;
-        SetBrushStyle(TBrushKind::Solid);
+        SetBrushStyle(BrushSolid);
         SetPenColor(White);
         const TZonePoint& p = label.P;
         double lx = p.X;
         double ly = p.Y;
         switch (label.TextPos) {
-        case TTextAlign::Leading: lx += T; break;
-        case TTextAlign::Trailing: lx -= T; break;
+        case AlignLeading: lx += T; break;
+        case AlignTrailing: lx -= T; break;
         default: ly -= T; break;
         }
         const TTextAlign align = label.TextPos;
@@ -295,14 +295,14 @@ double TSimProjectionView::LegendItem(double X, double Y1, bool Square, TColor F
 {
     const double T = v_WorldTextHeight;
     const double k = v_WorldAxisTick;
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     SetColors(White, Fill);
     if (Square)
         DrawSquare(X, Up(Y1 - T / 2), k, false);
     else
         DrawCircle(X, Up(Y1 - T / 2), k, false);
     const double textX = X + k + T / 2;
-    TextUp(textX, Y1, Text, TTextAlign::Leading);
+    TextUp(textX, Y1, Text, AlignLeading);
     return textX + GetTextSize(Text) + T;
 }
 
@@ -315,7 +315,7 @@ double TSimProjectionView::DrawLegendTitle()
 {
     SetFontColor(Black);
     const QString title = TBaseMsg::GetUnicodeString(MSG_Legend) + QLatin1Char(':');
-    TextUp(0, LegendTop(), title, TTextAlign::Leading);
+    TextUp(0, LegendTop(), title, AlignLeading);
     return GetTextSize(title) + v_WorldTextHeight;
 }
 
@@ -338,7 +338,7 @@ void TSimProjectionView::DrawSpeedLegend(const std::vector<std::unique_ptr<TSect
         return;
     const double y2 = y1 - T - k;
     const QString heading = TBaseMsg::GetUnicodeString(MSG_Velocities) + QLatin1Char(':');
-    TextUp(x0, y2, heading, TTextAlign::Leading);
+    TextUp(x0, y2, heading, AlignLeading);
     TSimVals velocities = {};
     for (int i = 1; i <= TSectionZone::ContourCount; ++i)
         velocities[size_t(i - 1)] = Zones.front()->GetContour(i).Velocity;
@@ -350,14 +350,14 @@ void TSimProjectionView::LegendValues(double X, double Top, const TSimVals& Valu
 {
     const double T = v_WorldTextHeight;
     const double k = v_WorldAxisTick;
-    SetBrushStyle(TBrushKind::Solid);
+    SetBrushStyle(BrushSolid);
     for (size_t i = 0; i < Values.size(); ++i) {
         if (!(Values[i] > 0))
             continue;
         SetColors(Black, SimColors[i]);
         RectUp(X, Top - T, X + T, Top);
         const QString text = Text(Values[i]);
-        TextUp(X + T + k, Top, text, TTextAlign::Leading);
+        TextUp(X + T + k, Top, text, AlignLeading);
         X += T + k + GetTextSize(text) + 2 * T;
     }
 }
@@ -371,7 +371,7 @@ void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, con
         return;
     const double y1 = LegendTop();
     const QString heading = TBaseMsg::GetUnicodeString(MSG_TemperatureDifferences) + QLatin1Char(':');
-    TextUp(x, y1, heading, TTextAlign::Leading);
+    TextUp(x, y1, heading, AlignLeading);
     LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
 }
 

@@ -229,18 +229,18 @@ QPen TWorldToCanvas::ShapePen() const
 QBrush TWorldToCanvas::ShapeBrush(bool Force) const
 {
     switch (v_Props.BrushStyle) {
-    case TBrushKind::Gradient: {
+    case BrushGradient: {
         QLinearGradient g = v_GradientVertical ? QLinearGradient(1, 1, 0, 1) : QLinearGradient(0, 0, 0, 1);
         g.setCoordinateMode(QGradient::ObjectBoundingMode);
         g.setColorAt(0, WithOpacity(v_Gradient1, v_Props.BrushOpacity));
         g.setColorAt(1, WithOpacity(v_Gradient2, v_Props.BrushOpacity));
         return QBrush(g);
     }
-    case TBrushKind::None:
+    case BrushNone:
         if (!Force)
             return Qt::NoBrush;
         [[fallthrough]];
-    case TBrushKind::Solid:
+    case BrushSolid:
         break;
     }
     return QBrush(WithOpacity(v_Props.BrushColor, v_Props.BrushOpacity));
@@ -299,10 +299,10 @@ QFont TWorldToCanvas::MakeFont(const QString& Name, double Size, TFontStyles Sty
     font.setPointSizeF(size * 72 / dpi);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setBold((Styles & fsBold) != 0);
-    font.setItalic((Styles & fsItalic) != 0);
-    font.setUnderline((Styles & fsUnderline) != 0);
-    font.setStrikeOut((Styles & fsStrikeOut) != 0);
+    font.setBold((Styles & StyleBold) != 0);
+    font.setItalic((Styles & StyleItalic) != 0);
+    font.setUnderline((Styles & StyleUnderline) != 0);
+    font.setStrikeOut((Styles & StyleStrikeOut) != 0);
     return font;
 }
 
@@ -572,16 +572,16 @@ QRectF TWorldToCanvas::TextRect(double X, double Y, const QString& TheText, TTex
     const QPointF p = PointToPixelPoint(X, Y);
     const double width = GetTextWidth(TheText);
     double left = p.x();
-    if (Alignment == TTextAlign::Center)
+    if (Alignment == AlignCentre)
         left -= width / 2;
-    else if (Alignment == TTextAlign::Trailing)
+    else if (Alignment == AlignTrailing)
         left -= width;
     return {left, p.y(), width, GetCharHeight()};
 }
 
 void TWorldToCanvas::TextOut(double X, double Y, const QString& TheText)
 {
-    AlignTextOut(X, Y, TheText, TTextAlign::Leading);
+    AlignTextOut(X, Y, TheText, AlignLeading);
 }
 
 void TWorldToCanvas::AlignTextOut(double X, double Y, const QString& TheText, TTextAlign Alignment)

@@ -37,6 +37,7 @@
 #include <QTransform>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class QImage;
@@ -46,14 +47,16 @@ class QPaintDevice;
 namespace brisavent {
 
 // How the inside of a shape is painted.
-enum class TBrushKind { None, Solid, Gradient };
+enum TBrushKind : int { BrushNone = 0, BrushSolid = 1, BrushGradient = 2 };
 
 // Font styles, combined as bits.
-enum TFontStyle : int { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = int;
+enum TFontStyle : std::uint8_t { StyleBold = 1, StyleItalic = 2, StyleUnderline = 4, StyleStrikeOut = 8 };
+using TFontStyles = std::uint8_t;
+inline constexpr TFontStyles AllFontStyles = StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut;
 
-// Where the given X lies on a line of text: its centre, its start or its end.
-enum class TTextAlign : int { Center = 0, Leading = 1, Trailing = 2 };
+// Where the given X lies on a line of text (or of a picture or table): its centre, its start or
+// its end.
+enum TTextAlign : int { AlignCentre = 0, AlignLeading = 1, AlignTrailing = 2 };
 
 // One saved set of drawing properties.
 struct WCDrawProperties {
@@ -62,7 +65,7 @@ struct WCDrawProperties {
     double PenWidth = 0.75;
     double PenOpacity = 1;
     TColor BrushColor = 0xFF000000;
-    TBrushKind BrushStyle = TBrushKind::None;
+    TBrushKind BrushStyle = BrushNone;
     double BrushOpacity = 1;
     TColor FontColor = 0xFF000000;
     double FontSize = 14;

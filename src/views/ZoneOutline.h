@@ -69,7 +69,7 @@ TSectionLabel ToSectionLabel(const Label& L)
     TSectionLabel result;
     result.SpeedType = L.SpeedType;
     const int pos = int(L.TextPos);
-    result.TextPos = pos == 1 ? TTextAlign::Leading : pos == 2 ? TTextAlign::Trailing : TTextAlign::Center;
+    result.TextPos = pos == 1 ? AlignLeading : pos == 2 ? AlignTrailing : AlignCentre;
     result.SpeedAtPoint = L.SpeedAtPoint;
     result.TempAtPoint = L.TempAtPoint;
     result.P = L.P;

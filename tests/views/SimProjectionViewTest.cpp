@@ -267,7 +267,7 @@ TEST_F(SimProjectionViewTest, EngineResultsAreDrawnWithTheirSecondaryZonesAndLab
     TakeSectionResults(*section, section, data);
     ASSERT_EQ(data.Zones.size(), 1u);
     ASSERT_EQ(data.SpeedData.size(), 2u);
-    EXPECT_EQ(data.SpeedData[0].TextPos, TTextAlign::Leading);
+    EXPECT_EQ(data.SpeedData[0].TextPos, AlignLeading);
     EXPECT_EQ(data.Diffusers.size(), 2u);
     std::weak_ptr<TEngineSection> alive = section;
     section.reset(); // the view's data keeps the results alive

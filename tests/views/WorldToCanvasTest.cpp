@@ -67,11 +67,11 @@ TEST(WorldToCanvas, ScaleThatIsNotPositiveDrawsNothing)
         TWorldToCanvas c(&painter);
         c.SetScaleX(scale);
         c.SetScaleY(scale);
-        c.SetBrushStyle(TBrushKind::Solid);
+        c.SetBrushStyle(BrushSolid);
         c.DrawRectangle(0, 0, 20, 20);
         c.DrawLine(0, 0, 30, 30);
         c.DrawCircle(10, 10, 5);
-        c.AlignTextOut(0, 0, QStringLiteral("W"), TTextAlign::Leading);
+        c.AlignTextOut(0, 0, QStringLiteral("W"), AlignLeading);
         painter.end();
         EXPECT_EQ(CountPixels(image, [](QRgb p) { return p != 0xFFFFFFFF; }), 0) << scale;
         double wx = 7;
@@ -89,7 +89,7 @@ TEST(WorldToCanvas, AlignsTextOnTheGivenPixel)
         TTextAlign Align;
         double Left;  // expected ink extent relative to X, in text widths
         double Right;
-    } cases[] = {{TTextAlign::Leading, 0, 1}, {TTextAlign::Trailing, -1, 0}, {TTextAlign::Center, -0.5, 0.5}};
+    } cases[] = {{AlignLeading, 0, 1}, {AlignTrailing, -1, 0}, {AlignCentre, -0.5, 0.5}};
     for (const Case& k : cases) {
         QImage image = WhiteImage(400, 60);
         QPainter painter(&image);
@@ -137,12 +137,12 @@ TEST(WorldToCanvas, SaveSlotsRestoreEveryProperty)
     c.SetPenWidth(3);
     c.SetPenOpacity(0.4);
     c.SetBrushColor(0xFF654321);
-    c.SetBrushStyle(TBrushKind::Solid);
+    c.SetBrushStyle(BrushSolid);
     c.SetBrushOpacity(0.6);
     c.SetFontColor(0xFF00FF00);
     c.SetFontName(QStringLiteral("Liberation Serif"));
     c.SetFontSize(20);
-    c.SetFontStyles(fsBold | fsItalic);
+    c.SetFontStyles(StyleBold | StyleItalic);
     const WCDrawProperties saved = c.GetCurrentProperties();
     const QString family = painter.font().family();
     c.SetProperties(2);
@@ -172,7 +172,7 @@ TEST(WorldToCanvas, FillKindNoneOnlyOutlinesAndFillAlwaysFills)
     c.SetPenColor(0xFF0000FF);
     c.SetPenWidth(2);
     c.SetBrushColor(0xFFFF0000);
-    c.SetBrushStyle(TBrushKind::None);
+    c.SetBrushStyle(BrushNone);
     c.DrawRectangle(5, 5, 45, 45);
     c.FillRectangle(55, 5, 95, 45);
     painter.end();
