@@ -3,6 +3,10 @@
 #ifdef BRISAVENT_TEST_WIDGETS
 #include "Application.h"
 using TestApplication = brisavent::TBrisaventApplication;
+#elif defined(BRISAVENT_TEST_PICTURES)
+// Pictures drawn by the core need fonts, which need a GUI application (no display on offscreen).
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

@@ -22,6 +22,8 @@
 #include "Frame_ProjectOverview.h"
 #include "Frame_Msgs.h"
 #include "Frame_ShortMessage.h"
+#include "Frame_Colors.h"
+#include "Frame_Preferences.h"
 #include "Frame_Units.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
@@ -722,6 +724,15 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             v_FrmUnits = new TFrm_Units(Rect_Brisavent);
             v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, [this] { UnitChange(); });
             screen = v_FrmUnits;
+        } else if (Step == Item_Preferences) {
+            v_FrmPreferences = new TFrm_Preferences(Rect_Brisavent);
+            v_FrmPreferences->SetupUnit(Frm_ShortError, [this] { TranslateMain(); },
+                                        [this](QObject* sender) { HoverControls(sender); });
+            screen = v_FrmPreferences;
+        } else if (Step == Item_Colors) {
+            v_FrmColors = new TFrm_Colors(Rect_Brisavent);
+            v_FrmColors->SetupUnit([this](QObject* sender) { HoverControls(sender); });
+            screen = v_FrmColors;
         } else {
             screen = new TStepScreen(kSteps[Step].Caption, Rect_Brisavent);
         }
@@ -753,6 +764,14 @@ void TFrm_Brisavent::ShowScreen(QWidget* Screen)
         v_FrmProjects->DefineShortHelp();
     if (Screen == v_FrmConfig)
         v_FrmConfig->DefineShortHelp();
+    if (Screen == v_FrmPreferences) {
+        v_FrmPreferences->UpdateDimensions();
+        v_FrmPreferences->DefineShortHelp();
+    }
+    if (Screen == v_FrmColors) {
+        v_FrmColors->ShowColors();
+        v_FrmColors->DefineShortHelp();
+    }
     if (Screen == v_FrmIntro) {
         v_FrmIntro->DefineShortHelp();
         if (v_CurrentVersion) {
@@ -1174,8 +1193,9 @@ void TFrm_Brisavent::OpenReporting()
 
 void TFrm_Brisavent::UnitChange()
 {
-    if (auto* config = dynamic_cast<TUnitAware*>(v_Screens[Item_Config]))
-        config->UnitChanged();
+    for (TStep step : {Item_Config, Item_Preferences})
+        if (auto* screen = dynamic_cast<TUnitAware*>(v_Screens[step]))
+            screen->UnitChanged();
 }
 
 void TFrm_Brisavent::ReInitialize()

@@ -24,9 +24,11 @@ namespace brisavent {
 struct TManageCallbacks;
 class TFrm_ClientOverview;
 class TFrm_Config;
+class TFrm_Colors;
 class TFrm_EditProject;
 class TFrm_Intro;
 class TFrm_Msgs;
+class TFrm_Preferences;
 class TFrm_ProjectOverview;
 class TFrm_ShortMessage;
 class TFrm_Units;
@@ -224,6 +226,8 @@ private:
     TFrm_Message* v_FrmMessage = nullptr;
     TFrm_Msgs* v_FrmMsgs = nullptr;
     TFrm_Units* v_FrmUnits = nullptr;
+    TFrm_Preferences* v_FrmPreferences = nullptr;
+    TFrm_Colors* v_FrmColors = nullptr;
     TFrm_Intro* v_FrmIntro = nullptr;
     TFrm_WebPage* v_FrmWeb = nullptr;
     TFrm_ClientOverview* v_FrmClients = nullptr;

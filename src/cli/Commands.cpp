@@ -9,6 +9,7 @@
 #include "Translation.h"
 #include "Units.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -25,11 +26,16 @@ void Print(const QString& Line)
     std::fputc('\n', stdout);
 }
 
-int Fail(const QString& Message, int Code)
+void Note(const QString& Message)
 {
     const QByteArray bytes = (QStringLiteral("brisavent-cli: ") + Message).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fputc('\n', stderr);
+}
+
+int Fail(const QString& Message, int Code)
+{
+    Note(Message);
     return Code;
 }
 
@@ -235,7 +241,7 @@ const std::vector<TCommand>& AllCommands()
     static const std::vector<TCommand> commands = [] {
         std::vector<TCommand> all;
         for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands,
-                           &SimulateCommands})
+                           &SimulateCommands, &Render2DCommands})
             for (TCommand& c : group())
                 all.push_back(std::move(c));
         return all;

@@ -2,6 +2,7 @@
 // The subcommands of brisavent-cli. Each takes its arguments (after the command words) and
 // returns the process exit code: 0 success, 1 failure, 2 bad arguments.
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -26,10 +27,14 @@ std::vector<TCommand> RepositoryCommands();
 std::vector<TCommand> ServerCommands();
 std::vector<TCommand> SizeCommands();
 std::vector<TCommand> SimulateCommands();
+// render --surface / --section: the 2D pictures of a room.
+std::vector<TCommand> Render2DCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);
 int Fail(const QString& Message, int Code = 1);
+// A remark on standard error that does not end the command.
+void Note(const QString& Message);
 int UsageError(const QString& Usage);
 
 // Reads an integer argument; false when it is not one.

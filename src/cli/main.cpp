@@ -4,8 +4,10 @@
 #include "MsgManager.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <exception>
+#include <memory>
 
 using namespace brisavent;
 
@@ -21,7 +23,14 @@ int Help()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Pictures need the font machinery of a GUI application, which runs without a display on
+    // the offscreen platform; every other command stays a plain core application.
+    const bool pictures = argc > 1 && qstrcmp(argv[1], "render") == 0;
+    if (pictures && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        pictures ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h" || args.first() == u"help")

@@ -98,6 +98,11 @@ TRoomCheck TRoomDataCheck::CheckValues(const TRoomDefs& Data, bool WithExhaust)
         if (TemperatureOutside(Data.*t.Value, t.IsJet, limits))
             return Fail(t.IsJet ? 665 : 670, {t.Field}, limits);
     }
+    return CheckGeometry(Data);
+}
+
+TRoomCheck TRoomDataCheck::CheckGeometry(const TRoomDefs& Data)
+{
     for (const TLengthCheck& d : kDimensions)
         if (!Positive(Data.*d.Value))
             return Fail(663, {d.Field});

@@ -57,6 +57,9 @@ public:
     // Airflows (the exhaust only WithExhaust), temperatures, room size, comfort distances and the
     // comfort zone, in that order; the first failure.
     static TRoomCheck CheckValues(const TRoomDefs& Data, bool WithExhaust);
+    // The room size, comfort distances and comfort zone alone (the last part of CheckValues), for
+    // the room defaults of the Preferences screen, which become every new room's values.
+    static TRoomCheck CheckGeometry(const TRoomDefs& Data);
     // The acoustic data of the kind (room type: the index, negative when none is chosen) for a
     // room of that size, which has passed CheckValues.
     static TRoomCheck CheckAcoustic(const TRoomDefs& Data, int AcousticKind, double AcousticData);

@@ -68,12 +68,7 @@ TFrm_EditClient::TFrm_EditClient(QWidget* Parent)
     v_Card->setMinimumWidth(520);
     v_Card->setMaximumWidth(620);
 
-    Btn_Back = MakeButton(QStringLiteral("Back"), "Btn_Back", v_Card);
-    Btn_Continue = MakeButton(QStringLiteral("Continue"), "Btn_Continue", v_Card);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btn_Back);
-    buttons->addWidget(Btn_Continue);
+    QHBoxLayout* buttons = MakeBackContinue(v_Card, Btn_Back, Btn_Continue);
     static_cast<QVBoxLayout*>(v_Card->layout())->addLayout(buttons);
 
     auto* layout = new QVBoxLayout(this);

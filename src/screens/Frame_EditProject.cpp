@@ -68,12 +68,7 @@ TFrm_EditProject::TFrm_EditProject(QWidget* Parent)
     for (QWidget* card : {project, owner, client})
         static_cast<QVBoxLayout*>(card->layout())->addStretch();
 
-    Btn_Back = MakeButton(QStringLiteral("Back"), "Btn_Back", this);
-    Btn_Continue = MakeButton(QStringLiteral("Continue"), "Btn_Continue", this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Btn_Back);
-    buttons->addWidget(Btn_Continue);
+    QHBoxLayout* buttons = MakeBackContinue(this, Btn_Back, Btn_Continue);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(8);

@@ -325,6 +325,44 @@ QWidget* MakeCard(QWidget* Parent, const char* Name, const QString& Title, QGrid
     return card;
 }
 
+QWidget* MakeScrollPage(QWidget* Screen, const char* Name)
+{
+    const QString name = QLatin1String(Name);
+    Screen->setObjectName(name);
+    Screen->setAttribute(Qt::WA_StyledBackground);
+    Screen->setStyleSheet(QStringLiteral("QWidget#%1, QWidget#Lay_%1 { background: #F0F4F9; }").arg(name));
+    auto* scroll = new QScrollArea(Screen);
+    scroll->setObjectName(QStringLiteral("Scroll_") + name);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    content->setObjectName(QStringLiteral("Lay_") + name);
+    content->setAttribute(Qt::WA_StyledBackground);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(Screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return content;
+}
+
+QWidget* MakeColumn(QWidget* Parent)
+{
+    auto* column = new QWidget(Parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    return column;
+}
+
+QLabel* MakeSubHeading(const QString& Text, QWidget* Parent)
+{
+    QLabel* l = MakeLabel(Text, nullptr, Parent, 13);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
 QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int PixelSize)
 {
     auto* l = new QLabel(Text, Parent);
@@ -335,6 +373,17 @@ QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int Pi
     l->setFont(DesignFont(PixelSize));
     SetTextColor(l, kTextColor);
     return l;
+}
+
+QHBoxLayout* MakeBackContinue(QWidget* Parent, QPushButton*& Back, QPushButton*& Continue)
+{
+    Back = MakeButton(QStringLiteral("Back"), "Btn_Back", Parent);
+    Continue = MakeButton(QStringLiteral("Continue"), "Btn_Continue", Parent);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Back);
+    buttons->addWidget(Continue);
+    return buttons;
 }
 
 // ---------------------------------------------------------------------------------------------

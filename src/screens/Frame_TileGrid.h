@@ -21,6 +21,7 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -110,9 +111,19 @@ void SetTextColor(QWidget* Control, std::uint32_t Color);
 // A white card with a blue title (a term) above a grid of fields, returned in Grid.
 QWidget* MakeCard(QWidget* Parent, const char* Name, const QString& Title, QGridLayout*& Grid);
 
+// A screen of cards that scrolls when the window is too small for it: Screen (named Name, on the
+// screens' light background) gets a scroll area whose content widget is returned, for the
+// caller to lay out.
+QWidget* MakeScrollPage(QWidget* Screen, const char* Name);
+// A column of cards, 10 pixels apart.
+QWidget* MakeColumn(QWidget* Parent);
+// A bold heading inside a card.
+QLabel* MakeSubHeading(const QString& Text, QWidget* Parent);
+
 // A label with a design text and font.
 QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int PixelSize = 13);
-
+// "Back" and "Continue" (Btn_Back, Btn_Continue) at the right of a new row.
+QHBoxLayout* MakeBackContinue(QWidget* Parent, QPushButton*& Back, QPushButton*& Continue);
 
 // A picture control with its upload and delete icons. The picture is what the user sees; the
 // delete icon shows only while there is one.

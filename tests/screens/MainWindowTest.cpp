@@ -3,7 +3,9 @@
 #include "ClProject.h"
 #include "ClUser.h"
 #include "Frame_ClientOverview.h"
+#include "Frame_Colors.h"
 #include "Frame_Message.h"
+#include "Frame_Preferences.h"
 #include "Frame_ProjectOverview.h"
 #include "Frame_ShortMessage.h"
 #include "LocalServerHome.h"
@@ -132,6 +134,27 @@ TEST_F(MainWindowTest, EnabledStepsAreEnteredAndReInitializeDisablesThem)
     EXPECT_TRUE(v_Window->IsStepEnabled(TFrm_Brisavent::Item_Units));
     v_Window->EnterStep(TFrm_Brisavent::Item_Units);
     EXPECT_EQ(v_Window->CurrentScreen()->objectName(), u"FUnits");
+}
+
+// The Preferences and Colors steps show their screens; leaving Preferences saves what it changed.
+TEST_F(MainWindowTest, PreferencesAndColorsScreensAndSavingOnLeave)
+{
+    TPreferences::SetSpeedsDefs(kDefaultSpeeds);
+    v_Window->EnterStep(TFrm_Brisavent::Item_Preferences);
+    auto* preferences = dynamic_cast<TFrm_Preferences*>(v_Window->CurrentScreen());
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->objectName(), u"FPreferences");
+    preferences->SpeedEdit(0)->setText(u"0.75"_qs);
+    preferences->CommitSpeed(0);
+
+    v_Window->EnterStep(TFrm_Brisavent::Item_Colors);
+    auto* colors = dynamic_cast<TFrm_Colors*>(v_Window->CurrentScreen());
+    ASSERT_NE(colors, nullptr);
+    EXPECT_TRUE(preferences->isHidden());
+    QFile settings(v_Config.filePath(u"Delmaro/Brisavent.conf"_qs));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(settings.readAll().contains("0.75"));
+    TPreferences::SetSpeedsDefs(kDefaultSpeeds);
 }
 
 TEST_F(MainWindowTest, QuestionHoldsTheStepListUntilEitherAnswer)

@@ -1,0 +1,424 @@
+#include "SimProjection2D.h"
+
+#include "ClDevice.h"
+#include "ClRoom.h"
+#include "ClSection.h"
+#include "ClSelSetting.h"
+#include "MsgManager.h"
+#include "ViewMessages.h"
+
+#include <cmath>
+
+namespace brisavent {
+
+namespace {
+
+constexpr double kJetEndPixels = 3;
+
+// Where and how the section sees a device (its section data).
+struct TSectionPlace {
+    int DevView = 0;
+    bool Rotated = false;
+    double X = 0;
+    double Y = 0;
+};
+
+TSectionPlace PlaceOf(const Cls_Device& Device)
+{
+    TSectionPlace at;
+    Device.GetSimData(at.DevView, at.Rotated, at.X, at.Y);
+    return at;
+}
+
+// A device seen edge-on from the side, or from below or above in section 1, shows its other
+// dimension: its rotation counts the other way.
+bool TurnedInSection(int DevView, int View)
+{
+    return DevView == DV_Right || DevView == DV_Left || ((DevView == DV_Down || DevView == DV_Up) && View == 1);
+}
+
+} // namespace
+
+TSimProjectionView::TSimProjectionView(QPainter* FromCanvas)
+    : TDeviceView(FromCanvas), v_Human(std::make_unique<THumanFigure>(FromCanvas))
+{
+}
+
+TSimProjectionView::~TSimProjectionView() = default;
+
+void TSimProjectionView::GetInitialSimData(TSimData& SimData)
+{
+    SimData = TSimData{};
+}
+
+void TSimProjectionView::ClearSimData(TSimData& SimData)
+{
+    // The lists only refer to the room's sections and devices; the zones are freed with the list.
+    SimData.SupplyDucts.clear();
+    SimData.ExhaustDucts.clear();
+    SimData.Diffusers.clear();
+    SimData.Exhausts.clear();
+    SimData.Zones.clear();
+    SimData.SpeedData.clear();
+    SimData.Human = nullptr;
+    SimData.Source.reset(); // after the zones that may refer to it
+}
+
+void TSimProjectionView::GetSectionDevices(Cls_Room& Room, int View, TSimData& SimData)
+{
+    std::vector<Cls_Section*> ducts;
+    const std::vector<Cls_Device*> diffusers = Room.GetSimDevices(GK_Supply, View, ducts);
+    SimData.Diffusers.assign(diffusers.begin(), diffusers.end());
+    SimData.SupplyDucts.assign(ducts.begin(), ducts.end());
+    SimData.Exhausts.clear();
+    SimData.ExhaustDucts.clear();
+    if (Room.GetSupplyAndExhaust()) {
+        const std::vector<Cls_Device*> exhausts = Room.GetSimDevices(GK_Exhaust, View, ducts);
+        SimData.Exhausts.assign(exhausts.begin(), exhausts.end());
+        SimData.ExhaustDucts.assign(ducts.begin(), ducts.end());
+    }
+}
+
+double TSimProjectionView::GetLegendOffset() const
+{
+    const double row = v_CharWidth / 2 + v_TextHeight;
+    return v_FullLegend ? 2 * row : row;
+}
+
+bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting& SimSetting,
+                                  const TProjectionData& ProjectionData, const TProjectionStrings& StringData,
+                                  const TSimData& SimData, const TSimColors& SimColors, bool AddLegend,
+                                  bool AddJetEndOnly)
+{
+    v_FullLegend = AddLegend;
+    v_Room = &Room;
+    if (!TSimpleView::DrawView(ProjectionData, StringData))
+        return false;
+    const double H = ProjectionData.ProjHeight;
+    const TDeviceInfo supplyInfo = Room.GetDeviceInfo(GK_Supply);
+    const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
+    const bool ducted = supply && supply->GetDuctRowsOrCols() != 0;
+    SetBrushStyle(BrushSolid);
+    SetPenStyle(Qt::SolidLine);
+
+    SetColors(TColors::GetColor(CL_Duct), White);
+    for (const Cls_Section* duct : SimData.SupplyDucts)
+        CircleUp(duct->GetDistanceFromRefWall(), duct->GetDuctHeight(), supplyInfo.DuctRadius);
+
+    DrawZoneBands(SimData.Zones, SimColors);
+
+    if (v_Human->GetCanvas() != GetCanvas())
+        v_Human->Reassign(GetCanvas());
+    v_Human->SetParentSettings(GetOriginX(), GetOriginY(), GetScaleX());
+    v_Human->DrawFigure(v_Human->GetSimOffset(), H, &SimSetting, !IsThumbnail());
+
+    SetBrushStyle(BrushSolid);
+    SetColors(TColors::GetColor(CL_SupplyDevice), TColors::GetColor(CL_SupplyDevice));
+    for (const Cls_Device* device : SimData.Diffusers) {
+        const TSectionPlace at = PlaceOf(*device);
+        DrawDevice(View, at.DevView, supplyInfo, at.X, at.Y, *device, at.Rotated != (ducted || TurnedInSection(at.DevView, View)));
+    }
+
+    if (Room.GetSupplyAndExhaust()) {
+        const TDeviceInfo exhaustInfo = Room.GetDeviceInfo(GK_Exhaust);
+        const TColor color = TColors::GetColor(CL_ExhaustDevice);
+        for (const Cls_Device* device : SimData.Exhausts) {
+            const TSectionPlace at = PlaceOf(*device);
+            SetPenColor(color);
+            if (at.DevView != DV_Face) {
+                DrawCaptureBox(*device, exhaustInfo, at.DevView, at.Rotated, at.X, at.Y);
+                SetBrushColor(color);
+            } else {
+                SetBrushColor(White);
+            }
+            DrawDevice(View, at.DevView, exhaustInfo, at.X, at.Y, *device, at.Rotated != TurnedInSection(at.DevView, View));
+        }
+    }
+
+    if (!IsThumbnail()) {
+        if (SimSetting.GetForSpeed()) {
+            DrawLabels(SimData.SpeedData, AddJetEndOnly);
+            DrawSpeedLegend(SimData.Zones, SimColors, AddJetEndOnly);
+        } else {
+            DrawDeltatTLegend(SimSetting, SimColors);
+        }
+    }
+
+    DrawOutline();
+    return true;
+}
+
+void TSimProjectionView::DrawZoneBands(const std::vector<std::unique_ptr<TSectionZone>>& Zones,
+                                       const TSimColors& SimColors)
+{
+    SetBrushStyle(v_ContourFill ? BrushSolid : BrushNone);
+    SetPenStyle(Qt::SolidLine);
+    for (const auto& primary : Zones) {
+        if (!primary)
+            continue;
+        const std::vector<const TSectionZone*> first = primary->GetSecZone1();
+        const std::vector<const TSectionZone*> second = primary->GetSecZone2();
+        // Outermost contour first, so that each inner band lies over the outer ones.
+        for (int k = TSectionZone::ContourCount; k >= 1; --k) {
+            SetColors(SimColors[size_t(k - 1)], SimColors[size_t(k - 1)]);
+            for (auto it = first.rbegin(); it != first.rend(); ++it)
+                if (*it)
+                    DrawContour(**it, k);
+            for (auto it = second.rbegin(); it != second.rend(); ++it)
+                if (*it)
+                    DrawContour(**it, k);
+            DrawContour(*primary, k);
+        }
+    }
+    SetBrushStyle(BrushSolid);
+}
+
+void TSimProjectionView::DrawContour(const TSectionZone& Zone, int Index)
+{
+    const TContourOutline contour = Zone.GetContour(Index);
+    if (!(contour.Velocity > 0))
+        return;
+    std::vector<QPointF> pixels;
+    if (contour.Side1)
+        for (const TZonePoint& p : *contour.Side1)
+            pixels.push_back(PointToPixelPoint(p.X, Up(p.Y)));
+    if (contour.Side2)
+        for (auto it = contour.Side2->rbegin(); it != contour.Side2->rend(); ++it)
+            pixels.push_back(PointToPixelPoint(it->X, Up(it->Y)));
+    if (pixels.empty())
+        return;
+    pixels.push_back(pixels.front());
+    DrawPixelPolygon(pixels);
+}
+
+void TSimProjectionView::DrawCaptureBox(const Cls_Device& Device, const TDeviceInfo& Info, int DevView, bool Rotated,
+                                        double X, double Y)
+{
+    const double s = Info.Diam > 0 ? Info.Diam : (Device.GetIsRotated() != Rotated ? Info.Width : Info.Length);
+    const double d = CaptureDepth;
+    SetPenStyle(Qt::DotLine);
+    SetBrushStyle(BrushNone);
+    switch (DevView) {
+    case DV_Down: RectUp(X - s / 2, Y - d, X + s / 2, Y); break;
+    case DV_Up: RectUp(X - s / 2, Y, X + s / 2, Y + d); break;
+    case DV_Right: RectUp(X, Y - s / 2, X + d, Y + s / 2); break;
+    default: RectUp(X - d, Y - s / 2, X, Y + s / 2); break;
+    }
+    SetBrushStyle(BrushSolid);
+    SetPenStyle(Qt::SolidLine);
+}
+
+QString TSimProjectionView::LabelVelocity(double Speed)
+{
+    constexpr double still = THumanMeasuringPoints::StillAirVelocity;
+    return Speed < still ? QStringLiteral("<") + VelocityText(still) : VelocityText(Speed);
+}
+
+void TSimProjectionView::DrawLabels(const std::vector<TSectionLabel>& Labels, bool AddJetEndOnly)
+{
+    const double T = v_WorldTextHeight;
+    const double k = v_WorldAxisTick;
+    const TColor marker = TColors::GetColor(CL_Marker);
+    const TColor exhaustText = TColors::GetColor(CL_ExhaustMarker);
+    const QString notAvailable = TBaseMsg::GetUnicodeString(MSG_NotAvailable);
+    for (const TSectionLabel& label : Labels) {
+        if (AddJetEndOnly && label.SpeedType != LT_JetEnd)
+            continue;
+        SetBrushStyle(BrushSolid);
+        SetPenColor(White);
+        const TZonePoint& p = label.P;
+        double lx = p.X;
+        double ly = p.Y;
+        switch (label.TextPos) {
+        case AlignLeading: lx += T; break;
+        case AlignTrailing: lx -= T; break;
+        default: ly -= T; break;
+        }
+        const TTextAlign align = label.TextPos;
+        const QString temperature = TemperatureText(label.TempAtPoint);
+        const QString velocity = LabelVelocity(label.SpeedAtPoint);
+        switch (label.SpeedType) {
+        case LT_WallJetComfort:
+        case LT_CenterComfort:
+        case 2:
+        case 3:
+        case 4:
+        case LT_Contour4Comfort:
+            SetBrushColor(marker);
+            DrawCircle(p.X, Up(p.Y), k, false);
+            SetFontColor(marker);
+            if (std::fabs(ly) > 1e-9) {
+                TextUp(lx, ly + T / 2, temperature, align);
+                TextUp(lx, ly - T / 2 <= 0 ? ly + 1.5 * T : ly - T / 2, velocity, align);
+            } else {
+                TextUp(lx, T, velocity + QStringLiteral(", ") + temperature, align);
+            }
+            break;
+        case LT_Exhaust:
+            SetBrushColor(marker);
+            DrawSquare(p.X, Up(p.Y), k, false);
+            SetFontColor(exhaustText);
+            TextUp(lx, ly + T / 2, temperature, align);
+            TextUp(lx, ly - T / 2 < 0 ? ly + T : ly - T / 2, velocity, align);
+            break;
+        case LT_ExhaustOnFloor:
+            SetPenColor(exhaustText);
+            SetPenStyle(Qt::DotLine);
+            LineUp(p.X, p.Y, label.SpeedAtPoint, label.TempAtPoint);
+            SetPenStyle(Qt::SolidLine);
+            SetColors(Black, marker);
+            DrawSquare(p.X, Up(p.Y), k, false);
+            SetFontColor(exhaustText);
+            TextUp(lx, ly + T / 2, notAvailable, align);
+            break;
+        case LT_ExhaustNear:
+            SetBrushColor(marker);
+            DrawSquare(p.X, Up(p.Y), k, false);
+            SetFontColor(exhaustText);
+            TextUp(lx, ly + T / 2, notAvailable, align);
+            break;
+        case LT_JetEnd:
+            SetPenColor(TColors::GetColor(CL_JetEnd));
+            SetPenWidth(kJetEndPixels);
+            LineUp(p.X, p.Y, label.SpeedAtPoint, label.TempAtPoint);
+            SetPenWidth(1);
+            SetPenColor(Black);
+            break;
+        default:
+            break;
+        }
+    }
+    SetFontColor(Black);
+}
+
+double TSimProjectionView::LegendItem(double X, double Y1, bool Square, TColor Fill, const QString& Text)
+{
+    const double T = v_WorldTextHeight;
+    const double k = v_WorldAxisTick;
+    SetBrushStyle(BrushSolid);
+    SetColors(White, Fill);
+    if (Square)
+        DrawSquare(X, Up(Y1 - T / 2), k, false);
+    else
+        DrawCircle(X, Up(Y1 - T / 2), k, false);
+    const double textX = X + k + T / 2;
+    TextUp(textX, Y1, Text, AlignLeading);
+    return textX + GetTextSize(Text) + T;
+}
+
+double TSimProjectionView::LegendTop() const
+{
+    return -2 * v_WorldTextHeight - 2 * v_WorldAxisTick;
+}
+
+double TSimProjectionView::DrawLegendTitle()
+{
+    SetFontColor(Black);
+    const QString title = TBaseMsg::GetUnicodeString(MSG_Legend) + QLatin1Char(':');
+    TextUp(0, LegendTop(), title, AlignLeading);
+    return GetTextSize(title) + v_WorldTextHeight;
+}
+
+void TSimProjectionView::DrawSpeedLegend(const std::vector<std::unique_ptr<TSectionZone>>& Zones,
+                                         const TSimColors& SimColors, bool AddJetEndOnly)
+{
+    const double T = v_WorldTextHeight;
+    const double k = v_WorldAxisTick;
+    const double y1 = LegendTop();
+    const double x0 = DrawLegendTitle();
+    if (Zones.empty() || !Zones.front())
+        return;
+    double x = x0;
+    x = LegendItem(x, y1, false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman));
+    if (!AddJetEndOnly)
+        x = LegendItem(x, y1, false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge));
+    if (v_Room && v_Room->GetSupplyAndExhaust())
+        LegendItem(x, y1, true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust));
+    if (!v_FullLegend)
+        return;
+    const double y2 = y1 - T - k;
+    const QString heading = TBaseMsg::GetUnicodeString(MSG_Velocities) + QLatin1Char(':');
+    TextUp(x0, y2, heading, AlignLeading);
+    TSimVals velocities = {};
+    for (int i = 1; i <= TSectionZone::ContourCount; ++i)
+        velocities[size_t(i - 1)] = Zones.front()->GetContour(i).Velocity;
+    LegendValues(x0 + GetTextSize(heading) + T, y2, velocities, SimColors, &VelocityText);
+}
+
+void TSimProjectionView::LegendValues(double X, double Top, const TSimVals& Values, const TSimColors& SimColors,
+                                      QString (*Text)(double))
+{
+    const double T = v_WorldTextHeight;
+    const double k = v_WorldAxisTick;
+    SetBrushStyle(BrushSolid);
+    for (size_t i = 0; i < Values.size(); ++i) {
+        if (!(Values[i] > 0))
+            continue;
+        SetColors(Black, SimColors[i]);
+        RectUp(X, Top - T, X + T, Top);
+        const QString text = Text(Values[i]);
+        TextUp(X + T + k, Top, text, AlignLeading);
+        X += T + k + GetTextSize(text) + 2 * T;
+    }
+}
+
+void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, const TSimColors& SimColors)
+{
+    if (IsThumbnail())
+        return;
+    const double x = DrawLegendTitle();
+    if (!v_FullLegend)
+        return;
+    const double y1 = LegendTop();
+    const QString heading = TBaseMsg::GetUnicodeString(MSG_TemperatureDifferences) + QLatin1Char(':');
+    TextUp(x, y1, heading, AlignLeading);
+    LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
+}
+
+double TSimProjectionView::SetupHumanFigure(const Cls_SimSetting& SimSetting, const TProjectionData& ProjectionData,
+                                            THumanFigure*& Human)
+{
+    v_Human->SetHeightScale(SimSetting.GetHumanSize());
+    double x = SimSetting.GetHumanPos();
+    const double right = ProjectionData.Comfort.P1.X + ProjectionData.ComfortWidth;
+    if (x + v_Human->GetHumanWidth() > right)
+        x = right - v_Human->GetHumanWidth();
+    if (SimSetting.GetForSpeed())
+        v_Human->SetHumanPoints(SimSetting.GetHumanPoints());
+    else
+        v_Human->ClearIntersections();
+    v_Human->SetSimOffset(x);
+    Human = v_Human.get();
+    return x;
+}
+
+std::optional<double> TSimProjectionView::IsInHumanFigure(double PixelX, double PixelY, double HumanX) const
+{
+    double wx = 0;
+    double wy = 0;
+    if (!PixelToWorld(PixelX, PixelY, wx, wy))
+        return std::nullopt;
+    double width = 0;
+    double height = 0;
+    v_Human->GetHumanRectangle(width, height);
+    const double floor = v_ProjectionData.ProjHeight;
+    if (wx > 0 && wy > 0 && wx >= HumanX && wx <= HumanX + width && wy >= floor - height && wy <= floor)
+        return wx;
+    return std::nullopt;
+}
+
+std::optional<double> TSimProjectionView::MoveHumanFigure(double PixelX, double PixelY, double PrevWX, double HumanX,
+                                                          double& WX) const
+{
+    double wy = 0;
+    if (!PixelToWorld(PixelX, PixelY, WX, wy))
+        return std::nullopt;
+    const double candidate = HumanX + WX - PrevWX;
+    const double left = v_ProjectionData.Comfort.P1.X;
+    const double right = left + v_ProjectionData.ComfortWidth;
+    if (candidate >= left && candidate + v_Human->GetHumanWidth() <= right)
+        return candidate;
+    return std::nullopt;
+}
+
+} // namespace brisavent
