@@ -9,6 +9,7 @@
 #include "Translation.h"
 #include "Units.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -67,6 +68,27 @@ QString JsonNumber(double Value)
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, Value);
     return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+bool ReadJsonObjectFile(const QString& Path, qint64 MaxBytes, QJsonObject& Root, QString& Error)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("cannot open %1").arg(Path);
+        return false;
+    }
+    if (file.size() > MaxBytes) {
+        Error = QStringLiteral("%1 is too large").arg(Path);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(MaxBytes + 1), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        Error = QStringLiteral("%1 is not a JSON object").arg(Path);
+        return false;
+    }
+    Root = doc.object();
+    return true;
 }
 
 namespace {
@@ -226,7 +248,8 @@ const std::vector<TCommand>& AllCommands()
 {
     static const std::vector<TCommand> commands = [] {
         std::vector<TCommand> all;
-        for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands})
+        for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands,
+                           &RenderCommands})
             for (TCommand& c : group())
                 all.push_back(std::move(c));
         return all;

@@ -2,6 +2,7 @@
 // The subcommands of brisavent-cli. Each takes its arguments (after the command words) and
 // returns the process exit code: 0 success, 1 failure, 2 bad arguments.
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,9 @@ struct TCommand {
     QString Name;      // the first command word
     QString Usage;     // one line of help
     std::function<int(const QStringList& Args)> Run;
+    // The command draws text or pictures and so needs a GUI application (offscreen platform
+    // unless QT_QPA_PLATFORM says otherwise).
+    bool NeedsGui = false;
 };
 
 // Every command of the tool: the groups below, in this order.
@@ -25,6 +29,7 @@ std::vector<TCommand> CalcCommands();
 std::vector<TCommand> RepositoryCommands();
 std::vector<TCommand> ServerCommands();
 std::vector<TCommand> SizeCommands();
+std::vector<TCommand> RenderCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);
@@ -37,6 +42,9 @@ bool ParseInt(const QString& Text, int& Value);
 bool ParseNumber(const QString& Text, double& Value);
 // A double in the shortest text that reads back exactly, with "." (JSON style).
 QString JsonNumber(double Value);
+// Reads a file of at most MaxBytes holding one JSON object; false, with Error naming the file,
+// when it cannot be opened, is larger or is not a JSON object.
+bool ReadJsonObjectFile(const QString& Path, qint64 MaxBytes, QJsonObject& Root, QString& Error);
 
 // Runs Body with the program's repository set up; a repository error exits with its message and
 // number.

@@ -10,7 +10,6 @@
 #include "ProductSizing.h"
 #include "RecordJson.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,22 +34,9 @@ struct TRange {
 // Reads the range file: "products" (the size records) and "indirectData" (their performance record).
 bool ReadRange(const QString& Path, TRange& Range, QString& Error)
 {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("cannot open %1").arg(Path);
+    QJsonObject root;
+    if (!ReadJsonObjectFile(Path, MaxProductFileSize, root, Error))
         return false;
-    }
-    if (file.size() > MaxProductFileSize) {
-        Error = QStringLiteral("%1 is too large").arg(Path);
-        return false;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        Error = QStringLiteral("%1 is not a JSON object").arg(Path);
-        return false;
-    }
-    const QJsonObject root = doc.object();
     if (!root.value(QLatin1String("indirectData")).isObject() || !root.value(QLatin1String("products")).isArray()) {
         Error = QStringLiteral("%1 needs a \"products\" array and an \"indirectData\" object").arg(Path);
         return false;
