@@ -15,6 +15,9 @@ struct TCommand {
     QString Name;      // the first command word
     QString Usage;     // one line of help
     std::function<int(const QStringList& Args)> Run;
+    // The command draws text or pictures and so needs a GUI application (offscreen platform
+    // unless QT_QPA_PLATFORM says otherwise).
+    bool NeedsGui = false;
 };
 
 // Every command of the tool: the groups below, in this order.
@@ -27,8 +30,8 @@ std::vector<TCommand> RepositoryCommands();
 std::vector<TCommand> ServerCommands();
 std::vector<TCommand> SizeCommands();
 std::vector<TCommand> SimulateCommands();
-// render --surface / --section: the 2D pictures of a room.
-std::vector<TCommand> Render2DCommands();
+// render: the 2D and 3D pictures of a room.
+std::vector<TCommand> RenderCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -1,11 +1,15 @@
-// Pictures of a room as PNG files: render --surface (the positioning picture of one of the six
-// surfaces) and render --section (the simulation picture of a section, with the jets simulated as
-// the simulation screen simulates them). The room is read exactly as `simulate` reads it.
+// Pictures of a room as PNG files, drawn without a display: render --surface (the positioning
+// picture of one of the six surfaces), render --section (the simulation picture of a section, with
+// the jets simulated as the simulation screen simulates them) and render --3d (the 3D scene of the
+// positioning screen). The room is read exactly as `simulate` reads it.
 
 #include "Commands.h"
 
 #include "ClRoom.h"
 #include "ClSimSetting.h"
+#include "Projection3D.h"
+#include "SettingsManager.h"
+#include "SoftwareRenderer.h"
 #include "MsgManager.h"
 #include "Projection2D.h"
 #include "SimProjection2D.h"
@@ -17,8 +21,10 @@
 #include "ZoneOutline.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QImage>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QSaveFile>
 
@@ -27,24 +33,31 @@ namespace brisavent::cli {
 namespace {
 
 const QString kRenderUsage = QStringLiteral(
-    "render (--surface 0..5 | --section 1|3) ROOM.json --png FILE [--size WxH] [--season summer|winter] "
-    "[--profile velocity|temperature] [--no-legend]");
+    "render (--surface 0..5 | --section 1|3 | --3d positioning) [FILE.json | --project FILE --room NAME] --png FILE "
+    "[--size WxH] [--season summer|winter] [--profile velocity|temperature] [--no-legend] [--rotate X,Y,Z]");
 
-// The report's picture size.
+// The report's picture sizes: 2D pictures and 3D scenes.
 constexpr int kDefaultWidth = 800;
 constexpr int kDefaultHeight = 640;
+constexpr int kDefault3DWidth = 700;
+constexpr int kDefault3DHeight = 350;
 constexpr int kMaxSide = 8000;
 
 struct TRenderArgs {
     int Surface = -1;
     int Section = -1;
-    QString Input;
+    QString Scene3D;          // "positioning"
+    QString Input;            // a JSON document, or
+    QString Project;          // a project file and
+    QString RoomName;         // the room's name in it
     QString Png;
-    int Width = kDefaultWidth;
-    int Height = kDefaultHeight;
+    int Width = 0;            // 0: the default of the kind of picture
+    int Height = 0;
     bool Summer = true;
     bool Speed = true;
     bool Legend = true;
+    bool HasAngles = false;
+    double Angles[3] = {0, 0, 0};
 };
 
 bool ParseSize(const QString& Text, int& Width, int& Height)
@@ -52,6 +65,18 @@ bool ParseSize(const QString& Text, int& Width, int& Height)
     const QStringList parts = Text.split(QLatin1Char('x'));
     return parts.size() == 2 && ParseInt(parts[0], Width) && ParseInt(parts[1], Height) && Width > 0 &&
            Height > 0 && Width <= kMaxSide && Height <= kMaxSide;
+}
+
+// "X,Y,Z" in degrees.
+bool ParseAngles(const QString& Text, double Angles[3])
+{
+    const QStringList parts = Text.split(QLatin1Char(','));
+    if (parts.size() != 3)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (!ParseNumber(parts[i], Angles[i]) || !std::isfinite(Angles[i]) || std::abs(Angles[i]) > 3600)
+            return false;
+    return true;
 }
 
 bool ParseArgs(const QStringList& Args, TRenderArgs& R)
@@ -65,6 +90,18 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
         } else if (a == u"--section" && hasValue) {
             if (!ParseInt(Args[++i], R.Section) || (R.Section != 1 && R.Section != 3))
                 return false;
+        } else if (a == u"--3d" && hasValue) {
+            R.Scene3D = Args[++i];
+            if (R.Scene3D != u"positioning")
+                return false;
+        } else if (a == u"--project" && hasValue) {
+            R.Project = Args[++i];
+        } else if (a == u"--room" && hasValue) {
+            R.RoomName = Args[++i];
+        } else if (a == u"--rotate" && hasValue) {
+            if (!ParseAngles(Args[++i], R.Angles))
+                return false;
+            R.HasAngles = true;
         } else if (a == u"--png" && hasValue) {
             R.Png = Args[++i];
         } else if (a == u"--size" && hasValue) {
@@ -88,7 +125,15 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
             return false;
         }
     }
-    return (R.Surface >= 0) != (R.Section >= 0) && !R.Input.isEmpty() && !R.Png.isEmpty();
+    // One kind of picture, one source of the room, and somewhere to write it.
+    const int kinds = (R.Surface >= 0) + (R.Section >= 0) + !R.Scene3D.isEmpty();
+    if (kinds != 1 || R.Png.isEmpty() || R.Input.isEmpty() == R.Project.isEmpty() || R.Project.isEmpty() != R.RoomName.isEmpty())
+        return false;
+    if (R.Width == 0) {
+        R.Width = R.Scene3D.isEmpty() ? kDefaultWidth : kDefault3DWidth;
+        R.Height = R.Scene3D.isEmpty() ? kDefaultHeight : kDefault3DHeight;
+    }
+    return true;
 }
 
 int SavePng(const QImage& Image, const QString& Path)
@@ -187,6 +232,35 @@ int DrawSection(Cls_Room& Room, TSection& Section, const TRenderArgs& R)
     return SavePng(image, R.Png);
 }
 
+// The positioning screen's 3D scene, with the room's own turn unless one is asked, and a summary.
+int RenderScene(Cls_Room& Room, const TRenderArgs& R)
+{
+    TScene3D canvas;
+    T3DProjection projection(canvas);
+    projection.DrawRoom(Room, true);
+    if (R.HasAngles)
+        projection.SetAllRotations(R.Angles[0], R.Angles[1], R.Angles[2]);
+    else
+        projection.SetAllRotations(Room.GetRotatePosX(), Room.GetRotatePosY(), Room.GetRotatePosZ());
+    const QImage image = TSoftwareRenderer::Render(canvas, QSize(R.Width, R.Height));
+    if (const int failed = SavePng(image, R.Png))
+        return failed;
+    int supply = 0, exhaust = 0;
+    Room.GetDeviceCount(supply, exhaust);
+    const QJsonObject out{{QStringLiteral("scene"), R.Scene3D},
+                          {QStringLiteral("png"), R.Png},
+                          {QStringLiteral("width"), R.Width},
+                          {QStringLiteral("height"), R.Height},
+                          {QStringLiteral("supplyDevices"), supply},
+                          {QStringLiteral("exhaustDevices"), exhaust},
+                          {QStringLiteral("deviceShapes"), int(projection.GetDeviceShapes().size())},
+                          {QStringLiteral("ductShapes"), int(projection.GetDuctShapes().size())},
+                          {QStringLiteral("cameraZ"), projection.GetCameraZ()},
+                          {QStringLiteral("devicePositions"), Room.CheckDevicePositions()}};
+    Print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)));
+    return 0;
+}
+
 int Render(const QStringList& Args)
 {
     TRenderArgs r;
@@ -194,19 +268,25 @@ int Render(const QStringList& Args)
         return UsageError(kRenderUsage);
     QJsonObject document;
     QString message;
-    if (ReadJsonFile(r.Input, document, message) != TInputResult::Ok)
+    if (!r.Input.isEmpty() && ReadJsonFile(r.Input, document, message) != TInputResult::Ok)
         return Fail(message, 2);
     return WithRepository([&] {
+        // The user's length unit and language for the texts of the pictures, read without creating
+        // anything.
+        TSettingsManager::LoadSettings();
         // The records live in memory; nothing is written.
         TDatabase& project = *TMetaData::GetMetaStructure()->GetDatabase(DB_SimulationProject);
         TBinFileDBAccess::AccessRegister(project);
         TBinFileDBAccess::SaveRegister(project);
         TRoomInput input;
-        const TInputResult read = RoomFromJson(document, input, message);
+        const TInputResult read = r.Input.isEmpty() ? RoomFromProject(r.Project, r.RoomName, input, message)
+                                                    : RoomFromJson(document, input, message);
         if (read != TInputResult::Ok)
             return Fail(message, read == TInputResult::BadInput ? 2 : 1);
         if (r.Surface >= 0)
             return RenderSurface(*input.Room, r);
+        if (!r.Scene3D.isEmpty())
+            return RenderScene(*input.Room, r);
         TSection section;
         const int code = PrepareSection(*input.Room, input.SimSetting, r, section);
         return code ? code : DrawSection(*input.Room, section, r);
@@ -215,9 +295,10 @@ int Render(const QStringList& Args)
 
 } // namespace
 
-std::vector<TCommand> Render2DCommands()
+std::vector<TCommand> RenderCommands()
 {
-    return {{QStringLiteral("render"), kRenderUsage, &Render}};
+    // Drawing text needs a GUI application (on the offscreen platform: no display).
+    return {{QStringLiteral("render"), kRenderUsage, &Render, true}};
 }
 
 } // namespace brisavent::cli

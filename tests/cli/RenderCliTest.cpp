@@ -1,0 +1,150 @@
+// render --3d positioning: a room from JSON drawn headless into a PNG file. Input that cannot be
+// read or names what is not there is bad input (exit 2), as for simulate.
+
+#include "ProcessRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRooms = QStringLiteral(BRISAVENT_TEST_DATA "/rooms/");
+
+class RenderCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(v_Dir.isValid()); }
+
+    brisavent::test::TProcessRun Run(QStringList Args)
+    {
+        Args.prepend(QStringLiteral("render"));
+        return brisavent::test::RunProgram(QStringLiteral(BRISAVENT_CLI), Args,
+                                           {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")},
+                                            {QStringLiteral("XDG_CONFIG_HOME"), v_Dir.filePath(QStringLiteral("config"))},
+                                            {QStringLiteral("QT_QPA_PLATFORM"), QString()}});
+    }
+    // Renders Room (a file name in tests/data/rooms or a path) into Png; the printed summary.
+    QJsonObject Render(const QString& Room, const QString& Png, const QStringList& More = {})
+    {
+        const QString room = Room.contains(u'/') ? Room : kRooms + Room;
+        const brisavent::test::TProcessRun r =
+            Run(QStringList{u"--3d"_qs, u"positioning"_qs, room, u"--png"_qs, Png} + More);
+        EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+        const std::vector<QJsonObject> lines = r.JsonLines();
+        return lines.size() == 1 ? lines.front() : QJsonObject();
+    }
+    QString Path(const QString& Name) const { return v_Dir.filePath(Name); }
+    QString WriteRoom(const QString& Name, const QByteArray& Json)
+    {
+        QFile f(Path(Name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Json);
+        return Path(Name);
+    }
+
+    QTemporaryDir v_Dir;
+};
+
+// Pixels of the picture that match a test.
+template <class F>
+int Count(const QImage& Image, F Test)
+{
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            n += Test(Image.pixel(x, y));
+    return n;
+}
+
+TEST_F(RenderCliTest, TheSampleOfficeIsDrawnWithItsDevicesAndEdges)
+{
+    const QJsonObject out = Render(u"swirl-office.json"_qs, Path(u"office.png"_qs));
+    EXPECT_EQ(out.value(u"supplyDevices"_qs).toInt(), 4);
+    EXPECT_EQ(out.value(u"exhaustDevices"_qs).toInt(), 2);
+    EXPECT_EQ(out.value(u"deviceShapes"_qs).toInt(), 6);
+    EXPECT_EQ(out.value(u"devicePositions"_qs).toInt(), 0);
+    EXPECT_DOUBLE_EQ(out.value(u"cameraZ"_qs).toDouble(), -7.0); // 6 x 3 x 5 m
+    const QImage image(Path(u"office.png"_qs));
+    ASSERT_EQ(image.size(), QSize(700, 350)) << "the report's size by default";
+    EXPECT_GT(Count(image, [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 100 && qGreen(c) < qBlue(c); }), 40)
+        << "supply discs";
+    EXPECT_GT(Count(image, [](QRgb c) { return qGreen(c) > qRed(c) + 50 && qGreen(c) > qBlue(c) + 50; }), 20)
+        << "exhaust grilles";
+    EXPECT_GT(Count(image, [](QRgb c) { return (c | 0xFF000000) == 0xFFC0C0C0; }), 500) << "the room's edges";
+
+    // The same room gives the same file.
+    Render(u"swirl-office.json"_qs, Path(u"again.png"_qs));
+    QFile a(Path(u"office.png"_qs)), b(Path(u"again.png"_qs));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(RenderCliTest, SizeAndTurnAreThoseAsked)
+{
+    Render(u"slot-hall.json"_qs, Path(u"stored.png"_qs), {u"--size"_qs, u"320x200"_qs});
+    Render(u"slot-hall.json"_qs, Path(u"asked.png"_qs), {u"--size"_qs, u"320x200"_qs, u"--rotate"_qs, u"15,30,0"_qs});
+    Render(u"slot-hall.json"_qs, Path(u"turned.png"_qs), {u"--size"_qs, u"320x200"_qs, u"--rotate"_qs, u"-10,-45,0"_qs});
+    const QImage stored(Path(u"stored.png"_qs)), asked(Path(u"asked.png"_qs)), turned(Path(u"turned.png"_qs));
+    EXPECT_EQ(stored.size(), QSize(320, 200));
+    EXPECT_EQ(stored, asked) << "without --rotate the room's own angles (15, 30, 0)";
+    EXPECT_NE(stored, turned);
+}
+
+TEST_F(RenderCliTest, AProductMayBeGivenWhole)
+{
+    const QString room = WriteRoom(u"given.json"_qs, R"({
+        "room": {"Width": 6, "Depth": 4, "Height": 3, "ComfortHeight": 1.8},
+        "product": {"ID": 77, "GrillKind": 1, "Category": 1, "Range": "MINE", "Mounting": 2,
+                    "LengthMin": 200, "LengthMax": 800, "WidthMin": 100, "WidthMax": 300},
+        "indirectData": {"Directions": 1, "AkLengthWidth": 7e-7, "K": 4},
+        "selSetting": {"Mounting": 6, "Quantity": 3, "Rows": 1, "Length": 400, "Width": 150, "Ak": 0.02}
+    })");
+    const QJsonObject out = Render(room, Path(u"given.png"_qs));
+    EXPECT_EQ(out.value(u"supplyDevices"_qs).toInt(), 3);
+    EXPECT_EQ(out.value(u"exhaustDevices"_qs).toInt(), 0);
+    EXPECT_TRUE(QFileInfo::exists(Path(u"given.png"_qs)));
+}
+
+TEST_F(RenderCliTest, BadInputIsRefusedWithoutAPicture)
+{
+    struct Case {
+        const char* What;
+        QByteArray Json;  // empty: use the argument list as it is
+        QStringList Args;
+        int Code;
+    };
+    const QString png = Path(u"never.png"_qs);
+    const QString sample = kRooms + u"swirl-office.json"_qs;
+    const Case cases[] = {
+        {"not JSON", "{\"room\": ", {}, 2},
+        {"flat room", R"({"room": {"Width": 5, "Depth": 0, "Height": 3}, "range": "TWR", "selSetting": {"Mounting": 1, "Quantity": 1}})", {}, 2},
+        {"unknown range", R"({"room": {"Width": 5, "Depth": 4, "Height": 3}, "range": "NOPE", "selSetting": {"Mounting": 1, "Quantity": 1}})", {}, 2},
+        {"exhaust range as supply", R"({"room": {"Width": 5, "Depth": 4, "Height": 3}, "range": "XCG", "selSetting": {"Mounting": 1, "Quantity": 1}})", {}, 2},
+        {"too many devices", R"({"room": {"Width": 5, "Depth": 4, "Height": 3}, "range": "TWR", "selSetting": {"Mounting": 1, "Quantity": 100000}})", {}, 2},
+        {"range and product", R"({"room": {"Width": 5, "Depth": 4, "Height": 3}, "range": "TWR", "product": {}, "indirectData": {}, "selSetting": {"Mounting": 1, "Quantity": 1}})", {}, 2},
+        {"mistyped field", R"({"room": {"Width": "wide", "Depth": 4, "Height": 3}, "range": "TWR", "selSetting": {"Mounting": 1, "Quantity": 1}})", {}, 2},
+        {"missing file", {}, {u"--3d"_qs, u"positioning"_qs, Path(u"none.json"_qs), u"--png"_qs, png}, 2},
+        {"bad size", {}, {u"--3d"_qs, u"positioning"_qs, sample, u"--png"_qs, png, u"--size"_qs, u"0x10"_qs}, 2},
+        {"bad turn", {}, {u"--3d"_qs, u"positioning"_qs, sample, u"--png"_qs, png, u"--rotate"_qs, u"1,2"_qs}, 2},
+        {"no picture file", {}, {u"--3d"_qs, u"positioning"_qs, sample}, 2},
+        {"unknown scene", {}, {u"--3d"_qs, u"kitchen"_qs, sample, u"--png"_qs, png}, 2},
+        {"unwritable picture", {}, {u"--3d"_qs, u"positioning"_qs, sample, u"--png"_qs, Path(u"no/such/dir.png"_qs)}, 1},
+    };
+    for (const Case& c : cases) {
+        QStringList args = c.Args;
+        if (!c.Json.isEmpty())
+            args = {u"--3d"_qs, u"positioning"_qs, WriteRoom(u"bad.json"_qs, c.Json), u"--png"_qs, png};
+        const brisavent::test::TProcessRun r = Run(args);
+        EXPECT_EQ(r.Code, c.Code) << c.What << ": " << r.Err.toStdString();
+        EXPECT_FALSE(r.Err.isEmpty()) << c.What;
+        EXPECT_FALSE(QFileInfo::exists(png)) << c.What;
+    }
+}
+
+} // namespace
