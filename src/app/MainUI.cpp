@@ -16,9 +16,12 @@
 #include "FormTranslation.h"
 #include "MetaException.h"
 #include "Frame_ClientOverview.h"
+#include "Frame_DimProduct.h"
 #include "Frame_EditProject.h"
 #include "Frame_Intro.h"
+#include "Frame_Product.h"
 #include "Frame_ProjectOverview.h"
+#include "Frame_RangeList.h"
 #include "Frame_Msgs.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Units.h"
@@ -471,7 +474,7 @@ void TFrm_Brisavent::TranslateMain()
     for (QWidget* screen : v_Screens)
         if (screen)
             FormToTranslate(screen, language);
-    for (QWidget* screen : {v_FrmRangeList, v_FrmDimProduct})
+    for (QWidget* screen : {static_cast<QWidget*>(v_FrmRangeList), static_cast<QWidget*>(v_FrmDimProduct)})
         if (screen)
             FormToTranslate(screen, language);
 }
@@ -554,7 +557,7 @@ void TFrm_Brisavent::EnterStep(TStep Step)
     }
     switch (Step) {
     case Item_Product:
-        ShowRoomScreen(ProductScreen());
+        ShowProductScreen();
         break;
     case Item_Positioning:
     case Item_Simulation:
@@ -571,23 +574,63 @@ void TFrm_Brisavent::EnterStep(TStep Step)
     }
 }
 
-QWidget* TFrm_Brisavent::ProductScreen()
+TProductCallbacks TFrm_Brisavent::ProductCallbacks()
 {
-    if (v_ShowProduct == 2 || v_ShowProduct == 3) {
-        QWidget*& screen = v_ShowProduct == 2 ? v_FrmRangeList : v_FrmDimProduct;
-        if (v_ShowProduct == 3)
-            v_ShowRange = true;
-        if (!screen) {
-            screen = new TStepScreen(kSteps[Item_Product].Caption, Rect_Brisavent);
-            screen->setObjectName(v_ShowProduct == 2 ? QStringLiteral("FRangeList") : QStringLiteral("FDimProduct"));
-            PlaceScreen(screen);
+    TProductCallbacks c;
+    c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
+    c.OpenRange = [this](Cls_Product* range) { OpenRange(range); };
+    c.OpenSubCat = [this](Cls_Product* subCat) { OpenSubCat(subCat); };
+    c.OpenConfig = [this] { OpenConfig(); };
+    c.ContinueRoom = [this](Cls_Room* room) { OpenRoom(room); };
+    return c;
+}
+
+void TFrm_Brisavent::ShowProductScreen()
+{
+    QString floor, building;
+    GetRoomParents(v_CurrentSimRoom, floor, building);
+    // Going back to the sizing without a range sizes the room's own supply range; without a range
+    // or a sub-category to show, the categories are shown.
+    if (v_ShowProduct == 3 && !v_CurrentRange && v_CurrentSimRoom)
+        v_CurrentRange = v_CurrentSimRoom->FindProduct(GK_Supply);
+    if ((v_ShowProduct == 3 && !v_CurrentRange) || (v_ShowProduct == 2 && !v_CurrentSubCat))
+        v_ShowProduct = 1;
+    if (v_ShowProduct == 2) {
+        if (!v_FrmRangeList) {
+            v_FrmRangeList = new TFrm_RangeList(Rect_Brisavent);
+            v_FrmRangeList->SetupUnit(ProductCallbacks());
+            PlaceScreen(v_FrmRangeList);
         }
-        return screen;
+        ShowScreen(v_FrmRangeList);
+        v_FrmRangeList->DefineShortHelp();
+        v_FrmRangeList->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+        v_FrmRangeList->ShowRanges(v_CurrentSubCat);
+        return;
+    }
+    if (v_ShowProduct == 3) {
+        v_ShowRange = true;
+        if (!v_FrmDimProduct) {
+            v_FrmDimProduct = new TFrm_DimProduct(Rect_Brisavent);
+            v_FrmDimProduct->SetupUnit(Frm_ShortError, ProductCallbacks());
+            PlaceScreen(v_FrmDimProduct);
+        }
+        ShowScreen(v_FrmDimProduct);
+        v_FrmDimProduct->DefineShortHelp();
+        v_FrmDimProduct->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+        v_FrmDimProduct->SetRange(v_CurrentRange);
+        return;
     }
     // The category screen continues where it was left only when it exists.
-    if (!v_Screens[Item_Product])
+    if (!v_FrmProduct)
         v_ShowProduct = 0;
-    return Screen(Item_Product);
+    Screen(Item_Product);
+    ShowScreen(v_FrmProduct);
+    v_FrmProduct->DefineShortHelp();
+    v_FrmProduct->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+    if (v_ShowProduct != 0)
+        v_FrmProduct->CheckTranslation();
+    else
+        v_FrmProduct->SetupProductSelection();
 }
 
 void TFrm_Brisavent::ShowRoomScreen(QWidget* Screen)
@@ -646,6 +689,10 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             v_FrmProjects = new TFrm_ProjectOverview(Rect_Brisavent);
             v_FrmProjects->SetupUnit(Frm_ShortError, ManageCallbacks());
             screen = v_FrmProjects;
+        } else if (Step == Item_Product) {
+            v_FrmProduct = new TFrm_Product(Rect_Brisavent);
+            v_FrmProduct->SetupUnit(Frm_ShortError, ProductCallbacks());
+            screen = v_FrmProduct;
         } else if (Step == Item_Units) {
             v_FrmUnits = new TFrm_Units(Rect_Brisavent);
             v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, [this] { UnitChange(); });
@@ -705,7 +752,8 @@ void TFrm_Brisavent::HideAllScreens()
     for (QWidget* screen : v_Screens)
         if (screen)
             screen->hide();
-    for (QWidget* screen : {static_cast<QWidget*>(v_FrmWeb), v_FrmRangeList, v_FrmDimProduct})
+    for (QWidget* screen : {static_cast<QWidget*>(v_FrmWeb), static_cast<QWidget*>(v_FrmRangeList),
+                            static_cast<QWidget*>(v_FrmDimProduct)})
         if (screen)
             screen->hide();
 }
@@ -717,7 +765,7 @@ QWidget* TFrm_Brisavent::CurrentScreen() const
     for (QWidget* screen : v_Screens)
         if (screen && !screen->isHidden())
             return screen;
-    for (QWidget* screen : {v_FrmRangeList, v_FrmDimProduct})
+    for (QWidget* screen : {static_cast<QWidget*>(v_FrmRangeList), static_cast<QWidget*>(v_FrmDimProduct)})
         if (screen && !screen->isHidden())
             return screen;
     return nullptr;
@@ -1053,8 +1101,9 @@ void TFrm_Brisavent::OpenReporting()
 
 void TFrm_Brisavent::UnitChange()
 {
-    if (auto* config = dynamic_cast<TUnitAware*>(v_Screens[Item_Config]))
-        config->UnitChanged();
+    for (QWidget* screen : {v_Screens[Item_Config], static_cast<QWidget*>(v_FrmDimProduct)})
+        if (auto* aware = dynamic_cast<TUnitAware*>(screen))
+            aware->UnitChanged();
 }
 
 void TFrm_Brisavent::ReInitialize()

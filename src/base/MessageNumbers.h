@@ -34,4 +34,7 @@ inline constexpr int kMsgFileWithoutTables = 722;
 inline constexpr int kMsgUnknownFileVersion = 723;   // $3 the file's version
 inline constexpr int kMsgDamagedFile = 724;
 
+// The sizing of a range: candidate rows left out because a value is not a finite number; $1 how many.
+inline constexpr int kMsgSizesNotComputed = 725;
+
 } // namespace brisavent

@@ -5,6 +5,7 @@
 // panel. The client and project screens fill in what differs.
 
 #include "ClImage.h"
+#include "ScreenKit.h"
 
 #include <QImage>
 #include <QPointer>
@@ -65,6 +66,10 @@ QString PictureFileFilter();
 constexpr std::uint32_t kTextColor = 0xFF4A4A4A;
 constexpr std::uint32_t kSelectColor = 0xFF006FAD;
 constexpr std::uint32_t kErrorColor = 0xFFFF0000;
+
+// An icon of the screens, drawn rather than loaded so that it scales and needs no file: 'm' menu,
+// 's' search, 'u' upload, anything else delete.
+QIcon DrawnIcon(char Kind, std::uint32_t Color = kSelectColor);
 
 // The picture placed, centred and scaled to fit, on a transparent square whose side is the larger
 // of its width and height; a square wider than three times ControlWidth (rounded) is scaled down
@@ -292,7 +297,7 @@ public:
     // Closes what is open on the grid (menu, editor) and enables it again.
     virtual void ResetState();
 
-    const std::vector<TFrm_TileInst*>& Tiles() const { return v_UsedTiles; }
+    const std::vector<TFrm_TileInst*>& Tiles() const { return v_Tiles.Used(); }
     TFrm_TileInst* TileOf(const TRepObject* Object) const;
     TFrm_CommandMenu* Menu() const { return v_Menu; }
     QRadioButton* SortOnName() const { return RB_Alphabetical; }
@@ -361,8 +366,8 @@ private:
     std::function<void(bool)> v_EnablePanel;
     std::function<void(TRepObject*)> v_Redisplay;
     THoverRouter* v_Router = nullptr;
-    std::vector<QWidget*> v_UsedRows, v_FreeRows;
-    std::vector<TFrm_TileInst*> v_UsedTiles, v_FreeTiles;
+    TWidgetPool<QWidget> v_Rows;
+    TWidgetPool<TFrm_TileInst> v_Tiles;
     int v_UniqueIndex = 0;
 };
 

@@ -9,7 +9,7 @@
 #include "ClTranslation.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
-#include "RecordJson.h"
+#include "SampleCatalogue.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -24,34 +24,7 @@ using namespace brisavent;
 
 namespace {
 
-const QString kCatalogue = QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/");
 const QString kToday = QStringLiteral("2026-06-15");
-
-// One catalogue file as loaded records; a photo's picture is the file its record names.
-template <typename T>
-TObjectList LoadFile(const QString& File, const QString& Key)
-{
-    QFile file(kCatalogue + File);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << File.toStdString();
-        return {};
-    }
-    TObjectList records;
-    for (const QJsonValue& item : QJsonDocument::fromJson(file.readAll()).object().value(Key).toArray()) {
-        auto record = std::make_unique<T>();
-        QString error;
-        EXPECT_TRUE(FillRecordFromJson(*record, item.toObject(), error)) << error.toStdString();
-        if constexpr (std::is_same_v<T, Cls_Photo100>) {
-            QFile picture(kCatalogue + item.toObject().value(u"Picture100x100").toString());
-            EXPECT_TRUE(picture.open(QIODevice::ReadOnly)) << picture.fileName().toStdString();
-            const QByteArray bytes = picture.readAll();
-            record->SetPicture100x100(&bytes);
-        }
-        records.push_back(std::move(record));
-    }
-    EXPECT_FALSE(records.empty()) << File.toStdString();
-    return records;
-}
 
 std::vector<QString> Names(const std::vector<Cls_Product*>& Products)
 {
@@ -85,11 +58,7 @@ protected:
         v_Meta = TAppMetaData::SetupMetaData();
         TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
         TPreferences::SetLanguage(u"en"_qs);
-        TProductCatalogue::LoadCatalogue(LoadFile<Cls_Product>(u"products.json"_qs, u"products"_qs),
-                                         LoadFile<Cls_Translation>(u"translations.json"_qs, u"translations"_qs),
-                                         LoadFile<Cls_IndirectData>(u"indirect.json"_qs, u"indirectData"_qs),
-                                         LoadFile<Cls_Photo100>(u"photos.json"_qs, u"photos"_qs), kToday);
-        TProductCatalogue::SetupUserProducts(2);
+        test::LoadSampleCatalogue(kToday);
     }
     void TearDown() override
     {
@@ -202,6 +171,12 @@ TEST_F(CatalogueQueriesTest, RangesOfASubcategory)
     EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"Square diffusers"_qs, nullptr)),
               (std::vector<QString>{u"DQA"_qs, u"DQF-600"_qs}));
     EXPECT_TRUE(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"Square diffusers_Old"_qs, nullptr).empty());
+    // Unless a room still uses it: then it comes first under the sub-category it was made for.
+    Cls_Product* withdrawn = TProductCatalogue::GetRange(1, 36);
+    ASSERT_NE(withdrawn, nullptr);
+    EXPECT_EQ(withdrawn->GetSubCategory(), u"Square diffusers_Old");
+    EXPECT_EQ(withdrawn->GetCatalogueSubCategory(), u"Square diffusers");
+    EXPECT_EQ(Ids(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"square DIFFUSERS"_qs, withdrawn)), (std::vector<int>{36, 1, 2}));
     // A wall-and-ceiling range is listed for the ceiling and for the wall, not for the floor.
     const QString linear = u"Linear diffusers"_qs;
     EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 4, 0, 1, 2, linear, nullptr)), (std::vector<QString>{u"KLD"_qs, u"LDA"_qs}));
