@@ -466,6 +466,9 @@ TFrm_DimProduct::TFrm_DimProduct(QWidget* Parent)
         if (v_ProductSelected && v_Room && v_Callbacks.ContinueRoom)
             v_Callbacks.ContinueRoom(v_Room);
     });
+    SetTabChain({Txt_MaxNR, Txt_Airflow, Txt_RoomTemp, Txt_JetTemp, RB_CalcX, RB_CalcVt, Txt_Value, Frm_Usage->SupplyButton(),
+                 Frm_Usage->ExhaustButton(), RB_Quantity, Cmb_Quantity, RB_Sizes, Txt_UserLength, Txt_UserWidth, Cmb_Slots,
+                 Tbl_SelProduct, Btn_Back, Btn_Continue});
     Cmb_Quantity->installEventFilter(this);
     Cmb_Slots->installEventFilter(this);
     Tbl_SelProduct->installEventFilter(this);

@@ -448,13 +448,22 @@ void TFrm_Product::PlaceCategories(unsigned Categories)
         row->show();
         ++placed;
     }
-    // Keyboard order follows the tiles' order.
-    QWidget* previous = nullptr;
-    for (TFrm_Category* tile : CategoryTiles()) {
-        if (previous)
-            setTabOrder(previous, tile);
-        previous = tile;
-    }
+}
+
+void TFrm_Product::TabChain()
+{
+    // The keyboard goes through the screen as it reads: the filters, the categories, the
+    // sub-categories, the commands, then the lookup.
+    std::vector<QWidget*> chain{Frm_Usage->SupplyButton(), Frm_Usage->ExhaustButton()};
+    chain.insert(chain.end(), v_SegmentButtons.begin(), v_SegmentButtons.end());
+    chain.insert(chain.end(), v_AppButtons.begin(), v_AppButtons.end());
+    chain.insert(chain.end(), v_MountingButtons.begin(), v_MountingButtons.end());
+    for (TFrm_Category* tile : CategoryTiles())
+        chain.push_back(tile);
+    for (TFrm_ProductTile* tile : SB_SubCats->Tiles())
+        chain.push_back(tile->NameButton());
+    chain.insert(chain.end(), {Btn_Back, Btn_Continue, Txt_Range, Btn_Lookup, Lst_Ranges, Btn_OpenRange});
+    SetTabChain(chain);
 }
 
 std::vector<TFrm_Category*> TFrm_Product::CategoryTiles() const
@@ -496,6 +505,7 @@ void TFrm_Product::CategoryClick(int Category)
     v_CurrSubCat = current;
     SB_SubCats->Show(subcats, [current](const Cls_Product* p) { return p == current; });
     Btn_Continue->setEnabled(v_CurrSubCat != nullptr);
+    TabChain();
 }
 
 void TFrm_Product::HideTiles()

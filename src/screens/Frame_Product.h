@@ -75,6 +75,7 @@ private:
     void FilterChange();
     void ShowSegment();
     void PlaceCategories(unsigned Categories);
+    void TabChain();
     void OpenMatch();
     void HideTiles();
 

@@ -101,6 +101,17 @@ void TFrm_RangeList::ShowRanges(Cls_Product* CurrentSubCat)
     Cls_Product* current = v_CurrRange;
     SB_Ranges->Show(ranges, [current](const Cls_Product* p) { return p == current; });
     Btn_Continue->setEnabled(v_CurrRange != nullptr);
+    std::vector<QWidget*> chain;
+    for (TFrm_ProductTile* tile : SB_Ranges->Tiles())
+        chain.push_back(tile->NameButton());
+    chain.insert(chain.end(), {Btn_Back, Btn_Continue});
+    SetTabChain(chain);
+    // The keyboard starts at the chosen range, else at the first.
+    TFrm_ProductTile* first = SB_Ranges->SelectedTile();
+    if (!first && !SB_Ranges->Tiles().empty())
+        first = SB_Ranges->Tiles().front();
+    if (first)
+        first->NameButton()->setFocus();
 }
 
 } // namespace brisavent

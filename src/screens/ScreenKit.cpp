@@ -36,6 +36,18 @@ void SetHoverMessage(QObject* Control, int MsgNr)
     SetHoverText(Control, TBaseMsg::GetUnicodeString(MsgNr));
 }
 
+void SetTabChain(const std::vector<QWidget*>& Controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : Controls) {
+        if (!control)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 TRectangle::TRectangle(QWidget* Parent, QColor Fill, QColor Border)
     : QWidget(Parent), v_Fill(std::move(Fill)), v_Border(std::move(Border))
 {

@@ -86,6 +86,9 @@ private:
     std::vector<W*> v_Used, v_Free;
 };
 
+// Tab moves through Controls in this order (null entries are skipped).
+void SetTabChain(const std::vector<QWidget*>& Controls);
+
 // Called with the control under the mouse.
 using CB_Hover = std::function<void(QObject* Sender)>;
 

@@ -582,6 +582,60 @@ TEST_F(ProductStepTest, TheScreensSpeakTheUsersLanguage)
     EXPECT_EQ(sizing->ContinueButton()->text(), TTranslation::TermFor(u"Continue"_qs, 1, 2));
 }
 
+TEST_F(ProductStepTest, TheKeyboardAloneLeadsToPositioning)
+{
+    v_Window->OpenRoom(v_Room);
+    TFrm_Product* screen = Categories();
+    ASSERT_NE(screen, nullptr);
+    TFrm_Category* swirl = screen->CategoryTile(7);
+    ASSERT_NE(swirl, nullptr);
+    swirl->setFocus();
+    QTest::keyClick(swirl, Qt::Key_Space);
+    EXPECT_EQ(screen->Category(), 7);
+    // Tab goes on through the categories to the sub-categories; Enter opens one.
+    QWidget* focus = swirl;
+    for (int i = 0; i < 8 && !qobject_cast<QPushButton*>(focus); ++i) {
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+    }
+    ASSERT_NE(screen->SubCategories()->Tiles().front()->NameButton(), nullptr);
+    EXPECT_EQ(focus, screen->SubCategories()->Tiles().front()->NameButton());
+    QTest::keyClick(focus, Qt::Key_Return);
+    TFrm_RangeList* ranges = Ranges();
+    ASSERT_NE(ranges, nullptr);
+    // The range list starts at its first range.
+    ASSERT_FALSE(ranges->Ranges()->Tiles().empty());
+    EXPECT_EQ(QApplication::focusWidget(), ranges->Ranges()->Tiles().front()->NameButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    TFrm_DimProduct* sizing = Sizing();
+    ASSERT_NE(sizing, nullptr);
+    ASSERT_GT(sizing->Rows()->Count(), 0);
+    sizing->Table()->setFocus();
+    QTest::keyClick(sizing->Table(), Qt::Key_Down);
+    QTest::keyClick(sizing->Table(), Qt::Key_Space);
+    EXPECT_TRUE(sizing->ProductSelected());
+    QTest::keyClick(sizing->Table(), Qt::Key_Return);
+    EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Positioning);
+}
+
+TEST_F(ProductStepTest, NewUnitsShowTheSameValues)
+{
+    Choose(kDQF, 2);
+    TFrm_DimProduct* screen = SizeRange(kDQF);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->Rows()->Count(), 1);
+    ClickRow(screen, 0);
+    TAirflow::SetCurrentIndex(1);   // m³/h
+    TPressure::SetCurrentIndex(1);  // mbar
+    v_Window->UnitChange();
+    EXPECT_EQ(screen->AirflowField()->text(), TAirflow::DimValueAsString(151.5));
+    EXPECT_EQ(Cell(screen, 0, TFrm_SelProduct::Col_Airflow), u"272.7m³/h");
+    EXPECT_TRUE(Cell(screen, 0, TFrm_SelProduct::Col_DeltaP).endsWith(TPressure::CurrentDimAsString()));
+    EXPECT_EQ(v_Room->GetRoomSupplyAirflow(), 151.5);
+    // The room's choice is still the one shown.
+    EXPECT_TRUE(screen->ProductSelected());
+}
+
 // A new user goes from a room to a sized product and on to positioning, once by category and
 // once by the lookup.
 TEST_F(ProductStepTest, ANewUserSizesAProductByCategoryAndByLookup)
