@@ -582,6 +582,8 @@ TProductCallbacks TFrm_Brisavent::ProductCallbacks()
     c.OpenSubCat = [this](Cls_Product* subCat) { OpenSubCat(subCat); };
     c.OpenConfig = [this] { OpenConfig(); };
     c.ContinueRoom = [this](Cls_Room* room) { OpenRoom(room); };
+    // The devices are gone: nothing to simulate or report until they are placed again.
+    c.LayoutCleared = [this] { DisableStepsAfter(Item_Positioning); };
     return c;
 }
 
@@ -1053,6 +1055,11 @@ void TFrm_Brisavent::ClearRoomDevices(int GrillKind)
     DisableStepsAfter(Item_Positioning);
 }
 
+Cls_Product* TFrm_Brisavent::RoomProduct(const Cls_Product& Product) const
+{
+    return v_CurrentSimRoom ? v_CurrentSimRoom->FindProduct(Product.GetGrillKind()) : nullptr;
+}
+
 void TFrm_Brisavent::OpenSubCat(Cls_Product* SubCat)
 {
     v_ShowProduct = 2;
@@ -1061,8 +1068,12 @@ void TFrm_Brisavent::OpenSubCat(Cls_Product* SubCat)
         return;
     }
     v_CurrentSubCat = SubCat;
-    if (SubCat && v_CurrentRange && v_CurrentRange->GetID() != SubCat->GetID())
-        ClearRoomDevices(v_CurrentRange->GetGrillKind());
+    // Another sub-category than the one of the room's range means another range: the room's
+    // devices of that kind go. Its own sub-category, whichever range stands for it, keeps them.
+    if (const Cls_Product* chosen = SubCat ? RoomProduct(*SubCat) : nullptr;
+        chosen && (chosen->GetCategory() != SubCat->GetCategory()
+                   || chosen->GetCatalogueSubCategory().compare(SubCat->GetCatalogueSubCategory(), Qt::CaseInsensitive) != 0))
+        ClearRoomDevices(SubCat->GetGrillKind());
     v_CurrentRange = SubCat;
     EnterStep(Item_Product);
 }
@@ -1072,7 +1083,10 @@ void TFrm_Brisavent::OpenRange(Cls_Product* Range)
     if (Range) {
         v_ShowRange = true;
         v_ShowProduct = 3;
-        if (v_CurrentRange && v_CurrentRange->GetID() != Range->GetID())
+        // Another range than the room's of that kind replaces the room's devices of that kind;
+        // another size record of the same range does not.
+        if (const Cls_Product* chosen = RoomProduct(*Range);
+            chosen && chosen->GetRange().compare(Range->GetRange(), Qt::CaseInsensitive) != 0)
             ClearRoomDevices(Range->GetGrillKind());
     } else {
         // Back: to the ranges when the sizing was reached through them, else to the categories.

@@ -190,6 +190,8 @@ private:
     void ShowProductScreen();
     TProductCallbacks ProductCallbacks();
     void ShowRoomScreen(QWidget* Screen);
+    // The room's product of Product's grill kind, or null.
+    Cls_Product* RoomProduct(const Cls_Product& Product) const;
     // The room leaves the steps that build on it: its devices of that kind are gone.
     void ClearRoomDevices(int GrillKind);
     TManageCallbacks ManageCallbacks();

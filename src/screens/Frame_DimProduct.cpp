@@ -882,11 +882,16 @@ void TFrm_DimProduct::SelectRow(int Row)
     for (int i = 0; i < v_Model->Count(); ++i)
         v_Model->Row(i).SelectDeselect(i == Row);
     v_Model->Publish();
+    // Another quantity or area needs another layout: the room clears the kind's devices.
+    const Cls_SelSetting* before = v_Room->GetSelSetting(product->GetGrillKind());
+    const bool newLayout = !before || before->GetQuantity() != dims.Quantity || before->GetAk() != dims.Ak;
     v_Room->SetMaxNoiseRate(v_SoundPowerNR);
     v_Room->SetProductDims(product->GetGrillKind(), product->GetCategory(), dims);
     UpdateRoom();
     v_ProductSelected = true;
     Btn_Continue->setEnabled(true);
+    if (newLayout && v_Callbacks.LayoutCleared)
+        v_Callbacks.LayoutCleared();
 }
 
 void TFrm_DimProduct::SelectProceed(int Row)

@@ -30,6 +30,7 @@ struct TProductCallbacks {
     std::function<void(Cls_Product*)> OpenSubCat; // the ranges of a sub-category
     std::function<void()> OpenConfig;             // back to the room's configuration
     std::function<void(Cls_Room*)> ContinueRoom;  // the room's choice is made: on to positioning
+    std::function<void()> LayoutCleared;          // a new choice took the room's devices of its kind away
 };
 
 // Colours of the product screens.

@@ -392,6 +392,39 @@ TEST_F(ProductStepTest, ChoosingARowStoresItAndContinuesToPositioning)
     EXPECT_EQ(v_Room->GetSelSetting(GK_Supply)->GetLength(), screen->Rows()->Row(0).GetDiffuserDims().Length);
 }
 
+TEST_F(ProductStepTest, AnotherSizeTakesTheLayoutAwayUntilItIsPlacedAgain)
+{
+    // One DQA 600 x 600 in the middle of the ceiling, stored as another session left it.
+    Cls_SelSetting* setting = v_Room->FindSelSetting(GK_Supply);
+    setting->SetProductId(kDQA);
+    setting->SetQuantity(1);
+    setting->SetMounting(1);
+    setting->SetRows(1);
+    setting->SetLength(600);
+    setting->SetWidth(600);
+    setting->Update();
+    {
+        Cls_Room stored(v_Room->GetID());
+        Cls_SelSetting* s = stored.FindSelSetting(GK_Supply);
+        int rows = 0, cols = 0;
+        stored.FindRowsAndCols(*s, rows, cols);
+        stored.AddWalls(GK_Supply, *s, rows, cols);
+    }
+    v_Window->OpenRoom(v_Room);
+    ASSERT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Simulation);
+    v_Window->OpenRange(TProductCatalogue::GetRange(GK_Supply, kDQA));
+    TFrm_DimProduct* screen = Sizing();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1) << "opening the room's own range keeps its layout";
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Simulation));
+    ASSERT_GT(screen->Rows()->Count(), 0);
+    ClickRow(screen, 0);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 0);
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Positioning));
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Simulation));
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Reporting));
+}
+
 TEST_F(ProductStepTest, ATypedSizeSnapsToTheNearestCatalogueSize)
 {
     TFrm_DimProduct* screen = SizeRange(kTWR300);

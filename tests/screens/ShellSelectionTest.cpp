@@ -251,12 +251,13 @@ protected:
     {
         ShellSelectionTest::SetUp();
         TObjectList products;
-        for (auto [id, kind, category, range] : {std::tuple{11, 1, 7, "Swirl"}, {12, 1, 8, "Slot"}, {21, 2, 5, "Grille"}}) {
+        for (auto [id, kind, category, range] : {std::tuple{11, 1, 7, "Swirl"}, {12, 1, 8, "Slot"}, {13, 1, 7, "Swirl"}, {21, 2, 5, "Grille"}}) {
             auto p = std::make_unique<Cls_Product>();
             p->SetID(id);
             p->SetGrillKind(kind);
             p->SetCategory(category);
             p->SetRange(QString::fromLatin1(range));
+            p->SetSubCategory(QString::fromLatin1(range) + u" diffusers"_qs);
             p->SetValidUntil(u"2099-12-31"_qs);
             products.push_back(std::move(p));
         }
@@ -406,6 +407,17 @@ TEST_F(ShellRoomTest, TheProductScreensGoForwardAndBack)
     v_Window->OpenProduct();
     EXPECT_EQ(Screen(), u"FDimProduct");
     EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+
+    // Another size record of the room's range, and the room's sub-category through another
+    // record, keep the room's devices: nothing else has been chosen yet.
+    Cls_Product* otherSize = TProductCatalogue::GetRange(1, 13);
+    ASSERT_NE(otherSize, nullptr);
+    v_Window->OpenRange(otherSize);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+    v_Window->OpenSubCat(otherSize);
+    EXPECT_EQ(Screen(), u"FRangeList");
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Simulation));
 
     // Another range: the room's supply devices go, and with them what builds on them.
     v_Window->OpenRange(v_Swirl);
