@@ -493,10 +493,12 @@ void TFrm_DimProduct::SetupUnit(TFrm_ShortMessage* Frm_Errors, TProductCallbacks
     v_Callbacks = std::move(Callbacks);
     Frm_Usage->SetupUnit([this](int kind) { UsageClick(kind); });
     THoverRouter::RouteScreen(this, v_Callbacks.HoverControls);
-    // The header explains the column under the mouse; watched after the screen's router so that
-    // the text is the column's when the router reads it.
-    Tbl_SelProduct->horizontalHeader()->viewport()->installEventFilter(this);
-    Tbl_SelProduct->horizontalHeader()->viewport()->setMouseTracking(true);
+    // The header and the rows explain the column under the mouse; watched after the screen's
+    // router so that the text is the column's when the router reads it.
+    for (QWidget* area : {Tbl_SelProduct->horizontalHeader()->viewport(), Tbl_SelProduct->viewport()}) {
+        area->installEventFilter(this);
+        area->setMouseTracking(true);
+    }
 }
 
 void TFrm_DimProduct::DefineShortHelp()
@@ -515,21 +517,20 @@ void TFrm_DimProduct::DefineShortHelp()
     SetHoverMessage(Txt_UserLength, 377);
     SetHoverMessage(Txt_UserWidth, 377);
     SetHoverMessage(Cmb_Slots, 378);
-    SetHoverMessage(Tbl_SelProduct, 395);
     SetHoverMessage(Btn_Back, 133);
     SetHoverMessage(Btn_Continue, 178);
 }
 
-void TFrm_DimProduct::TableHover()
+void TFrm_DimProduct::TableHover(QWidget* Area, const QPoint& At)
 {
-    QHeaderView* header = Tbl_SelProduct->horizontalHeader();
-    const int column = header->logicalIndexAt(header->viewport()->mapFromGlobal(QCursor::pos()));
+    // The header and the rows scroll together sideways, so one position names the column in both.
+    const int column = Tbl_SelProduct->horizontalHeader()->logicalIndexAt(At.x());
     if (column < 0 || column >= TFrm_SelProduct::ColumnCount)
         return;
     int msg = kColumnHelp[column];
     if (column == TFrm_SelProduct::Col_XVt && RB_CalcVt->isChecked())
         msg = 399;
-    SetHoverMessage(header->viewport(), msg);
+    SetHoverMessage(Area, msg);
 }
 
 void TFrm_DimProduct::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& FloorName, const QString& BuildingName)
@@ -1060,8 +1061,9 @@ bool TFrm_DimProduct::eventFilter(QObject* Watched, QEvent* Event)
             Commit(edit);
         return false;
     }
-    if (Event->type() == QEvent::MouseMove && Watched == Tbl_SelProduct->horizontalHeader()->viewport()) {
-        TableHover();
+    if (Event->type() == QEvent::MouseMove
+        && (Watched == Tbl_SelProduct->horizontalHeader()->viewport() || Watched == Tbl_SelProduct->viewport())) {
+        TableHover(static_cast<QWidget*>(Watched), static_cast<QMouseEvent*>(Event)->position().toPoint());
         if (v_Callbacks.HoverControls)
             v_Callbacks.HoverControls(Watched);
         return false;

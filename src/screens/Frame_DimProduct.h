@@ -168,7 +168,8 @@ private:
     void ShowError(int MsgNr, const QStringList& Params = {});
     // The screen is shown with a room and a range and is not filling its own controls.
     bool Active() const;
-    void TableHover();
+    // The hover text of the table's header or rows (Area) at At: the column's explanation.
+    void TableHover(QWidget* Area, const QPoint& At);
 
     QLabel* Lbl_Title;
     // The range.

@@ -343,6 +343,10 @@ TEST_F(ProductStepTest, AKnownSizingRowShowsItsValues)
     EXPECT_NEAR(screen->Rows()->Row(0).GetDiffuserDims().RoomNR, 34.69, 0.005);
     EXPECT_FALSE(screen->Rows()->Row(0).RoomNRIsRed());
     EXPECT_EQ(screen->Rows()->headerData(TFrm_SelProduct::Col_XVt, Qt::Horizontal, Qt::DisplayRole).toString(), u"X");
+    // The header explains the column under the mouse.
+    QHeaderView* header = screen->Table()->horizontalHeader();
+    QTest::mouseMove(header->viewport(), QPoint(header->sectionViewportPosition(TFrm_SelProduct::Col_Ak) + 5, 5));
+    EXPECT_EQ(v_Window->ShortExplain()->Text(), TBaseMsg::GetUnicodeString(390));
     // A limit of 34 is reached: red.
     Type(screen->MaxNRField(), u"34"_qs);
     EXPECT_EQ(v_Room->GetMaxNoiseRate(), 34);
@@ -517,9 +521,14 @@ TEST_F(ProductStepTest, ExhaustShowsNoThrow)
     v_Window->OpenRoom(v_Room);
     TFrm_Product* screen = Categories();
     ASSERT_NE(screen, nullptr);
-    // Supply is chosen, exhaust not yet: the screen asks for it.
+    // Supply is chosen, exhaust not yet: the screen asks for it, with the default filters and no
+    // sub-category chosen.
     EXPECT_EQ(screen->GrillKind(), GK_Exhaust);
     EXPECT_EQ(Notice(), TBaseMsg::GetUnicodeString(110));
+    EXPECT_EQ(screen->CurrentSubCat(), nullptr);
+    EXPECT_EQ(screen->Segment(), TPreferences::GetFilterDefs().Segment);
+    EXPECT_EQ(screen->Mounting(), TPreferences::GetFilterDefs().Mounting);
+    EXPECT_FALSE(screen->ContinueButton()->isEnabled());
     EXPECT_TRUE(screen->Usage()->ExhaustButton()->isVisible());
     v_Window->OpenRange(TProductCatalogue::GetRange(GK_Exhaust, kXCG));
     TFrm_DimProduct* sizing = Sizing();
@@ -600,16 +609,31 @@ TEST_F(ProductStepTest, RowsThatCannotBeComputedAreLeftOutAndSaid)
 
 TEST_F(ProductStepTest, TheScreensSpeakTheUsersLanguage)
 {
+    // As the preferences change it: the window, its messages and the catalogue texts.
     TPreferences::SetLanguage(u"FR"_qs);
+    v_Window->TranslateMain();
+    TProductCatalogue::LoadLanguageTerms();
     v_Window->OpenRoom(v_Room);
     TFrm_Product* screen = Categories();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->findChild<QLabel*>(u"Lbl_ProductsTotal"_qs)->text(), u"Total des produits");
     EXPECT_EQ(screen->CategoryTile(screen->Category())->text(), Cls_Product::Category2String(screen->Category()));
     EXPECT_EQ(screen->MountingButton(1)->text(), TTranslation::TermFor(u"Ceiling"_qs, 1, 2));
+    EXPECT_TRUE(screen->findChild<QLabel*>(u"Lbl_Title"_qs)->text().startsWith(TMessageCatalogue::GetUnicodeString(482, nullptr, 2).left(10)));
+    ASSERT_FALSE(screen->SubCategories()->Tiles().empty());
+    const TFrm_ProductTile* tile = screen->SubCategories()->Tiles().front();
+    QString english;
+    for (const TRepObject* t : TProductCatalogue::GetEnglishTerms())
+        if (static_cast<const Cls_Translation*>(t)->GetItemID() == tile->Product()->GetSubCatItemID())
+            english = static_cast<const Cls_Translation*>(t)->GetText();
+    EXPECT_FALSE(english.isEmpty());
+    EXPECT_NE(tile->DescriptionLabel()->text(), english) << "the catalogue's French text";
+    EXPECT_EQ(tile->DescriptionLabel()->text(), tile->Product()->GetSubCatDescription());
+    Shot(u"product-categories-fr"_qs);
     v_Window->OpenRange(TProductCatalogue::GetRange(GK_Supply, kDQA));
     TFrm_DimProduct* sizing = Sizing();
     ASSERT_NE(sizing, nullptr);
+    Shot(u"product-sizing-fr"_qs);
     EXPECT_EQ(sizing->Rows()->headerData(TFrm_SelProduct::Col_Quantity, Qt::Horizontal, Qt::DisplayRole).toString(),
               TTranslation::TermFor(u"Quantity"_qs, 1, 2));
     EXPECT_EQ(sizing->ContinueButton()->text(), TTranslation::TermFor(u"Continue"_qs, 1, 2));
