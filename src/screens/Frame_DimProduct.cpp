@@ -235,8 +235,9 @@ QVariant TSelProductModel::headerData(int Section, Qt::Orientation Orientation, 
     if (Orientation != Qt::Horizontal || Section < 0 || Section >= TFrm_SelProduct::ColumnCount)
         return {};
     if (Role == Qt::DisplayRole) {
+        // Terms only: the view asks for its header at any time, even while the window closes.
         if (Section == TFrm_SelProduct::Col_XVt)
-            return TBaseMsg::GetUnicodeString(v_ShowsVt ? 113 : 114); // "Vt", "X"
+            return CurrentTerm(TMessageCatalogue::EnglishText(v_ShowsVt ? 113 : 114)); // "Vt", "X"
         return CurrentTerm(QString::fromUtf8(kColumnTerms[Section]));
     }
     if (Role == Qt::TextAlignmentRole)
