@@ -401,13 +401,9 @@ TFrm_RangeInst::TFrm_RangeInst(QWidget* Parent)
 {
     SetDescriptionLines(2);
     auto line = [this](const char* CaptionName, const char* ValueName, QLabel*& Caption, QLabel*& Value) {
-        Caption = new QLabel(this);
-        Caption->setObjectName(QLatin1String(CaptionName));
-        Caption->setFont(DesignFont(11));
+        Caption = MakeLabel(QString(), CaptionName, this, 11);
         SetUserData(Caption); // filled in the current language with the values
-        Value = new QLabel(this);
-        Value->setObjectName(QLatin1String(ValueName));
-        Value->setFont(DesignFont(11));
+        Value = MakeLabel(QString(), ValueName, this, 11);
         SetUserData(Value);
         QPalette blue = Value->palette();
         blue.setColor(QPalette::WindowText, Argb(kProductBlue));
