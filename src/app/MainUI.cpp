@@ -17,9 +17,12 @@
 #include "MetaException.h"
 #include "Frame_ClientOverview.h"
 #include "Frame_Config.h"
+#include "Frame_DimProduct.h"
 #include "Frame_EditProject.h"
 #include "Frame_Intro.h"
+#include "Frame_Product.h"
 #include "Frame_ProjectOverview.h"
+#include "Frame_RangeList.h"
 #include "Frame_Msgs.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Colors.h"
@@ -511,7 +514,7 @@ void TFrm_Brisavent::TranslateMain()
     for (QWidget* screen : v_Screens)
         if (screen)
             FormToTranslate(screen, language);
-    for (QWidget* screen : {v_FrmRangeList, v_FrmDimProduct})
+    for (QWidget* screen : {static_cast<QWidget*>(v_FrmRangeList), static_cast<QWidget*>(v_FrmDimProduct)})
         if (screen)
             FormToTranslate(screen, language);
     // Logged out, the band says "Connection" in the new language.
@@ -613,7 +616,7 @@ void TFrm_Brisavent::EnterStep(TStep Step)
     }
     switch (Step) {
     case Item_Product:
-        ShowRoomScreen(ProductScreen());
+        ShowProductScreen();
         break;
     case Item_Positioning:
     case Item_Simulation:
@@ -634,23 +637,65 @@ void TFrm_Brisavent::EnterStep(TStep Step)
     }
 }
 
-QWidget* TFrm_Brisavent::ProductScreen()
+TProductCallbacks TFrm_Brisavent::ProductCallbacks()
 {
-    if (v_ShowProduct == 2 || v_ShowProduct == 3) {
-        QWidget*& screen = v_ShowProduct == 2 ? v_FrmRangeList : v_FrmDimProduct;
-        if (v_ShowProduct == 3)
-            v_ShowRange = true;
-        if (!screen) {
-            screen = new TStepScreen(kSteps[Item_Product].Caption, Rect_Brisavent);
-            screen->setObjectName(v_ShowProduct == 2 ? QStringLiteral("FRangeList") : QStringLiteral("FDimProduct"));
-            PlaceScreen(screen);
+    TProductCallbacks c;
+    c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
+    c.OpenRange = [this](Cls_Product* range) { OpenRange(range); };
+    c.OpenSubCat = [this](Cls_Product* subCat) { OpenSubCat(subCat); };
+    c.OpenConfig = [this] { OpenConfig(); };
+    c.ContinueRoom = [this](Cls_Room* room) { OpenRoom(room); };
+    // The devices are gone: nothing to simulate or report until they are placed again.
+    c.LayoutCleared = [this] { DisableStepsAfter(Item_Positioning); };
+    return c;
+}
+
+void TFrm_Brisavent::ShowProductScreen()
+{
+    QString floor, building;
+    GetRoomParents(v_CurrentSimRoom, floor, building);
+    // Going back to the sizing without a range sizes the room's own supply range; without a range
+    // or a sub-category to show, the categories are shown.
+    if (v_ShowProduct == 3 && !v_CurrentRange && v_CurrentSimRoom)
+        v_CurrentRange = v_CurrentSimRoom->FindProduct(GK_Supply);
+    if ((v_ShowProduct == 3 && !v_CurrentRange) || (v_ShowProduct == 2 && !v_CurrentSubCat))
+        v_ShowProduct = 1;
+    if (v_ShowProduct == 2) {
+        if (!v_FrmRangeList) {
+            v_FrmRangeList = new TFrm_RangeList(Rect_Brisavent);
+            v_FrmRangeList->SetupUnit(ProductCallbacks());
+            PlaceScreen(v_FrmRangeList);
         }
-        return screen;
+        ShowScreen(v_FrmRangeList);
+        v_FrmRangeList->DefineShortHelp();
+        v_FrmRangeList->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+        v_FrmRangeList->ShowRanges(v_CurrentSubCat);
+        return;
+    }
+    if (v_ShowProduct == 3) {
+        v_ShowRange = true;
+        if (!v_FrmDimProduct) {
+            v_FrmDimProduct = new TFrm_DimProduct(Rect_Brisavent);
+            v_FrmDimProduct->SetupUnit(Frm_ShortError, ProductCallbacks());
+            PlaceScreen(v_FrmDimProduct);
+        }
+        ShowScreen(v_FrmDimProduct);
+        v_FrmDimProduct->DefineShortHelp();
+        v_FrmDimProduct->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+        v_FrmDimProduct->SetRange(v_CurrentRange);
+        return;
     }
     // The category screen continues where it was left only when it exists.
-    if (!v_Screens[Item_Product])
+    if (!v_FrmProduct)
         v_ShowProduct = 0;
-    return Screen(Item_Product);
+    Screen(Item_Product);
+    ShowScreen(v_FrmProduct);
+    v_FrmProduct->DefineShortHelp();
+    v_FrmProduct->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+    if (v_ShowProduct != 0)
+        v_FrmProduct->CheckTranslation();
+    else
+        v_FrmProduct->SetupProductSelection();
 }
 
 void TFrm_Brisavent::ShowRoomScreen(QWidget* Screen)
@@ -720,6 +765,10 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             };
             v_FrmConfig->SetupUnit(Frm_ShortError, std::move(c));
             screen = v_FrmConfig;
+        } else if (Step == Item_Product) {
+            v_FrmProduct = new TFrm_Product(Rect_Brisavent);
+            v_FrmProduct->SetupUnit(Frm_ShortError, ProductCallbacks());
+            screen = v_FrmProduct;
         } else if (Step == Item_Units) {
             v_FrmUnits = new TFrm_Units(Rect_Brisavent);
             v_FrmUnits->SetupUnit([this](QObject* sender) { HoverControls(sender); }, [this] { UnitChange(); });
@@ -805,7 +854,8 @@ void TFrm_Brisavent::HideAllScreens()
     for (QWidget* screen : v_Screens)
         if (screen)
             screen->hide();
-    for (QWidget* screen : {static_cast<QWidget*>(v_FrmWeb), v_FrmRangeList, v_FrmDimProduct})
+    for (QWidget* screen : {static_cast<QWidget*>(v_FrmWeb), static_cast<QWidget*>(v_FrmRangeList),
+                            static_cast<QWidget*>(v_FrmDimProduct)})
         if (screen)
             screen->hide();
 }
@@ -817,7 +867,7 @@ QWidget* TFrm_Brisavent::CurrentScreen() const
     for (QWidget* screen : v_Screens)
         if (screen && !screen->isHidden())
             return screen;
-    for (QWidget* screen : {v_FrmRangeList, v_FrmDimProduct})
+    for (QWidget* screen : {static_cast<QWidget*>(v_FrmRangeList), static_cast<QWidget*>(v_FrmDimProduct)})
         if (screen && !screen->isHidden())
             return screen;
     return nullptr;
@@ -1145,6 +1195,11 @@ void TFrm_Brisavent::ClearRoomDevices(int GrillKind)
     DisableStepsAfter(Item_Positioning);
 }
 
+Cls_Product* TFrm_Brisavent::RoomProduct(const Cls_Product& Product) const
+{
+    return v_CurrentSimRoom ? v_CurrentSimRoom->FindProduct(Product.GetGrillKind()) : nullptr;
+}
+
 void TFrm_Brisavent::OpenSubCat(Cls_Product* SubCat)
 {
     v_ShowProduct = 2;
@@ -1153,8 +1208,12 @@ void TFrm_Brisavent::OpenSubCat(Cls_Product* SubCat)
         return;
     }
     v_CurrentSubCat = SubCat;
-    if (SubCat && v_CurrentRange && v_CurrentRange->GetID() != SubCat->GetID())
-        ClearRoomDevices(v_CurrentRange->GetGrillKind());
+    // Another sub-category than the one of the room's range means another range: the room's
+    // devices of that kind go. Its own sub-category, whichever range stands for it, keeps them.
+    if (const Cls_Product* chosen = SubCat ? RoomProduct(*SubCat) : nullptr;
+        chosen && (chosen->GetCategory() != SubCat->GetCategory()
+                   || chosen->GetCatalogueSubCategory().compare(SubCat->GetCatalogueSubCategory(), Qt::CaseInsensitive) != 0))
+        ClearRoomDevices(SubCat->GetGrillKind());
     v_CurrentRange = SubCat;
     EnterStep(Item_Product);
 }
@@ -1164,7 +1223,10 @@ void TFrm_Brisavent::OpenRange(Cls_Product* Range)
     if (Range) {
         v_ShowRange = true;
         v_ShowProduct = 3;
-        if (v_CurrentRange && v_CurrentRange->GetID() != Range->GetID())
+        // Another range than the room's of that kind replaces the room's devices of that kind;
+        // another size record of the same range does not.
+        if (const Cls_Product* chosen = RoomProduct(*Range);
+            chosen && chosen->GetRange().compare(Range->GetRange(), Qt::CaseInsensitive) != 0)
             ClearRoomDevices(Range->GetGrillKind());
     } else {
         // Back: to the ranges when the sizing was reached through them, else to the categories.
@@ -1193,9 +1255,9 @@ void TFrm_Brisavent::OpenReporting()
 
 void TFrm_Brisavent::UnitChange()
 {
-    for (TStep step : {Item_Config, Item_Preferences})
-        if (auto* screen = dynamic_cast<TUnitAware*>(v_Screens[step]))
-            screen->UnitChanged();
+    for (QWidget* screen : {v_Screens[Item_Config], v_Screens[Item_Preferences], static_cast<QWidget*>(v_FrmDimProduct)})
+        if (auto* aware = dynamic_cast<TUnitAware*>(screen))
+            aware->UnitChanged();
 }
 
 void TFrm_Brisavent::ReInitialize()

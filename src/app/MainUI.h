@@ -22,14 +22,18 @@ class QListWidgetItem;
 namespace brisavent {
 
 struct TManageCallbacks;
+struct TProductCallbacks;
 class TFrm_ClientOverview;
 class TFrm_Config;
 class TFrm_Colors;
+class TFrm_DimProduct;
 class TFrm_EditProject;
 class TFrm_Intro;
 class TFrm_Msgs;
 class TFrm_Preferences;
+class TFrm_Product;
 class TFrm_ProjectOverview;
+class TFrm_RangeList;
 class TFrm_ShortMessage;
 class TFrm_Units;
 class TFrm_WebPage;
@@ -200,9 +204,13 @@ private:
     void ProceedEditProject(bool Save);
     void ProceedProjectEdit(bool Save);
     TFrm_EditProject* EditScreen();
-    // The product screen for the current v_ShowProduct, made on first use.
-    QWidget* ProductScreen();
+    // Shows the product screen for the current v_ShowProduct (made on first use) with the room
+    // and the catalogue position.
+    void ShowProductScreen();
+    TProductCallbacks ProductCallbacks();
     void ShowRoomScreen(QWidget* Screen);
+    // The room's product of Product's grill kind, or null.
+    Cls_Product* RoomProduct(const Cls_Product& Product) const;
     // The room leaves the steps that build on it: its devices of that kind are gone.
     void ClearRoomDevices(int GrillKind);
     TManageCallbacks ManageCallbacks();
@@ -234,8 +242,9 @@ private:
     TFrm_ProjectOverview* v_FrmProjects = nullptr;
     TFrm_EditProject* v_FrmEditProj = nullptr;
     TFrm_Config* v_FrmConfig = nullptr;
-    QWidget* v_FrmRangeList = nullptr;
-    QWidget* v_FrmDimProduct = nullptr;
+    TFrm_Product* v_FrmProduct = nullptr;
+    TFrm_RangeList* v_FrmRangeList = nullptr;
+    TFrm_DimProduct* v_FrmDimProduct = nullptr;
     std::unique_ptr<TLocalServer> v_LocalServer;
     std::unique_ptr<TAppMetaData> v_Meta;
     std::unique_ptr<Cls_Version> v_CurrentVersion;

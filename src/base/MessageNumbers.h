@@ -48,6 +48,9 @@ inline constexpr int kMsgRequestTooSlow = 734;
 inline constexpr int kMsgEncodingUnsupported = 735;
 inline constexpr int kMsgVersionUnsupported = 736;
 
+// The sizing of a range: candidate rows left out because a value is not a finite number; $1 how many.
+inline constexpr int kMsgSizesNotComputed = 758;
+
 // What the screens and the shell say about files, a second start and the picture choosers.
 namespace msg {
 

@@ -67,9 +67,15 @@ void Cls_Product::SetProductState(const QString& ToDayDB)
         v_State = TProductState::Active;
         return;
     }
-    const QString suffix = QLatin1Char('_') + TBaseMsg::GetUnicodeString(marker);
-    SetRange(GetRange() + suffix);
-    SetSubCategory(GetSubCategory() + suffix);
+    v_StateMarker = QLatin1Char('_') + TBaseMsg::GetUnicodeString(marker);
+    SetRange(GetRange() + v_StateMarker);
+    SetSubCategory(GetSubCategory() + v_StateMarker);
+}
+
+QString Cls_Product::GetCatalogueSubCategory() const
+{
+    const QString name = GetSubCategory();
+    return !v_StateMarker.isEmpty() && name.endsWith(v_StateMarker) ? name.chopped(v_StateMarker.size()) : name;
 }
 
 const QImage* Cls_Product::GetSmallPhoto() const

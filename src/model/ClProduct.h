@@ -94,6 +94,8 @@ public:
     // names, a range not yet valid "_New"; only the loaded copy changes.
     void SetProductState(const QString& ToDayDB);
     TProductState GetProductState() const { return v_State; }
+    // The sub-category as the catalogue names it, without the "_Old" or "_New" the state added.
+    QString GetCatalogueSubCategory() const;
 
     // The product's 100 x 100 picture from the loaded catalogue, decoded on the first call that
     // finds one and kept from then on. Null when the catalogue holds no photo record or stream
@@ -179,6 +181,7 @@ public:
 
 private:
     TProductState v_State = TProductState::Active;
+    QString v_StateMarker; // what SetProductState appended to the names ("_Old", "_New"), or empty
     const Cls_IndirectData* v_CalcData = nullptr;
     mutable QImage v_SmallPhoto; // null until decoded
 
@@ -186,6 +189,8 @@ private:
 public:
     // The display name of a category code; 13 and any unknown code name the displacement units.
     static QString Category2String(int Category);
+    // The catalogue message of that name.
+    static int CategoryMessage(int Category);
     // The range's main market: 1 tertiary, else 2 industry, else 3 hospital.
     int GetSegment() const;
     // Whether the range suits one of the tertiary applications of the 5-bit mask (bit 0 is

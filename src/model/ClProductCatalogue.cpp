@@ -9,12 +9,16 @@
 
 namespace brisavent {
 
-QString Cls_Product::Category2String(int Category)
+int Cls_Product::CategoryMessage(int Category)
 {
     // Message numbers of the category names, by code 1..12.
     static constexpr std::array<int, 12> kNames{51, 42, 48, 44, 43, 41, 49, 47, 39, 50, 45, 46};
-    const int msg = Category >= 1 && Category <= int(kNames.size()) ? kNames[std::size_t(Category - 1)] : 40;
-    return TBaseMsg::GetUnicodeString(msg);
+    return Category >= 1 && Category <= int(kNames.size()) ? kNames[std::size_t(Category - 1)] : 40;
+}
+
+QString Cls_Product::Category2String(int Category)
+{
+    return TBaseMsg::GetUnicodeString(CategoryMessage(Category));
 }
 
 int Cls_Product::GetSegment() const

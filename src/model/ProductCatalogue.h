@@ -81,7 +81,8 @@ public:
     // One product per sub-category (letter case ignored) of that category.
     static std::vector<Cls_Product*> GetSubcategories(int GrillKind, int Segment, int SubSegments, int Mounting, int Category);
     // One product per range name (letter case ignored) of that category and sub-category;
-    // CurrRange, when given and of that sub-category, comes first and stands for its name.
+    // CurrRange, when given and of that sub-category (by its own name or the catalogue's, without
+    // the state's marker), comes first and stands for its name.
     static std::vector<Cls_Product*> GetRanges(int GrillKind, int Segment, int SubSegments, int Mounting, int Category,
                                                const QString& SubCategory, Cls_Product* CurrRange);
     // The product with that identity in the kind's list, or null.

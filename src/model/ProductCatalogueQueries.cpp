@@ -116,7 +116,10 @@ std::vector<Cls_Product*> TProductCatalogue::GetRanges(int GrillKind, int Segmen
 {
     std::vector<Cls_Product*> result;
     TFirstPerName met;
-    if (CurrRange && SameName(CurrRange->GetSubCategory(), SubCategory)) {
+    // The room's range belongs here also when it has been withdrawn or is in test since: its
+    // sub-category then carries the state's marker, which the sub-category asked for does not.
+    if (CurrRange
+        && (SameName(CurrRange->GetSubCategory(), SubCategory) || SameName(CurrRange->GetCatalogueSubCategory(), SubCategory))) {
         result.push_back(CurrRange);
         met.Meet(CurrRange->GetRange());
     }

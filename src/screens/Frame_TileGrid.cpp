@@ -899,10 +899,9 @@ void TFrm_TileList::DefineShortHelp()
 {
     SetHoverMessage(RB_Alphabetical, v_Kind.SortNameMsg);
     SetHoverMessage(RB_Historycal, v_Kind.SortDateMsg);
-    for (TFrm_TileInst* t : v_UsedTiles)
-        TileHelp(t);
-    for (TFrm_TileInst* t : v_FreeTiles)
-        TileHelp(t);
+    for (const auto* tiles : {&v_Tiles.Used(), &v_Tiles.Free()})
+        for (TFrm_TileInst* t : *tiles)
+            TileHelp(t);
 }
 
 void TFrm_TileList::Display(TRepObject* Current)
@@ -918,7 +917,7 @@ int TFrm_TileList::LayoutWidth() const
 
 TFrm_TileInst* TFrm_TileList::TileOf(const TRepObject* Object) const
 {
-    for (TFrm_TileInst* t : v_UsedTiles)
+    for (TFrm_TileInst* t : v_Tiles.Used())
         if (t->Object() == Object)
             return t;
     return nullptr;
@@ -927,55 +926,38 @@ TFrm_TileInst* TFrm_TileList::TileOf(const TRepObject* Object) const
 void TFrm_TileList::ReleaseAll()
 {
     // Tiles and rows go back to their pools, out of sight.
-    for (TFrm_TileInst* t : v_UsedTiles) {
-        t->hide();
+    v_Tiles.ReleaseAll([](TFrm_TileInst* t) {
         t->move(-1000, -1000);
         t->FillData(nullptr);
-        v_FreeTiles.push_back(t);
-    }
-    v_UsedTiles.clear();
-    for (QWidget* r : v_UsedRows) {
-        r->hide();
-        r->move(-1000, -1000);
-        v_FreeRows.push_back(r);
-    }
-    v_UsedRows.clear();
+    });
+    v_Rows.ReleaseAll([](QWidget* r) { r->move(-1000, -1000); });
 }
 
 QWidget* TFrm_TileList::TakeRow()
 {
-    QWidget* row;
-    if (!v_FreeRows.empty()) {
-        row = v_FreeRows.back();
-        v_FreeRows.pop_back();
-    } else {
-        row = new QWidget(v_Content);
+    return v_Rows.Take([this] {
+        auto* row = new QWidget(v_Content);
         row->setObjectName(QLatin1String(v_Kind.Kind) + QStringLiteral("Row") + QString::number(++v_UniqueIndex));
-    }
-    v_UsedRows.push_back(row);
-    return row;
+        return row;
+    });
 }
 
 TFrm_TileInst* TFrm_TileList::TakeTile(QWidget* Row)
 {
-    TFrm_TileInst* tile;
-    if (!v_FreeTiles.empty()) {
-        tile = v_FreeTiles.back();
-        v_FreeTiles.pop_back();
-        tile->setParent(Row);
-    } else {
-        tile = v_Kind.NewTile(Row);
-        tile->setObjectName(QLatin1String(v_Kind.Kind) + QString::number(++v_UniqueIndex));
+    TFrm_TileInst* tile = v_Tiles.Take([this, Row] {
+        TFrm_TileInst* made = v_Kind.NewTile(Row);
+        made->setObjectName(QLatin1String(v_Kind.Kind) + QString::number(++v_UniqueIndex));
         TFrm_TileInst::TActions actions;
         actions.Open = [this](TFrm_TileInst* t) { TileOpened(t); };
         actions.Expand = [this](TFrm_TileInst* t, bool more) { TileExpand(t, more); };
         actions.Menu = [this](TFrm_TileInst* t) { OpenMenu(t); };
-        tile->SetupUnit(std::move(actions));
-        TileHelp(tile);
+        made->SetupUnit(std::move(actions));
+        TileHelp(made);
         if (v_Router)
-            v_Router->Watch(tile, true);
-    }
-    v_UsedTiles.push_back(tile);
+            v_Router->Watch(made, true);
+        return made;
+    });
+    tile->setParent(Row);
     return tile;
 }
 
@@ -991,7 +973,7 @@ void TFrm_TileList::ShowObjects(const std::vector<TRepObject*>& Objects, TRepObj
     for (TRepObject* obj : Objects) {
         if (position > width) {
             row = TakeRow();
-            row->setGeometry(0, int(v_UsedRows.size() - 1) * (RowHeight + RowGap), width, RowHeight);
+            row->setGeometry(0, int(v_Rows.Used().size() - 1) * (RowHeight + RowGap), width, RowHeight);
             row->show();
             position = TileStep;
         }
@@ -1004,7 +986,7 @@ void TFrm_TileList::ShowObjects(const std::vector<TRepObject*>& Objects, TRepObj
         tile->show();
         position += TileStep;
     }
-    v_Content->resize(width, int(v_UsedRows.size()) * (RowHeight + RowGap));
+    v_Content->resize(width, int(v_Rows.Used().size()) * (RowHeight + RowGap));
 }
 
 void TFrm_TileList::Redisplay(TRepObject* Current)
@@ -1016,7 +998,7 @@ void TFrm_TileList::Redisplay(TRepObject* Current)
 void TFrm_TileList::TileOpened(TFrm_TileInst* Tile)
 {
     HideMenu();
-    for (TFrm_TileInst* t : v_UsedTiles)
+    for (TFrm_TileInst* t : v_Tiles.Used())
         t->SelectDeselect(t == Tile);
     v_Current = Tile->Object();
     OpenObject(v_Current);
@@ -1024,7 +1006,7 @@ void TFrm_TileList::TileOpened(TFrm_TileInst* Tile)
 
 void TFrm_TileList::TileExpand(TFrm_TileInst* Tile, bool More)
 {
-    for (TFrm_TileInst* t : v_UsedTiles)
+    for (TFrm_TileInst* t : v_Tiles.Used())
         if (t != Tile && t->IsExpanded())
             t->ReduceHeight();
     if (More)
@@ -1035,7 +1017,7 @@ void TFrm_TileList::TileExpand(TFrm_TileInst* Tile, bool More)
     // that no other tile shows through the details.
     QWidget* grown = More ? Tile->parentWidget() : nullptr;
     int y = 0;
-    for (QWidget* r : v_UsedRows) {
+    for (QWidget* r : v_Rows.Used()) {
         const int height = r == grown ? std::max(RowHeight, Tile->height()) : RowHeight;
         r->setFixedHeight(height);
         r->move(0, y);
@@ -1130,13 +1112,13 @@ void TFrm_TileList::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
     // Tiles flow again at the new width; the selection stays.
-    if (!v_UsedTiles.empty() && v_Content->width() != LayoutWidth()) {
+    if (!v_Tiles.Used().empty() && v_Content->width() != LayoutWidth()) {
         TRepObject* current = nullptr;
-        for (TFrm_TileInst* t : v_UsedTiles)
+        for (TFrm_TileInst* t : v_Tiles.Used())
             if (t->IsSelected())
                 current = t->Object();
         std::vector<TRepObject*> objects;
-        for (TFrm_TileInst* t : v_UsedTiles)
+        for (TFrm_TileInst* t : v_Tiles.Used())
             objects.push_back(t->Object());
         ShowObjects(objects, current);
     }

@@ -342,7 +342,7 @@ public:
     // Closes what is open on the grid (menu, editor) and enables it again.
     virtual void ResetState();
 
-    const std::vector<TFrm_TileInst*>& Tiles() const { return v_UsedTiles; }
+    const std::vector<TFrm_TileInst*>& Tiles() const { return v_Tiles.Used(); }
     TFrm_TileInst* TileOf(const TRepObject* Object) const;
     TFrm_CommandMenu* Menu() const { return v_Menu; }
     QRadioButton* SortOnName() const { return RB_Alphabetical; }
@@ -411,8 +411,8 @@ private:
     std::function<void(bool)> v_EnablePanel;
     std::function<void(TRepObject*)> v_Redisplay;
     THoverRouter* v_Router = nullptr;
-    std::vector<QWidget*> v_UsedRows, v_FreeRows;
-    std::vector<TFrm_TileInst*> v_UsedTiles, v_FreeTiles;
+    TWidgetPool<QWidget> v_Rows;
+    TWidgetPool<TFrm_TileInst> v_Tiles;
     int v_UniqueIndex = 0;
 };
 

@@ -86,6 +86,18 @@ QPushButton* MakeButton(const QString& Text, const char* Name, QWidget* Parent)
     return b;
 }
 
+void SetTabChain(const std::vector<QWidget*>& Controls)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* control : Controls) {
+        if (!control)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 TRectangle::TRectangle(QWidget* Parent, QColor Fill, QColor Border)
     : QWidget(Parent), v_Fill(std::move(Fill)), v_Border(std::move(Border))
 {

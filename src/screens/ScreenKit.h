@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QPushButton;
 
@@ -58,6 +59,50 @@ private:
     QColor v_Fill;
     QColor v_Border;
 };
+
+// Widgets kept for reuse: those in use, in the order taken, and those put away for later. A
+// screen that shows a changing number of tiles or rows makes each one once.
+template <class W>
+class TWidgetPool {
+public:
+    // A widget put away, else a new one from Make(); it is in use from now on.
+    template <class TMake>
+    W* Take(TMake&& Make)
+    {
+        W* widget;
+        if (!v_Free.empty()) {
+            widget = v_Free.back();
+            v_Free.pop_back();
+        } else {
+            widget = Make();
+        }
+        v_Used.push_back(widget);
+        return widget;
+    }
+    // Every widget in use is hidden, handed to Reset and put away.
+    template <class TReset>
+    void ReleaseAll(TReset&& Reset)
+    {
+        for (W* widget : v_Used) {
+            widget->hide();
+            Reset(widget);
+            v_Free.push_back(widget);
+        }
+        v_Used.clear();
+    }
+    void ReleaseAll()
+    {
+        ReleaseAll([](W*) {});
+    }
+    const std::vector<W*>& Used() const { return v_Used; }
+    const std::vector<W*>& Free() const { return v_Free; }
+
+private:
+    std::vector<W*> v_Used, v_Free;
+};
+
+// Tab moves through Controls in this order (null entries are skipped).
+void SetTabChain(const std::vector<QWidget*>& Controls);
 
 // Called with the control under the mouse.
 using CB_Hover = std::function<void(QObject* Sender)>;

@@ -165,6 +165,12 @@ TEST_F(CatalogueQueriesTest, RangesOfASubcategory)
     EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"Square diffusers"_qs, nullptr)),
               (std::vector<QString>{u"DQA"_qs, u"DQF-600"_qs}));
     EXPECT_TRUE(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"Square diffusers_Old"_qs, nullptr).empty());
+    // Unless a room still uses it: then it comes first under the sub-category it was made for.
+    Cls_Product* withdrawn = TProductCatalogue::GetRange(1, 36);
+    ASSERT_NE(withdrawn, nullptr);
+    EXPECT_EQ(withdrawn->GetSubCategory(), u"Square diffusers_Old");
+    EXPECT_EQ(withdrawn->GetCatalogueSubCategory(), u"Square diffusers");
+    EXPECT_EQ(Ids(TProductCatalogue::GetRanges(1, 4, 0, 1, 3, u"square DIFFUSERS"_qs, withdrawn)), (std::vector<int>{36, 1, 2}));
     // A wall-and-ceiling range is listed for the ceiling and for the wall, not for the floor.
     const QString linear = u"Linear diffusers"_qs;
     EXPECT_EQ(Names(TProductCatalogue::GetRanges(1, 4, 0, 1, 2, linear, nullptr)), (std::vector<QString>{u"KLD"_qs, u"LDA"_qs}));

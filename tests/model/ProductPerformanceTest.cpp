@@ -644,3 +644,126 @@ TEST(SizeCliTest, BadInputGivesAnErrorNotAResult)
 }
 
 } // namespace
+
+namespace {
+
+// The size record Id of the sample catalogue's range with performance record Data.
+const Cls_Product& Record(const std::map<int, TTestRange>& Ranges, int Data, int Id)
+{
+    for (const auto& p : Ranges.at(Data).Sizes)
+        if (p->GetID() == Id)
+            return *p;
+    throw std::logic_error("no such record");
+}
+
+} // namespace
+
+TEST_F(ProductPerformanceTest, FixedSizesTakeTheirDimensionsAndTextFromTheRecord)
+{
+    const std::map<int, TTestRange> ranges = LoadCatalogue();
+    struct Case {
+        const char* What;
+        int Data, Id;
+        int Length, Width, Diameter, Slots;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {"a whole-number designation is the diameter", 508, 12, 0, 0, 400, 0, "400"},
+        {"another designation takes the outlet sizes", 502, 2, 595, 595, 0, 0, "595 x 595"},
+        {"a round outlet", 512, 22, 0, 0, 315, 0, "HH-315"},
+        {"a displacement unit takes its installed sizes", 518, 29, 1000, 0, 800, 0, "400 x 1000"},
+        {"without outlet sizes the record's own", 507, 10, 1200, 80, 0, 2, "SLP-1200/2"},
+        {"no designation: a rectangle", 509, 15, 595, 595, 0, 0, "595 x 595"},
+        {"no designation: slots of several counts", 505, 5, 500, 60, 0, 0, "500 x 60"},
+    };
+    for (const Case& c : cases) {
+        TSelProductDims dims;
+        dims.Length = dims.Width = dims.Diameter = dims.Slots = 7; // overwritten
+        FixedAkSize(Record(ranges, c.Data, c.Id), dims);
+        EXPECT_EQ(dims.Length, c.Length) << c.What;
+        EXPECT_EQ(dims.Width, c.Width) << c.What;
+        EXPECT_EQ(dims.Diameter, c.Diameter) << c.What;
+        EXPECT_EQ(dims.Slots, c.Slots) << c.What;
+        EXPECT_EQ(dims.DeviceSize, QString::fromUtf8(c.Text)) << c.What;
+    }
+    // A round record without designation: its diameter.
+    TTestRange round;
+    Cls_Product& r = round.AddSize();
+    r.SetSizeMin(250);
+    r.SetSizeMax(315);
+    TSelProductDims dims;
+    FixedAkSize(r, dims);
+    EXPECT_EQ(dims.Diameter, 250);
+    EXPECT_EQ(dims.DeviceSize, u"250");
+}
+
+TEST_F(ProductPerformanceTest, ComputedRowsAreNamedByTheirSizes)
+{
+    const std::map<int, TTestRange> ranges = LoadCatalogue();
+    const TSizingRequest request{300, 35, false, 0.25};
+    // Length x width, length - slots, or the record's designation.
+    for (const TSizingRow& row : SizeByQuantity(ranges.at(503).List(), request, 2))
+        EXPECT_EQ(row.Dims.DeviceSize, QStringLiteral("%1 x %2").arg(row.Dims.Length).arg(row.Dims.Width));
+    const std::vector<TSizingRow> slotRows = SizeByQuantity(ranges.at(505).List(), request, 2);
+    ASSERT_FALSE(slotRows.empty());
+    for (const TSizingRow& row : slotRows)
+        EXPECT_EQ(row.Dims.DeviceSize, QStringLiteral("%1 - %2").arg(row.Dims.Length).arg(row.Dims.Slots));
+    // By size, a one-size record shows as by quantity, so that both find the same choice.
+    const std::vector<TSizingRow> bySize = SizeBySize(ranges.at(508).List(), request, 500, 500, 0);
+    ASSERT_EQ(bySize.size(), 10u);
+    EXPECT_EQ(bySize[0].Dims.Diameter, 500);
+    EXPECT_EQ(bySize[0].Dims.Length, 0);
+    EXPECT_EQ(bySize[0].Dims.DeviceSize, u"500");
+    const std::vector<TSizingRow> byQuantity = SizeByQuantity(ranges.at(508).List(), request, 1);
+    ASSERT_EQ(byQuantity.size(), 4u);
+    EXPECT_EQ(byQuantity[2].Dims.DeviceSize, bySize[0].Dims.DeviceSize);
+    EXPECT_EQ(byQuantity[2].Dims.Diameter, bySize[0].Dims.Diameter);
+}
+
+TEST_F(ProductPerformanceTest, RowsOfNoFiniteValueAreCounted)
+{
+    TTestRange fixed;
+    fixed.Data->SetAk(0.028);
+    fixed.Data->SetK(1.1);
+    fixed.Data->SetK1(28);
+    fixed.Data->SetK2(56);
+    fixed.Data->SetK3(46);
+    fixed.Data->SetKp(2.8);
+    fixed.AddSize().SetSize(u"A"_qs);
+    fixed.AddSize().SetSize(u"B"_qs);
+    const TSizingRequest request{150, 35, false, 0.25};
+    int dropped = -1;
+    EXPECT_EQ(SizeByQuantity(fixed.List(), request, 2, &dropped).size(), 2u);
+    EXPECT_EQ(dropped, 0);
+    // A pressure drop beyond any number.
+    fixed.Data->SetKp(1e308);
+    EXPECT_TRUE(SizeByQuantity(fixed.List(), request, 2, &dropped).empty());
+    EXPECT_EQ(dropped, 2);
+    fixed.Sizes[0]->SetLengthMin(100);
+    fixed.Sizes[0]->SetLengthMax(100);
+    EXPECT_TRUE(SizeBySize(fixed.List(), request, 100, 0, 0, &dropped).empty());
+    EXPECT_EQ(dropped, 0) << "a fixed area offers no size to type";
+}
+
+TEST_F(ProductPerformanceTest, ARangeOffersTheSizesOfAllItsRecords)
+{
+    const std::map<int, TTestRange> ranges = LoadCatalogue();
+    struct Case {
+        int Data;
+        int Shape, LengthMin, LengthMax, WidthMin, WidthMax, DiamMin, DiamMax, SlotMin, SlotMax;
+    };
+    const Case cases[] = {
+        {508, 0, 300, 600, 300, 600, 300, 600, 0, 0},   // four round one-size records
+        {506, 1, 600, 1800, 55, 125, 0, 0, 1, 3},       // one record per slot count
+        {507, 1, 600, 2400, 50, 260, 0, 0, 1, 8},       // the width follows from the slots
+        {502, 2, 595, 595, 595, 595, 0, 0, 0, 0},       // no size range: the outlet sizes
+    };
+    for (const Case& c : cases) {
+        const TTestRange& range = ranges.at(c.Data);
+        const TRangeSizes r = GetRangeSizes(*range.Sizes.front(), range.List());
+        EXPECT_EQ(r.Shape, c.Shape) << c.Data;
+        EXPECT_EQ(std::vector<int>({r.LengthMin, r.LengthMax, r.WidthMin, r.WidthMax, r.DiamMin, r.DiamMax, r.SlotMin, r.SlotMax}),
+                  std::vector<int>({c.LengthMin, c.LengthMax, c.WidthMin, c.WidthMax, c.DiamMin, c.DiamMax, c.SlotMin, c.SlotMax}))
+            << c.Data;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The sample catalogue of data/catalogue held in memory, as the catalogue loading chain leaves it.
+// The sample catalogue of data/catalogue loaded into the catalogue in memory, as the tests of the
+// queries and of the product screens use it.
 
 #include "ClIndirectData.h"
 #include "ClPhoto100.h"
@@ -19,16 +20,13 @@
 
 namespace brisavent::test {
 
-inline QString SampleCatalogueDir()
-{
-    return QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/");
-}
+inline const QString kSampleCatalogue = QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/");
 
 // One catalogue file as loaded records; a photo's picture is the file its record names.
 template <typename T>
 TObjectList LoadCatalogueFile(const QString& File, const QString& Key)
 {
-    QFile file(SampleCatalogueDir() + File);
+    QFile file(kSampleCatalogue + File);
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << File.toStdString();
         return {};
@@ -39,7 +37,7 @@ TObjectList LoadCatalogueFile(const QString& File, const QString& Key)
         QString error;
         EXPECT_TRUE(FillRecordFromJson(*record, item.toObject(), error)) << error.toStdString();
         if constexpr (std::is_same_v<T, Cls_Photo100>) {
-            QFile picture(SampleCatalogueDir() + item.toObject().value(QStringLiteral("Picture100x100")).toString());
+            QFile picture(kSampleCatalogue + item.toObject().value(u"Picture100x100").toString());
             EXPECT_TRUE(picture.open(QIODevice::ReadOnly)) << picture.fileName().toStdString();
             const QByteArray bytes = picture.readAll();
             record->SetPicture100x100(&bytes);
@@ -50,14 +48,14 @@ TObjectList LoadCatalogueFile(const QString& File, const QString& Key)
     return records;
 }
 
-// Loads the whole sample catalogue as of Today, the products of a privileged user selected.
-inline void LoadSampleCatalogue(const QString& Today)
+// The whole sample catalogue in memory for Today (YYYY-MM-DD), with the ranges of UserType.
+inline void LoadSampleCatalogue(const QString& Today, int UserType = 2)
 {
-    TProductCatalogue::LoadCatalogue(LoadCatalogueFile<Cls_Product>(QStringLiteral("products.json"), QStringLiteral("products")),
-                                     LoadCatalogueFile<Cls_Translation>(QStringLiteral("translations.json"), QStringLiteral("translations")),
-                                     LoadCatalogueFile<Cls_IndirectData>(QStringLiteral("indirect.json"), QStringLiteral("indirectData")),
-                                     LoadCatalogueFile<Cls_Photo100>(QStringLiteral("photos.json"), QStringLiteral("photos")), Today);
-    TProductCatalogue::SetupUserProducts(2);
+    TProductCatalogue::LoadCatalogue(LoadCatalogueFile<Cls_Product>(u"products.json"_qs, u"products"_qs),
+                                     LoadCatalogueFile<Cls_Translation>(u"translations.json"_qs, u"translations"_qs),
+                                     LoadCatalogueFile<Cls_IndirectData>(u"indirect.json"_qs, u"indirectData"_qs),
+                                     LoadCatalogueFile<Cls_Photo100>(u"photos.json"_qs, u"photos"_qs), Today);
+    TProductCatalogue::SetupUserProducts(UserType);
 }
 
 } // namespace brisavent::test

@@ -1,16 +1,13 @@
 // The shell's selection operations over real records: which steps they enable, which screen they
 // show, the open mark of projects and the question about unsaved project changes.
 
-#include "model/RecordsFixture.h"
+#include "ShellFixture.h"
 #include "screens/ShownText.h"
 
 #include "AppMetaData.h"
 #include "ProductCatalogue.h"
-#include "ClBuilding.h"
 #include "ClContent.h"
-#include "ClFloor.h"
 #include "ClProduct.h"
-#include "ClRoom.h"
 #include "ClSelSetting.h"
 #include "ClSimProject.h"
 #include "Frame_ClientOverview.h"
@@ -46,34 +43,17 @@ using Step = TFrm_Brisavent::TStep;
 
 namespace {
 
-class ShellSelectionTest : public RecordsTestBase {
+class ShellSelectionTest : public ShellTestBase {
 protected:
     void SetUp() override
     {
-        RecordsTestBase::SetUp();
-        v_SavedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path(u"config"_qs)));
-        TPreferences::SetLanguage(u"en"_qs);
-        v_Window = std::make_unique<TFrm_Brisavent>();
-        v_Window->StartUp(false);
-        v_Window->show();
-        // Logging in reads the user's clients afresh, so the records are made after it.
-        v_Window->SetCurrentUser(v_User);
+        ShellTestBase::SetUp();
         v_Acme = NewClient(*v_User, u"Acme"_qs);
         v_Bolt = NewClient(*v_User, u"Bolt"_qs);
         v_Tower = NewProject(*v_Acme, u"Tower"_qs);
         v_Depot = NewProject(*v_Acme, u"Depot"_qs);
         v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
     }
-    void TearDown() override
-    {
-        v_Window.reset();
-        TBaseMsg::SetLoadFunction(nullptr);
-        qputenv("XDG_CONFIG_HOME", v_SavedConfig);
-        RecordsTestBase::TearDown();
-    }
-    QString Screen() const { return v_Window->CurrentScreen() ? v_Window->CurrentScreen()->objectName() : QString(); }
-    bool Enabled(Step s) const { return v_Window->IsStepEnabled(s); }
     void Answer(bool Yes)
     {
         v_Window->MessagePanel()->findChild<QPushButton*>(QLatin1String(Yes ? "Btn_Yes" : "Btn_No"))->click();
@@ -145,8 +125,6 @@ protected:
         EXPECT_TRUE(QFile::exists(THandleProjects::ProjectFilePath()));
     }
 
-    QByteArray v_SavedConfig;
-    std::unique_ptr<TFrm_Brisavent> v_Window;
     Cls_Client* v_Acme = nullptr;
     Cls_Client* v_Bolt = nullptr;
     Cls_Project* v_Tower = nullptr;
@@ -333,12 +311,13 @@ protected:
     {
         ShellSelectionTest::SetUp();
         TObjectList products;
-        for (auto [id, kind, category, range] : {std::tuple{11, 1, 7, "Swirl"}, {12, 1, 8, "Slot"}, {21, 2, 5, "Grille"}}) {
+        for (auto [id, kind, category, range] : {std::tuple{11, 1, 7, "Swirl"}, {12, 1, 8, "Slot"}, {13, 1, 7, "Swirl"}, {21, 2, 5, "Grille"}}) {
             auto p = std::make_unique<Cls_Product>();
             p->SetID(id);
             p->SetGrillKind(kind);
             p->SetCategory(category);
             p->SetRange(QString::fromLatin1(range));
+            p->SetSubCategory(QString::fromLatin1(range) + u" diffusers"_qs);
             p->SetValidUntil(u"2099-12-31"_qs);
             products.push_back(std::move(p));
         }
@@ -351,20 +330,7 @@ protected:
 
         v_Window->OpenClient(v_Acme);
         v_Window->OpenProject(v_Tower);
-        Cls_SimProject* sim = v_Window->CurrentSimProject();
-        Cls_Building* building = Cls_Building::SaveBuilding(*sim, nullptr, u"North & Co"_qs);
-        Cls_Floor* floor = Cls_Floor::SaveFloor(*building, nullptr, u"Ground"_qs);
-        auto room = std::make_unique<Cls_Room>();
-        room->SetName(u"Office <1>"_qs);
-        room->SetWidth(5);
-        room->SetDepth(4);
-        room->SetHeight(3);
-        room->SetComfortHeight(1.8);
-        room->SetFloor(floor);
-        room->Insert();
-        v_Room = room.get();
-        floor->AddRoom(std::move(room));
-        v_Floor = floor;
+        v_Room = NewRoom(u"North & Co"_qs, u"Ground"_qs, u"Office <1>"_qs);
     }
     void TearDown() override
     {
@@ -403,7 +369,6 @@ protected:
     Cls_Product* v_Swirl = nullptr;
     Cls_Product* v_Slot = nullptr;
     Cls_Room* v_Room = nullptr;
-    Cls_Floor* v_Floor = nullptr;
 };
 
 } // namespace
@@ -451,6 +416,12 @@ TEST_F(ShellRoomTest, ARoomGoesAsFarAsItIsReady)
         EXPECT_EQ(v_Room->RoomHasSupply(), c.StoreWalls && !c.SupplyAndExhaust);
     }
     // The room's screens say where the room is, its names as typed.
+    EXPECT_EQ(Screen(), u"FProduct");
+    EXPECT_EQ(Shown("Lbl_Title"), u"Product Selection for \"North & Co>Ground>Office <1>\"");
+    // Without exhaust the room goes on to the screens after the product's.
+    v_Room->SetSupplyAndExhaust(false);
+    v_Window->OpenRoom(v_Room);
+    ASSERT_EQ(Screen(), u"FSimulation");
     EXPECT_EQ(Shown("Lbl_Room"), u"Office <1>");
     EXPECT_EQ(Shown("Lbl_Floor"), u"Ground");
     EXPECT_EQ(Shown("Lbl_Building"), u"North & Co");
@@ -496,6 +467,17 @@ TEST_F(ShellRoomTest, TheProductScreensGoForwardAndBack)
     v_Window->OpenProduct();
     EXPECT_EQ(Screen(), u"FDimProduct");
     EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+
+    // Another size record of the room's range, and the room's sub-category through another
+    // record, keep the room's devices: nothing else has been chosen yet.
+    Cls_Product* otherSize = TProductCatalogue::GetRange(1, 13);
+    ASSERT_NE(otherSize, nullptr);
+    v_Window->OpenRange(otherSize);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+    v_Window->OpenSubCat(otherSize);
+    EXPECT_EQ(Screen(), u"FRangeList");
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Simulation));
 
     // Another range: the room's supply devices go, and with them what builds on them.
     v_Window->OpenRange(v_Swirl);

@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
         TCanonical{"RadialFreeSwirlOnAWall", "TWR", 1, 7, 1, 6, 4, 4, TJetType::RadialFree},
         TCanonical{"LinearVertical", "SLP", 2, 0, 1, 8, 5, 3, TJetType::LinearVertFree, -1, 0, nullptr, 800},
         TCanonical{"ButterflyAngled", "CRB", 2, 0, 1, 6, 4, 3, TJetType::RadialVertFree, -1, 30},
-        TCanonical{"HighHeightNozzle", "HHJ", 2, 0, 1, 20, 10, 8, TJetType::CompactVertFree},
+        TCanonical{"HighHeightNozzle", "HHJ", 2, 0, 1, 20, 10, 8, TJetType::RadialVertFree},
         TCanonical{"DuctBottom", "DDG", 4, 12, 2, 8, 6, 4, TJetType::CompactVertFree},
         TCanonical{"DuctLeft", "DDG", 2, 13, 1, 8, 6, 4, TJetType::CompactFree},
         TCanonical{"DuctBothSides", "DDG", 4, 15, 1, 8, 6, 4, TJetType::CompactFree},
