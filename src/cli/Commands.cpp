@@ -226,7 +226,8 @@ const std::vector<TCommand>& AllCommands()
 {
     static const std::vector<TCommand> commands = [] {
         std::vector<TCommand> all;
-        for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands})
+        for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands,
+                           &PdfCommands})
             for (TCommand& c : group())
                 all.push_back(std::move(c));
         return all;

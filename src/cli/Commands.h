@@ -25,6 +25,7 @@ std::vector<TCommand> CalcCommands();
 std::vector<TCommand> RepositoryCommands();
 std::vector<TCommand> ServerCommands();
 std::vector<TCommand> SizeCommands();
+std::vector<TCommand> PdfCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);
