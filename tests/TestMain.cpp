@@ -1,8 +1,11 @@
 // Test entry point: GUI code runs on the offscreen platform unless the caller chose another.
 
-#ifdef BRISAVENT_TEST_WIDGETS
+#if defined(BRISAVENT_TEST_WIDGETS)
 #include "Application.h"
 using TestApplication = brisavent::TBrisaventApplication;
+#elif defined(BRISAVENT_TEST_GUI)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

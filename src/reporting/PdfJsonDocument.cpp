@@ -19,6 +19,7 @@ constexpr int MaxColumns = 64;
 constexpr int MaxCells = 50000;
 constexpr int MaxPictures = 1000;
 constexpr qint64 MaxPicturePixels = 25'000'000;
+constexpr int MaxFrameText = 1000;   // characters of a header or footer text
 
 struct TBadInput {
     QString Why;
@@ -230,6 +231,14 @@ private:
         return it->second;
     }
 
+    static QString FrameText(const QJsonValue& V, const QString& Where)
+    {
+        const QString text = Str(V, Where);
+        if (text.size() > MaxFrameText)
+            Bad(QStringLiteral("%1: a header or footer text has at most %2 characters").arg(Where).arg(MaxFrameText));
+        return text;
+    }
+
     std::unique_ptr<TPageStructure> Structure(const QJsonValue& V, const QString& Where)
     {
         if (V.isUndefined() || V.isNull())
@@ -242,7 +251,7 @@ private:
                 continue;
             const QJsonObject l = Object(o.value(key), Where + u'.' + key);
             const TFont f = Font(l, Where + u'.' + key, 9);
-            s->AddGlobalElement(line == 1, Str(l.value(u"text"), Where + u'.' + key), f.Size, f.Styles, f.Color);
+            s->AddGlobalElement(line == 1, FrameText(l.value(u"text"), Where + u'.' + key), f.Size, f.Styles, f.Color);
         }
         const std::pair<const char16_t*, TPosition> places[] = {
             {u"left", LeftElement}, {u"middle", MiddleElement}, {u"right", RightElement}};
@@ -256,9 +265,9 @@ private:
             if (e.contains(u"picture"))
                 s->AddBitmapElement(position, v_Doc.Pictures[size_t(Picture(e.value(u"picture"), where))]);
             else if (e.contains(u"page"))
-                s->AddAutoPageElement(position, Str(e.value(u"page"), where), f.Size, f.Styles, f.Color);
+                s->AddAutoPageElement(position, FrameText(e.value(u"page"), where), f.Size, f.Styles, f.Color);
             else
-                s->AddTextElement(position, Str(e.value(u"text"), where), f.Size, f.Styles, f.Color);
+                s->AddTextElement(position, FrameText(e.value(u"text"), where), f.Size, f.Styles, f.Color);
         }
         return s;
     }

@@ -82,7 +82,8 @@ using TPictureLoader = std::function<QImage(const QString& Name, QString& Error)
 
 // Builds Doc from Json; false with a reason naming the offending entry when the input is not a
 // document this reader accepts (limits included: a few thousand paragraphs, tables of at most
-// 2000 rows and 64 columns, pictures of at most 25 million pixels).
+// 2000 rows and 64 columns, header and footer texts of at most 1000 characters, pictures of
+// at most 25 million pixels).
 bool ReadPdfJsonDocument(const QByteArray& Json, const TPictureLoader& Loader, TPdfJsonDocument& Doc, QString& Error);
 
 // A loader of PNG (and other) files relative to Folder, refusing pictures over the size limit.

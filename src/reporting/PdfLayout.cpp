@@ -44,20 +44,20 @@ double TPDFReporting::WriteWrappedText(const QString& Text, const TTextDrawAttrs
     for (;;) {
         if (mayBreak && y - h < v_BottomMargin)
             y = NewPage();
+        // A header or footer ends at the bottom of the page.
+        if (v_DrawingFrame && y - h < 0)
+            return y - h;
         // One line: all of the rest when it fits (a one-line text keeps its leading spaces), else
         // the words that fit, trimmed.
         const qsizetype n = m.BreakLine(rest, Attrs, Right - x);
         const QStringView line = n >= rest.size() && first ? rest : rest.left(n).trimmed();
-        // A header or footer line below the page is not drawn.
-        if (!(v_DrawingFrame && y - h < 0)) {
-            const double w = m.TextWidth(line, Attrs);
-            double lx = x;
-            if (Align == AlignCentre)
-                lx = x + (Right - Left - w) / 2;
-            else if (Align == AlignTrailing)
-                lx = Right - w;
-            ShowMixedText(line, Attrs, y - ascent, lx);
-        }
+        const double w = m.TextWidth(line, Attrs);
+        double lx = x;
+        if (Align == AlignCentre)
+            lx = x + (Right - Left - w) / 2;
+        else if (Align == AlignTrailing)
+            lx = Right - w;
+        ShowMixedText(line, Attrs, y - ascent, lx);
         y -= h;
         rest = rest.mid(n).trimmed();
         if (rest.isEmpty())
@@ -75,7 +75,7 @@ double TPDFReporting::WriteWrappedText(const QString& Text, const TTextDrawAttrs
 
 double TPDFReporting::DrawParagraph(TMarkupParagraph& Paragraph, double y, double x)
 {
-    if (NeedsNewPage(Paragraph, y))
+    if (NeedsNewPage(Paragraph, y) || HeadingAlone(Paragraph, y))
         y = NewPage();
     const TTextAttrsManager& m = *v_TextAttrsManager;
     const TTextDrawAttrs attrs = v_Structure->GetParagraphTextAttr(Paragraph);
@@ -185,6 +185,55 @@ double TPDFReporting::ParagraphHeight(TMarkupParagraph& Paragraph)
     return height;
 }
 
+bool TPDFReporting::HeadingAlone(const TMarkupParagraph& Paragraph, double y)
+{
+    const auto isHeading = [](const TMarkupParagraph& P) { return P.GetType() >= PHeading1 && P.GetType() <= PHeading3; };
+    if (!isHeading(Paragraph) || !v_PageHasBody || !v_GetPlaceHolder)
+        return false;
+    // A heading is not left at the foot of a page: it needs room for the headings that follow it
+    // and the first line (or the first rows, or the picture) of what they introduce.
+    double need = 0;
+    const TMarkupParagraph* p = &Paragraph;
+    for (int steps = 0; p && isHeading(*p) && steps < 4; ++steps) {
+        // A heading that follows and moves on with what it is kept with takes this one along.
+        const TMarkupParagraph* partner = nullptr;
+        if (p != &Paragraph && p->GetNewPage(&partner) && partner)
+            return NeedsNewPage(*p, y - need) && need <= FreshBodyHeight();
+        need += ParagraphHeight(const_cast<TMarkupParagraph&>(*p));
+        p = NextInDrawingOrder(*p);
+    }
+    if (const auto* holder = dynamic_cast<const TMarkupPlaceHolderParagraph*>(p)) {
+        const TPlaceHolderObject object = v_GetPlaceHolder(holder->GetClsId(), holder->GetObjId());
+        need += 2 * v_TextAttrsManager->LineHeight(v_Structure->GetParagraphTextAttr(*holder)) / 3;
+        if (object.Bitmap && !object.Bitmap->isNull()) {
+            int w = 0;
+            int h = 0;
+            FitBitmap(*object.Bitmap, y - need, v_RightMargin, v_LeftMargin, w, h);
+            need += h;
+        } else if (object.Table) {
+            object.Table->CalcTblDimensions(v_GetPlaceHolder, v_RightMargin - v_LeftMargin);
+            for (int r = 0; r <= object.Table->KeepTogetherUntil(0) && r < object.Table->RowCount(); ++r)
+                need += object.Table->GetRowHeight(r);
+        }
+    } else if (p) {
+        need += v_TextAttrsManager->LineHeight(v_Structure->GetParagraphTextAttr(*p));
+    }
+    return y - need < v_BottomMargin && need <= FreshBodyHeight();
+}
+
+const TMarkupParagraph* TPDFReporting::NextInDrawingOrder(const TMarkupParagraph& Paragraph)
+{
+    if (!Paragraph.GetChildren().empty())
+        return Paragraph.GetChildren().front().get();
+    for (const TMarkupParagraph* p = &Paragraph; p->GetParent(); p = p->GetParent()) {
+        const auto& siblings = p->GetParent()->GetChildren();
+        for (size_t i = 0; i + 1 < siblings.size(); ++i)
+            if (siblings[i].get() == p)
+                return siblings[i + 1].get();
+    }
+    return nullptr;
+}
+
 bool TPDFReporting::NeedsNewPage(const TMarkupParagraph& Paragraph, double y)
 {
     const TMarkupParagraph* partner = nullptr;
@@ -193,8 +242,16 @@ bool TPDFReporting::NeedsNewPage(const TMarkupParagraph& Paragraph, double y)
     const auto* holder = dynamic_cast<const TMarkupPlaceHolderParagraph*>(partner);
     if (!holder || !v_GetPlaceHolder)
         return true;
-    // Kept together: a break only when the paragraph and its partner's object do not fit.
-    double need = ParagraphHeight(const_cast<TMarkupParagraph&>(Paragraph));
+    // Kept together: a break only when the paragraph, what is drawn between it and its partner
+    // (a few paragraphs at most) and the partner's object do not fit.
+    double need = 0;
+    const TMarkupParagraph* p = &Paragraph;
+    for (int steps = 0; p && p != partner && steps < 10; ++steps) {
+        need += ParagraphHeight(const_cast<TMarkupParagraph&>(*p));
+        p = NextInDrawingOrder(*p);
+    }
+    if (p != partner)
+        need = ParagraphHeight(const_cast<TMarkupParagraph&>(Paragraph));
     const TPlaceHolderObject object = v_GetPlaceHolder(holder->GetClsId(), holder->GetObjId());
     if (object.Bitmap && !object.Bitmap->isNull()) {
         int w = 0;

@@ -15,9 +15,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <thread>
 
 namespace brisavent {
 
@@ -302,33 +304,39 @@ QByteArray TPDFReporting::Ref(int ObjNr)
     return Int(ObjNr) + " 0 R";
 }
 
-void TPDFReporting::WriteStreamObject(int ObjNr, const QByteArray& Data, const QByteArray& ExtraEntries, bool Binary)
+QByteArray TPDFReporting::EncodeStream(const QByteArray& Data, bool Binary) const
 {
     // Text streams stay readable without compression; binary ones become base-85 text.
+    if (v_CompressIt)
+        return FlateEncode(Data);
+    return Binary ? Ascii85Encode(Data) : Data;
+}
+
+void TPDFReporting::WriteStreamObject(int ObjNr, const QByteArray& Data, const QByteArray& ExtraEntries, bool Binary)
+{
+    WriteEncodedStream(ObjNr, EncodeStream(Data, Binary), ExtraEntries, Binary);
+}
+
+void TPDFReporting::WriteEncodedStream(int ObjNr, const QByteArray& Encoded, const QByteArray& ExtraEntries, bool Binary)
+{
     const int length = NewObject(LengthObj);
     BeginObject(ObjNr);
     WriteLine("<<");
     if (!ExtraEntries.isEmpty())
         WriteLine(ExtraEntries);
     WriteLine("/Length " + Ref(length));
-    QByteArray data;
-    if (v_CompressIt) {
+    if (v_CompressIt)
         WriteLine("/Filter [/FlateDecode]");
-        data = FlateEncode(Data);
-    } else if (Binary) {
+    else if (Binary)
         WriteLine("/Filter [/ASCII85Decode]");
-        data = Ascii85Encode(Data);
-    } else {
-        data = Data;
-    }
     WriteLine(">>");
     WriteLine("stream");
-    WriteBytes(data, true);
+    WriteBytes(Encoded, true);
     WriteLine("endstream");
     WriteLine("endobj");
     WriteNewLine();
     BeginObject(length);
-    WriteLine(Int(data.size()));
+    WriteLine(Int(Encoded.size()));
     WriteLine("endobj");
     WriteNewLine();
 }
@@ -472,16 +480,31 @@ void TPDFReporting::ShowMixedText(QStringView Text, const TTextDrawAttrs& Attrs,
     const TFontFace face = TEmbeddedFont::FaceFor(Attrs.FontStyles & StyleBold, Attrs.FontStyles & StyleItalic);
     const double x0 = x;
     bool visible = false;
+    // Runs of code units from 256 up go to the report font, the others to the 8-bit faces; spaces
+    // between two characters of the report font stay in its run, so that readers see them.
+    std::vector<bool> unicode(size_t(Text.size()));
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        unicode[size_t(i)] = Text[i].unicode() > 255;
+    for (qsizetype i = 1; i < Text.size(); ++i) {
+        if (Text[i] != u' ' || !unicode[size_t(i - 1)])
+            continue;
+        qsizetype end = i;
+        while (end < Text.size() && Text[end] == u' ')
+            ++end;
+        if (end < Text.size() && unicode[size_t(end)])
+            std::fill(unicode.begin() + i, unicode.begin() + end, true);
+        i = end - 1;
+    }
     for (qsizetype start = 0; start < Text.size();) {
-        const bool unicode = Text[start].unicode() > 255;
+        const bool isUnicode = unicode[size_t(start)];
         qsizetype end = start;
-        while (end < Text.size() && (Text[end].unicode() > 255) == unicode)
+        while (end < Text.size() && unicode[size_t(end)] == isUnicode)
             ++end;
         const QStringView run = Text.mid(start, end - start);
         TTextDrawAttrs attrs = Attrs;
-        attrs.FontIsUnicode = unicode;
+        attrs.FontIsUnicode = isUnicode;
         QByteArray string;
-        if (unicode) {
+        if (isUnicode) {
             string.reserve(run.size() * 4 + 2);
             string += '<';
             for (qsizetype i = 0; i < run.size();) {
@@ -498,7 +521,7 @@ void TPDFReporting::ShowMixedText(QStringView Text, const TTextDrawAttrs& Attrs,
             string = LiteralString(run);
             visible = visible || !run.trimmed().isEmpty();
         }
-        ShowTextRun(string, TPdfFontFaces(int(unicode ? UnicodeFont : RegularFont) + int(face)), attrs, y, x);
+        ShowTextRun(string, TPdfFontFaces(int(isUnicode ? UnicodeFont : RegularFont) + int(face)), attrs, y, x);
         x += v_TextAttrsManager->TextWidth(run, attrs);
         start = end;
     }
@@ -730,11 +753,36 @@ QByteArray TPDFReporting::Ascii85Encode(const QByteArray& Data)
 
 void TPDFReporting::WriteImages()
 {
-    for (const TImageRep& rep : v_ImageList) {
+    // Encoding and compressing the pictures is most of the work of a report: it is done for
+    // several pictures side by side, and the results are written in order.
+    std::vector<QByteArray> encoded(v_ImageList.size());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        for (size_t i = next++; i < encoded.size() && !failed; i = next++) {
+            try {
+                encoded[i] = EncodeStream(EncodeImagePixels(v_ImageList[i].Bitmap), true);
+            } catch (...) {
+                failed = true;
+            }
+        }
+    };
+    const size_t helpers = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), encoded.size()) - 1;
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < helpers; ++k)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    if (failed)
+        throw TWriteFailed();
+    for (size_t i = 0; i < v_ImageList.size(); ++i) {
+        const TImageRep& rep = v_ImageList[i];
         const QByteArray entries = "/Type /XObject\r\n/Subtype /Image\r\n/Name /PdfImg" + Int(rep.ImgIndex) +
                                    "\r\n/Width " + Int(rep.Bitmap.width()) + "\r\n/Height " +
                                    Int(rep.Bitmap.height()) + "\r\n/ColorSpace /DeviceRGB\r\n/BitsPerComponent 8";
-        WriteStreamObject(rep.PdfXRef, EncodeImagePixels(rep.Bitmap), entries);
+        WriteEncodedStream(rep.PdfXRef, encoded[i], entries, true);
+        encoded[i].clear();
     }
 }
 

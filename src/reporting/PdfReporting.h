@@ -138,6 +138,8 @@ private:
     static QByteArray Ref(int ObjNr);
     // A stream object with its length object; binary data becomes base-85 text when not compressing.
     void WriteStreamObject(int ObjNr, const QByteArray& Data, const QByteArray& ExtraEntries = {}, bool Binary = true);
+    QByteArray EncodeStream(const QByteArray& Data, bool Binary) const;
+    void WriteEncodedStream(int ObjNr, const QByteArray& Encoded, const QByteArray& ExtraEntries, bool Binary);
 
     void ContentLine(const QByteArray& s);
     void SetRGBColor(TColor c, bool Fill);
@@ -172,6 +174,9 @@ private:
     double DrawIconText(TMarkupParagraph& Paragraph, const TTextDrawAttrs& Attrs, double y, double x);
     double DrawPlaceHolder(TMarkupParagraph& Paragraph, const TTextDrawAttrs& Attrs, double y, double x);
     bool NeedsNewPage(const TMarkupParagraph& Paragraph, double y);
+    bool HeadingAlone(const TMarkupParagraph& Paragraph, double y);
+    // The paragraph drawn after Paragraph (its first child, else the next sibling up the tree).
+    static const TMarkupParagraph* NextInDrawingOrder(const TMarkupParagraph& Paragraph);
     // Height of a paragraph's own text block as DrawParagraph lays it out (spaces included).
     double ParagraphHeight(TMarkupParagraph& Paragraph);
     void FitBitmap(const QImage& Bitmap, double y, double Right, double Left, int& Width, int& Height) const;

@@ -567,10 +567,11 @@ void TTableFormatting::Layout(const CB_GetPlaceHolder& GetPlaceHolder, const std
             int covered = 0;
             for (int k = c0; k <= c1; ++k)
                 covered += v_ColWidths[size_t(k)];
-            const int share = std::max(Rounded((w - covered) / empty), 1);
+            const int need = std::max(Rounded(w) - covered, empty);
+            int given = 0;
             for (int k = c0; k <= c1; ++k)
                 if (v_ColWidths[size_t(k)] == 0 && forced(k) == 0)
-                    v_ColWidths[size_t(k)] = share;
+                    v_ColWidths[size_t(k)] = need / empty + (given++ < need % empty ? 1 : 0);
         }
     for (int c = 0; c < cols; ++c)
         if (forced(c) > 0)

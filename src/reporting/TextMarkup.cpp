@@ -174,9 +174,6 @@ TMarkupParagraph* TTextMarkup::AddParagraph(std::unique_ptr<TMarkupParagraph> Th
         v_LastInsert->GetParent()->GetType() != type &&
         (type == PNumbered1 || type == PNumbered2 || type == PBulleted1 || type == PBulleted2 || type == PIconText))
         parent = v_LastInsert; // a list right after a text hangs under that text
-    // A placeholder holds nothing: what would hang under it hangs beside it.
-    while (parent->GetType() == PPlaceHolder && parent->GetParent())
-        parent = parent->GetParent();
     v_CurrentParent = parent;
 
     unsigned children = AllowedChildren[parent->GetType()];

@@ -279,6 +279,16 @@ bool TTrueTypeFile::GlyphRange(int Glyph, std::uint32_t& Offset, std::uint32_t& 
     return true;
 }
 
+QByteArray TTrueTypeFile::GlyphData(int Glyph) const
+{
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+    const auto glyf = v_Tables.find(std::string_view("glyf"));
+    if (!GlyphRange(Glyph, offset, length) || glyf == v_Tables.end())
+        return {};
+    return v_Data.mid(qsizetype(glyf->second.Offset) + offset, length);
+}
+
 QByteArray TTrueTypeFile::Subset(const std::set<std::uint16_t>& Glyphs) const
 {
     const int glyphCount = NumGlyphs();

@@ -38,6 +38,8 @@ public:
     int AdvanceWidth(int Glyph) const;
     // Name record NameId (1 family, 6 PostScript name) from the Windows Unicode or Mac Roman names.
     QString Name(int NameId) const;
+    // The outline data of a glyph (empty for a glyph without outline or out of range).
+    QByteArray GlyphData(int Glyph) const;
     // Every code point the Unicode character map (formats 4 and 12) maps to a glyph other than 0.
     std::map<char32_t, std::uint16_t> CharacterMap() const;
 
