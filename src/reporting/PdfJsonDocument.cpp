@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace brisavent {
 
@@ -130,6 +131,31 @@ TFont Font(const QJsonObject& O, const QString& Where, double DefaultSize)
     return {Number(O.value(u"size"), Where + QStringLiteral(".size"), 1, 144, DefaultSize),
             Styles(O.value(u"style"), Where + QStringLiteral(".style")),
             Color(O.value(u"color"), Where + QStringLiteral(".color"), 0xFF000000)};
+}
+
+// The look that cells, rows and columns share: font, alignment, background and border widths.
+struct TLook {
+    std::optional<TFont> Font;
+    std::optional<TTextAlign> TextAlign;
+    std::optional<TColor> Background;
+    std::map<QString, int> Borders;   // "borders" (all), "left", "right", "top", "bottom"
+};
+
+TLook Look(const QJsonObject& O, const QString& Where)
+{
+    TLook look;
+    if (O.contains(u"font"))
+        look.Font = Font(Object(O.value(u"font"), Where), Where + QStringLiteral(".font"), 0);
+    if (O.contains(u"align"))
+        look.TextAlign = Align(O.value(u"align"), Where + QStringLiteral(".align"), AlignLeading);
+    if (O.contains(u"background"))
+        look.Background = Color(O.value(u"background"), Where + QStringLiteral(".background"), 0xFFFFFFFF);
+    for (const char* key : {"borders", "left", "right", "top", "bottom"}) {
+        const QString k = QString::fromLatin1(key);
+        if (O.value(k).isDouble() || (O.contains(k) && !O.value(k).isObject()))
+            look.Borders[k] = Integer(O.value(k), Where + u'.' + k, 0, 20, 1);
+    }
+    return look;
 }
 
 const std::map<QString, TParagraphType>& ParagraphTypes()
@@ -379,39 +405,45 @@ private:
             const int col = Integer(c.value(u"column"), w + QStringLiteral(".column"), 0, columns - 1, 0);
             if (c.contains(u"width"))
                 t.SetColWidth(col, Integer(c.value(u"width"), w + QStringLiteral(".width"), 0, 5000, 0));
-            if (c.contains(u"font")) {
-                const TFont f = Font(Object(c.value(u"font"), w), w + QStringLiteral(".font"), 0);
-                t.SetColTextAttrs(col, f.Size, f.Styles, f.Color);
+            const TLook look = Look(c, w);
+            if (look.Font)
+                t.SetColTextAttrs(col, look.Font->Size, look.Font->Styles, look.Font->Color);
+            if (look.TextAlign)
+                t.SetColTextAlign(col, *look.TextAlign);
+            if (look.Background)
+                t.SetColBackground(col, *look.Background);
+            for (const auto& [side, width] : look.Borders) {
+                if (side == u"borders")
+                    t.SetColAllBorders(col, width);
+                else if (side == u"left")
+                    t.SetColLeftBorder(col, width);
+                else if (side == u"right")
+                    t.SetColRightBorder(col, width);
+                else
+                    Bad(QStringLiteral("%1: a column has no %2 border").arg(w, side));
             }
-            if (c.contains(u"align"))
-                t.SetColTextAlign(col, Align(c.value(u"align"), w + QStringLiteral(".align"), AlignLeading));
-            if (c.contains(u"background"))
-                t.SetColBackground(col, Color(c.value(u"background"), w + QStringLiteral(".background"), 0xFFFFFFFF));
-            if (c.contains(u"borders"))
-                t.SetColAllBorders(col, Integer(c.value(u"borders"), w + QStringLiteral(".borders"), 0, 20, 1));
-            if (c.contains(u"left"))
-                t.SetColLeftBorder(col, Integer(c.value(u"left"), w + QStringLiteral(".left"), 0, 20, 1));
-            if (c.contains(u"right"))
-                t.SetColRightBorder(col, Integer(c.value(u"right"), w + QStringLiteral(".right"), 0, 20, 1));
         }
         for (const QJsonValue& v : Array(O.value(u"rowStyles"), Where + QStringLiteral(".rowStyles"))) {
             const QString w = Where + QStringLiteral(".rowStyles");
             const QJsonObject r = Object(v, w);
             const int row = Integer(r.value(u"row"), w + QStringLiteral(".row"), 0, int(rows.size()) - 1, 0);
-            if (r.contains(u"font")) {
-                const TFont f = Font(Object(r.value(u"font"), w), w + QStringLiteral(".font"), 0);
-                t.SetRowTextAttrs(row, f.Size, f.Styles, f.Color);
+            const TLook look = Look(r, w);
+            if (look.Font)
+                t.SetRowTextAttrs(row, look.Font->Size, look.Font->Styles, look.Font->Color);
+            if (look.TextAlign)
+                t.SetRowTextAlign(row, *look.TextAlign);
+            if (look.Background)
+                t.SetRowBackground(row, *look.Background);
+            for (const auto& [side, width] : look.Borders) {
+                if (side == u"borders")
+                    t.SetRowAllBorders(row, width);
+                else if (side == u"top")
+                    t.SetRowTopBorder(row, width);
+                else if (side == u"bottom")
+                    t.SetRowBottomBorder(row, width);
+                else
+                    Bad(QStringLiteral("%1: a row has no %2 border").arg(w, side));
             }
-            if (r.contains(u"align"))
-                t.SetRowTextAlign(row, Align(r.value(u"align"), w + QStringLiteral(".align"), AlignLeading));
-            if (r.contains(u"background"))
-                t.SetRowBackground(row, Color(r.value(u"background"), w + QStringLiteral(".background"), 0xFFFFFFFF));
-            if (r.contains(u"borders"))
-                t.SetRowAllBorders(row, Integer(r.value(u"borders"), w + QStringLiteral(".borders"), 0, 20, 1));
-            if (r.contains(u"top"))
-                t.SetRowTopBorder(row, Integer(r.value(u"top"), w + QStringLiteral(".top"), 0, 20, 1));
-            if (r.contains(u"bottom"))
-                t.SetRowBottomBorder(row, Integer(r.value(u"bottom"), w + QStringLiteral(".bottom"), 0, 20, 1));
         }
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const QJsonArray cells = rows[r].toArray();
@@ -441,14 +473,13 @@ private:
             T.SetPlaceHolder(Row, Col, TPdfJsonDocument::PictureClass, Picture(o.value(u"picture"), Where));
         else
             T.SetText(Row, Col, Str(o.value(u"text"), Where + QStringLiteral(".text")));
-        if (o.contains(u"font")) {
-            const TFont f = Font(Object(o.value(u"font"), Where), Where + QStringLiteral(".font"), 0);
-            T.SetCellTextAttrs(Row, Col, f.Size, f.Styles, f.Color);
-        }
-        if (o.contains(u"align"))
-            T.SetCellTextAlign(Row, Col, Align(o.value(u"align"), Where + QStringLiteral(".align"), AlignLeading));
-        if (o.contains(u"background"))
-            T.SetCellBackground(Row, Col, Color(o.value(u"background"), Where + QStringLiteral(".background"), 0xFFFFFFFF));
+        const TLook look = Look(o, Where);
+        if (look.Font)
+            T.SetCellTextAttrs(Row, Col, look.Font->Size, look.Font->Styles, look.Font->Color);
+        if (look.TextAlign)
+            T.SetCellTextAlign(Row, Col, *look.TextAlign);
+        if (look.Background)
+            T.SetCellBackground(Row, Col, *look.Background);
         if (o.contains(u"borderColor"))
             T.SetCellBorderColor(Row, Col, Color(o.value(u"borderColor"), Where + QStringLiteral(".borderColor"), 0xFF000000));
         if (o.contains(u"borders"))

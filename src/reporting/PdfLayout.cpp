@@ -39,36 +39,23 @@ double TPDFReporting::WriteWrappedText(const QString& Text, const TTextDrawAttrs
     if (Text.isEmpty())
         return y - h;
     const bool mayBreak = !v_DrawingFrame && !v_InCell;
-    QStringView rest = Text;
-    bool first = true;
-    for (;;) {
-        if (mayBreak && y - h < v_BottomMargin)
-            y = NewPage();
+    bool ended = false;
+    m.ForEachLine(Text, Attrs, x, Right, Align == AlignLeading ? ContX : 0, [&](QStringView Line, double X) {
         // A header or footer ends at the bottom of the page.
         if (v_DrawingFrame && y - h < 0)
-            return y - h;
-        // One line: all of the rest when it fits (a one-line text keeps its leading spaces), else
-        // the words that fit, trimmed.
-        const qsizetype n = m.BreakLine(rest, Attrs, Right - x);
-        const QStringView line = n >= rest.size() && first ? rest : rest.left(n).trimmed();
-        const double w = m.TextWidth(line, Attrs);
-        double lx = x;
+            return !(ended = true);
+        if (mayBreak && y - h < v_BottomMargin)
+            y = NewPage();
+        const double w = m.TextWidth(Line, Attrs);
         if (Align == AlignCentre)
-            lx = x + (Right - Left - w) / 2;
+            X = X + (Right - Left - w) / 2;
         else if (Align == AlignTrailing)
-            lx = Right - w;
-        ShowMixedText(line, Attrs, y - ascent, lx);
+            X = Right - w;
+        ShowMixedText(Line, Attrs, y - ascent, X);
         y -= h;
-        rest = rest.mid(n).trimmed();
-        if (rest.isEmpty())
-            return y;
-        first = false;
-        // A hanging indent: continuation lines line up with ContX.
-        if (Align == AlignLeading && ContX > 0) {
-            x = ContX;
-            ContX = 0;
-        }
-    }
+        return true;
+    });
+    return ended ? y - h : y;
 }
 
 // ---------------------------------------------------------------- paragraphs
@@ -92,18 +79,9 @@ double TPDFReporting::DrawParagraph(TMarkupParagraph& Paragraph, double y, doubl
     case PHeading1:
     case PHeading2:
     case PHeading3: {
-        const QString prefix = v_Structure->NumberPrefix(Paragraph);
-        const THeadingNumbering numbering = v_Structure->GetHeadingNumbering();
-        const QString measured = numbering == HNumbering ? prefix : numbering == HSpacing ? QStringLiteral("WW") : QString();
-        double mw = 0;
-        double mh = 0;
-        m.GetTextDims(measured, attrs, mw, mh);
-        double contX = x;
-        if (!prefix.isEmpty())
-            contX = x + mw;
-        else
-            indent = mw;
-        y = WriteWrappedText(prefix + Paragraph.GetParaText(), attrs, R, L, AlignLeading, contX, y - mh / 3, x) - 6 * s;
+        const TParagraphLead lead = v_Structure->Lead(Paragraph, attrs, x);
+        indent = lead.Indent;
+        y = WriteWrappedText(lead.Text, attrs, R, L, AlignLeading, lead.ContX, y - lead.SpaceBefore, x) - 6 * s;
         break;
     }
     case PNumbered1:
@@ -112,9 +90,9 @@ double TPDFReporting::DrawParagraph(TMarkupParagraph& Paragraph, double y, doubl
     case PBulleted1:
     case PBulleted2:
     case PBulleted3: {
-        const QString prefix = v_Structure->NumberPrefix(Paragraph);
-        indent = m.TextWidth(prefix, attrs);
-        y = WriteWrappedText(prefix + Paragraph.GetParaText(), attrs, R, L, AlignLeading, x + indent, y, x);
+        const TParagraphLead lead = v_Structure->Lead(Paragraph, attrs, x);
+        indent = lead.Indent;
+        y = WriteWrappedText(lead.Text, attrs, R, L, AlignLeading, lead.ContX, y, x);
         break;
     }
     case PIconText:
@@ -370,47 +348,34 @@ double TPDFReporting::DrawPdfTable(TTableFormatting& Table, TTextAlign Align, do
 void TPDFReporting::DrawTableRows(TTableFormatting& Table, int FromRow, int ToRow, double x0, double y)
 {
     // Backgrounds first, then contents, then borders, so that no background covers a border.
-    for (int pass = 0; pass < 3; ++pass) {
-        double cy = y;
-        for (int r = FromRow; r <= ToRow; ++r) {
-            double cx = x0;
-            for (int c = 0; c < Table.ColumnCount(); ++c) {
-                const TCellRep& cell = Table.GetCell(r, c);
-                const double cw = Table.GetColumnWidth(c);
-                const double ch = Table.GetRowHeight(r);
-                if (!cell.CellHidden) {
-                    double bw = cw;
-                    double bh = ch;
-                    const bool drawn = Table.IsMergedCell(r, c) != IgnoreCell;
-                    if (drawn)
-                        Table.GetBlockSize(r, c, bw, bh);
-                    if (pass == 0 && drawn) {
-                        FillRect(cell.CellBackground, cx, cy, bw, bh);
-                    } else if (pass == 1 && drawn) {
-                        DrawTableCell(Table, r, c, cx, cy, bw, bh);
-                    } else if (pass == 2) {
-                        const TCellBorders b = Table.GetDrawnBorders(r, c);
-                        const auto side = [&](int Width, double X1, double Y1, double X2, double Y2) {
-                            if (Width <= 0)
-                                return;
-                            if (!v_StrokeColorKnown || v_StrokeColor != cell.CellBorder)
-                                SetRGBColor(cell.CellBorder, false);
-                            StrokeLine(Width, X1, Y1, X2, Y2);
-                        };
-                        // Horizontal sides reach over the vertical ones, so that corners are closed.
-                        const double l = b.Left / 2.0;
-                        const double rr = b.Right / 2.0;
-                        side(b.Left, cx, cy, cx, cy - ch);
-                        side(b.Right, cx + cw, cy, cx + cw, cy - ch);
-                        side(b.Top, cx - l, cy, cx + cw + rr, cy);
-                        side(b.Bottom, cx - l, cy - ch, cx + cw + rr, cy - ch);
-                    }
-                }
-                cx += cw;
-            }
-            cy -= Table.GetRowHeight(r);
-        }
-    }
+    Table.ForEachCell(FromRow, ToRow, [&](const TCellPlace& p) {
+        if (p.Starts)
+            FillRect(Table.GetCell(p.Row, p.Col).CellBackground, x0 + p.X, y - p.Y, p.BlockWidth, p.BlockHeight);
+    });
+    Table.ForEachCell(FromRow, ToRow, [&](const TCellPlace& p) {
+        if (p.Starts)
+            DrawTableCell(Table, p.Row, p.Col, x0 + p.X, y - p.Y, p.BlockWidth, p.BlockHeight);
+    });
+    Table.ForEachCell(FromRow, ToRow, [&](const TCellPlace& p) {
+        const TColor color = Table.GetCell(p.Row, p.Col).CellBorder;
+        const TCellBorders b = Table.GetDrawnBorders(p.Row, p.Col);
+        const double cx = x0 + p.X;
+        const double cy = y - p.Y;
+        const auto side = [&](int Width, double X1, double Y1, double X2, double Y2) {
+            if (Width <= 0)
+                return;
+            if (!v_StrokeColorKnown || v_StrokeColor != color)
+                SetRGBColor(color, false);
+            StrokeLine(Width, X1, Y1, X2, Y2);
+        };
+        // Horizontal sides reach over the vertical ones, so that corners are closed.
+        const double l = b.Left / 2.0;
+        const double r = b.Right / 2.0;
+        side(b.Left, cx, cy, cx, cy - p.Height);
+        side(b.Right, cx + p.Width, cy, cx + p.Width, cy - p.Height);
+        side(b.Top, cx - l, cy, cx + p.Width + r, cy);
+        side(b.Bottom, cx - l, cy - p.Height, cx + p.Width + r, cy - p.Height);
+    });
 }
 
 void TPDFReporting::DrawTableCell(TTableFormatting& Table, int Row, int Col, double cx, double y, double Width,
@@ -423,18 +388,12 @@ void TPDFReporting::DrawTableCell(TTableFormatting& Table, int Row, int Col, dou
     if (!cell.CellIsText && v_GetPlaceHolder)
         object = v_GetPlaceHolder(cell.CellClsId, cell.CellObjId);
     if (object.Bitmap && !object.Bitmap->isNull()) {
+        double x = 0;
+        double top = 0;
         double dw = 0;
         double dh = 0;
-        Table.PictureSize(object.Bitmap->width(), object.Bitmap->height(), Width, dw, dh);
-        if (dw <= 0 || dh <= 0)
-            return;
-        double x = left;
-        if (cell.CellTextAlign == AlignCentre)
-            x = cx + (Width - dw) / 2;
-        else if (cell.CellTextAlign == AlignTrailing)
-            x = right - dw;
-        const double top = y - (Height - dh) / 2;
-        PlaceImage(FindOrAddImage(cell.CellClsId, cell.CellObjId, *object.Bitmap), x, top - dh, dw, dh);
+        if (Table.PicturePlace(cell, *object.Bitmap, Width, Height, x, top, dw, dh))
+            PlaceImage(FindOrAddImage(cell.CellClsId, cell.CellObjId, *object.Bitmap), cx + x, y - top - dh, dw, dh);
         return;
     }
     const QString text = cell.CellIsText ? cell.CellText : PlaceHolderText();

@@ -163,8 +163,7 @@ TPDFReporting::TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Struct
       v_Footer(Footer), v_Structure(Structure), v_GetPlaceHolder(GetPlaceHolder), v_Created(CreationTime())
 {
     v_PDFBuffer.reserve(BufferSize);
-    static TTextAttrsManager noTree;
-    v_TextAttrsManager = Structure ? &Structure->GetTextAttrsManager() : &noTree;
+    v_TextAttrsManager = Structure ? &Structure->GetTextAttrsManager() : &v_OwnMeasure;
     // Everything the tree hands out is at 0.75 of its nominal size: a nominal 12 is 9 points.
     v_TextAttrsManager->SetScale(0.75);
     v_TextAttrsManager->SetFontFamilies(TEmbeddedFont::GetFontName(), TEmbeddedFont::GetFontName());

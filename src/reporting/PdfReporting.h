@@ -215,6 +215,7 @@ private:
     TPageStructure* v_Footer;
     TTextMarkup* v_Structure;
     TTextAttrsManager* v_TextAttrsManager;
+    TTextAttrsManager v_OwnMeasure;    // the measurer of a document without tree
     CB_GetPlaceHolder v_GetPlaceHolder;
     TTextDrawAttrs v_LastPdfAttrs;
     TColor v_FillColor = 0;        // colours and line width in effect on the page, so that

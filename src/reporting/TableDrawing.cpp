@@ -40,46 +40,33 @@ void TTableDrawing::DrawTable(TTableFormatting& Table, double InitX, double Init
                 y -= Table.GetRowHeight(--first);
 
     // Backgrounds, then contents, then borders, so that no background covers a border.
-    for (int pass = 0; pass < 3; ++pass) {
-        double cy = y;
-        for (int r = first; r < last; ++r) {
-            double cx = InitX;
-            for (int c = 0; c < Table.ColumnCount(); ++c) {
-                const TCellRep& cell = Table.GetCell(r, c);
-                const double cw = Table.GetColumnWidth(c);
-                const double ch = Table.GetRowHeight(r);
-                if (!cell.CellHidden) {
-                    double bw = cw;
-                    double bh = ch;
-                    const bool drawn = Table.IsMergedCell(r, c) != IgnoreCell;
-                    if (drawn)
-                        Table.GetBlockSize(r, c, bw, bh);
-                    if (pass == 0 && drawn) {
-                        SetBrushColor(cell.CellBackground);
-                        FillRectangle(cx, cy, cx + bw, cy + bh);
-                    } else if (pass == 1 && drawn) {
-                        DrawCell(Table, r, c, cx, cy, bw, bh);
-                    } else if (pass == 2) {
-                        const TCellBorders b = Table.GetDrawnBorders(r, c);
-                        SetPenColor(cell.CellBorder);
-                        const auto side = [&](int Width, double X1, double Y1, double X2, double Y2) {
-                            if (Width <= 0)
-                                return;
-                            SetPenWidth(Width);
-                            DrawLine(X1, Y1, X2, Y2);
-                        };
-                        side(b.Left, cx, cy, cx, cy + ch);
-                        side(b.Right, cx + cw, cy, cx + cw, cy + ch);
-                        side(b.Top, cx, cy, cx + cw, cy);
-                        side(b.Bottom, cx, cy + ch, cx + cw, cy + ch);
-                        SetPenWidth(1);
-                    }
-                }
-                cx += cw;
-            }
-            cy += Table.GetRowHeight(r);
-        }
-    }
+    Table.ForEachCell(first, last - 1, [&](const TCellPlace& p) {
+        if (!p.Starts)
+            return;
+        SetBrushColor(Table.GetCell(p.Row, p.Col).CellBackground);
+        FillRectangle(InitX + p.X, y + p.Y, InitX + p.X + p.BlockWidth, y + p.Y + p.BlockHeight);
+    });
+    Table.ForEachCell(first, last - 1, [&](const TCellPlace& p) {
+        if (p.Starts)
+            DrawCell(Table, p.Row, p.Col, InitX + p.X, y + p.Y, p.BlockWidth, p.BlockHeight);
+    });
+    Table.ForEachCell(first, last - 1, [&](const TCellPlace& p) {
+        const TCellBorders b = Table.GetDrawnBorders(p.Row, p.Col);
+        const double cx = InitX + p.X;
+        const double cy = y + p.Y;
+        SetPenColor(Table.GetCell(p.Row, p.Col).CellBorder);
+        const auto side = [&](int Width, double X1, double Y1, double X2, double Y2) {
+            if (Width <= 0)
+                return;
+            SetPenWidth(Width);
+            DrawLine(X1, Y1, X2, Y2);
+        };
+        side(b.Left, cx, cy, cx, cy + p.Height);
+        side(b.Right, cx + p.Width, cy, cx + p.Width, cy + p.Height);
+        side(b.Top, cx, cy, cx + p.Width, cy);
+        side(b.Bottom, cx, cy + p.Height, cx + p.Width, cy + p.Height);
+    });
+    SetPenWidth(1);
 }
 
 void TTableDrawing::DrawCell(TTableFormatting& Table, int Row, int Col, double x, double y, double Width,
@@ -91,15 +78,12 @@ void TTableDrawing::DrawCell(TTableFormatting& Table, int Row, int Col, double x
     if (!cell.CellIsText && v_GetPlaceHolder)
         object = v_GetPlaceHolder(cell.CellClsId, cell.CellObjId);
     if (object.Bitmap && !object.Bitmap->isNull()) {
+        double px = 0;
+        double top = 0;
         double dw = 0;
         double dh = 0;
-        Table.PictureSize(object.Bitmap->width(), object.Bitmap->height(), Width, dw, dh);
-        double px = x + h;
-        if (cell.CellTextAlign == AlignCentre)
-            px = x + (Width - dw) / 2;
-        else if (cell.CellTextAlign == AlignTrailing)
-            px = x + Width - h - dw;
-        DrawResizeBitmap(*object.Bitmap, px, y + (Height - dh) / 2, dw, dh);
+        if (Table.PicturePlace(cell, *object.Bitmap, Width, Height, px, top, dw, dh))
+            DrawResizeBitmap(*object.Bitmap, x + px, y + top, dw, dh);
         return;
     }
     if (!cell.CellIsText && !object.IsEmpty() && cell.CellDrawObj) {
@@ -115,21 +99,16 @@ void TTableDrawing::DrawCell(TTableFormatting& Table, int Row, int Col, double x
     m.SetDrawingAttrs(attrs, *this);
     const double lh = m.LineHeight(attrs);
     double ty = y + (Table.YSpace() + 0.5) / 2;
-    const double room = Width - 2 * h;
-    std::vector<QString> lines;
-    if (m.BreakLine(text, attrs, room) >= text.size())
-        lines.push_back(text);
-    else
-        lines = m.WrapLines(text, attrs, room);
-    for (const QString& line : lines) {
+    m.ForEachLine(text, attrs, x + h, x + Width - h, 0, [&](QStringView Line, double) {
         if (cell.CellTextAlign == AlignCentre)
-            AlignTextOut(x + Width / 2, ty, line, AlignCentre);
+            AlignTextOut(x + Width / 2, ty, Line.toString(), AlignCentre);
         else if (cell.CellTextAlign == AlignTrailing)
-            AlignTextOut(x + Width - h, ty, line, AlignTrailing);
+            AlignTextOut(x + Width - h, ty, Line.toString(), AlignTrailing);
         else
-            AlignTextOut(x + h, ty, line, AlignLeading);
+            AlignTextOut(x + h, ty, Line.toString(), AlignLeading);
         ty += lh;
-    }
+        return true;
+    });
 }
 
 } // namespace brisavent

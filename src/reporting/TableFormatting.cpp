@@ -207,13 +207,22 @@ TCellState TTableFormatting::IsMergedCell(int Row, int Col) const
 
 // ---------------------------------------------------------------- per cell, row, column, table
 
+std::function<void(TCellRep&, int)> TTableFormatting::TextAttrsSetter(double FontSize, TFontStyles FontStyles,
+                                                                      TColor FontColor)
+{
+    const int index = FontSize > 0 ? v_TextAttrsManager->AddFontSize(FontSize) : -1;
+    return [=](TCellRep& c, int) {
+        if (index >= 0)
+            c.CellFontIndex = index;
+        c.CellFontStyles = FontStyles;
+        c.CellFontColor = FontColor;
+    };
+}
+
 void TTableFormatting::SetCellTextAttrs(int Row, int Col, double FontSize, TFontStyles FontStyles, TColor FontColor)
 {
     if (TCellRep* c = Cell(Row, Col)) {
-        if (FontSize > 0)
-            c->CellFontIndex = v_TextAttrsManager->AddFontSize(FontSize);
-        c->CellFontStyles = FontStyles;
-        c->CellFontColor = FontColor;
+        TextAttrsSetter(FontSize, FontStyles, FontColor)(*c, Col);
         Changed();
     }
 }
@@ -322,13 +331,7 @@ bool TTableFormatting::GetCellHidden(int Row, int Col) const
 
 void TTableFormatting::SetRowTextAttrs(int Row, double FontSize, TFontStyles FontStyles, TColor FontColor)
 {
-    const int index = FontSize > 0 ? v_TextAttrsManager->AddFontSize(FontSize) : -1;
-    ForRow(Row, [&](TCellRep& c, int) {
-        if (index >= 0)
-            c.CellFontIndex = index;
-        c.CellFontStyles = FontStyles;
-        c.CellFontColor = FontColor;
-    });
+    ForRow(Row, TextAttrsSetter(FontSize, FontStyles, FontColor));
 }
 
 void TTableFormatting::SetRowTextAlign(int Row, TTextAlign Align)
@@ -371,13 +374,7 @@ void TTableFormatting::SetColWidth(int Col, int Width)
 
 void TTableFormatting::SetColTextAttrs(int Col, double FontSize, TFontStyles FontStyles, TColor FontColor)
 {
-    const int index = FontSize > 0 ? v_TextAttrsManager->AddFontSize(FontSize) : -1;
-    ForCol(Col, [&](TCellRep& c, int) {
-        if (index >= 0)
-            c.CellFontIndex = index;
-        c.CellFontStyles = FontStyles;
-        c.CellFontColor = FontColor;
-    });
+    ForCol(Col, TextAttrsSetter(FontSize, FontStyles, FontColor));
 }
 
 void TTableFormatting::SetColTextAlign(int Col, TTextAlign Align)
@@ -415,16 +412,14 @@ void TTableFormatting::SetColRightBorder(int Col, int Width)
 
 void TTableFormatting::SetTblTextAttrs(double FontSize, TFontStyles FontStyles, TColor FontColor)
 {
-    if (FontSize > 0)
-        v_FontIndex = v_TextAttrsManager->AddFontSize(FontSize);
+    const auto set = TextAttrsSetter(FontSize, FontStyles, FontColor);
+    TCellRep defaults = NewCell();
+    set(defaults, 0);
+    v_FontIndex = defaults.CellFontIndex;
     v_FontStyles = FontStyles;
     v_FontColor = FontColor;
     for (int r = 0; r < RowCount(); ++r)
-        ForRow(r, [&](TCellRep& c, int) {
-            c.CellFontIndex = v_FontIndex;
-            c.CellFontStyles = FontStyles;
-            c.CellFontColor = FontColor;
-        });
+        ForRow(r, set);
     Changed();
 }
 
@@ -476,6 +471,18 @@ void TTableFormatting::PictureSize(int PixelWidth, int PixelHeight, double Width
         DrawWidth *= f;
         DrawHeight *= f;
     }
+}
+
+bool TTableFormatting::PicturePlace(const TCellRep& Cell, const QImage& Bitmap, double Width, double Height, double& X,
+                                    double& Top, double& DrawWidth, double& DrawHeight) const
+{
+    PictureSize(Bitmap.width(), Bitmap.height(), Width, DrawWidth, DrawHeight);
+    const double inner = XSpace() / 2;
+    X = Cell.CellTextAlign == AlignCentre     ? (Width - DrawWidth) / 2
+        : Cell.CellTextAlign == AlignTrailing ? Width - inner - DrawWidth
+                                              : inner;
+    Top = (Height - DrawHeight) / 2;
+    return DrawWidth > 0 && DrawHeight > 0;
 }
 
 void TTableFormatting::ContentSize(const TCellRep& C, const CB_GetPlaceHolder& GetPlaceHolder, double Width, double& W,
@@ -682,6 +689,30 @@ TCellBorders TTableFormatting::GetDrawnBorders(int Row, int Col) const
     if (Row != r1)
         b.Bottom = 0;
     return b;
+}
+
+void TTableFormatting::ForEachCell(int FromRow, int ToRow, const std::function<void(const TCellPlace&)>& Each) const
+{
+    double y = 0;
+    for (int r = std::max(FromRow, 0); r <= ToRow && r < RowCount(); ++r) {
+        double x = 0;
+        for (int c = 0; c < ColumnCount(); ++c) {
+            TCellPlace place;
+            place.Row = r;
+            place.Col = c;
+            place.X = x;
+            place.Y = y;
+            place.Width = place.BlockWidth = GetColumnWidth(c);
+            place.Height = place.BlockHeight = GetRowHeight(r);
+            place.Starts = IsMergedCell(r, c) != IgnoreCell;
+            if (place.Starts)
+                GetBlockSize(r, c, place.BlockWidth, place.BlockHeight);
+            if (!GetCell(r, c).CellHidden)
+                Each(place);
+            x += place.Width;
+        }
+        y += GetRowHeight(r);
+    }
 }
 
 int TTableFormatting::KeepTogetherUntil(int Row) const

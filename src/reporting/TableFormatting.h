@@ -57,6 +57,20 @@ QString PlaceHolderText();
 
 enum TCellState { CellIsNormal, CellIsMerged, IgnoreCell };
 
+// Where a cell is drawn, from the table's left edge and from the top of the first row drawn
+// (downwards): its own size, and the size of the block it starts.
+struct TCellPlace {
+    int Row = 0;
+    int Col = 0;
+    double X = 0;
+    double Y = 0;
+    double Width = 0;
+    double Height = 0;
+    double BlockWidth = 0;
+    double BlockHeight = 0;
+    bool Starts = false;   // a single cell or the first of a block: it draws background and content
+};
+
 struct TCellBorders {
     int Left = 0;
     int Right = 0;
@@ -152,6 +166,8 @@ public:
     void GetBlockSize(int Row, int Col, double& Width, double& Height) const;
     // Borders as drawn: the inner sides of a merged block are not drawn.
     TCellBorders GetDrawnBorders(int Row, int Col) const;
+    // The cells of rows FromRow to ToRow that are not hidden, row by row, after the layout.
+    void ForEachCell(int FromRow, int ToRow, const std::function<void(const TCellPlace&)>& Each) const;
     // The rows from Row to the end of every vertically merged block that overlaps them: the rows
     // that must be kept on one page together. Returns the last row of that group.
     int KeepTogetherUntil(int Row) const;
@@ -162,6 +178,11 @@ public:
     double YSpace() const;
     // The drawn size of a cell picture of PixelWidth x PixelHeight in a block Width wide.
     void PictureSize(int PixelWidth, int PixelHeight, double Width, double& DrawWidth, double& DrawHeight) const;
+    // Where the picture of a cell (or of the block it starts, Width x Height) is drawn: its left
+    // edge by the cell's alignment and its top, centred in the height, from the cell's top-left
+    // corner, and its drawn size. False when it has no size.
+    bool PicturePlace(const TCellRep& Cell, const QImage& Bitmap, double Width, double Height, double& X, double& Top,
+                      double& DrawWidth, double& DrawHeight) const;
 
 private:
     bool Inside(int Row, int Col) const;
@@ -171,6 +192,8 @@ private:
     TCellRep* GrowTo(int Row, int Col);
     TCellRep NewCell() const;
     void Changed() { v_CalcedWithScale = -1; }
+    // Applies a size (when above 0), styles and colour to a cell.
+    std::function<void(TCellRep&, int)> TextAttrsSetter(double FontSize, TFontStyles FontStyles, TColor FontColor);
     template <class F> void ForRow(int Row, F&& Each);
     template <class F> void ForCol(int Col, F&& Each);
     // The content size of a block's first cell in a space Width wide (0: natural), inner space

@@ -127,6 +127,24 @@ qsizetype TTextAttrsManager::BreakLine(QStringView TheText, const TTextDrawAttrs
     return fit; // a word wider than the line is cut where the line ends
 }
 
+void TTextAttrsManager::ForEachLine(QStringView TheText, const TTextDrawAttrs& TextAttrs, double X, double Right,
+                                    double ContX, const std::function<bool(QStringView Line, double X)>& Line) const
+{
+    QStringView rest = TheText;
+    bool first = true;
+    while (!rest.isEmpty()) {
+        const qsizetype n = BreakLine(rest, TextAttrs, Right - X);
+        if (!Line(n >= rest.size() && first ? rest : rest.left(n).trimmed(), X))
+            return;
+        rest = rest.mid(n).trimmed();
+        first = false;
+        if (ContX > 0) {
+            X = ContX;
+            ContX = 0;
+        }
+    }
+}
+
 std::vector<QString> TTextAttrsManager::WrapLines(QStringView TheText, const TTextDrawAttrs& TextAttrs,
                                                   double Available) const
 {

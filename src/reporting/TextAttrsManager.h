@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace brisavent {
@@ -80,6 +81,12 @@ public:
     // as much of that word as fits. At least one character, so that breaking a text into lines
     // always ends. The line is the prefix with its spaces trimmed; the rest follows, trimmed.
     qsizetype BreakLine(QStringView TheText, const TTextDrawAttrs& TextAttrs, double Available) const;
+    // Breaks Text into the lines of a space from X to Right as every layout of the report does: a
+    // text that fits keeps its spaces, the lines of a longer one are trimmed, and with ContX above
+    // 0 the lines after the first start at ContX (a hanging indent). Calls Line with each line and
+    // its x, in order, until it returns false.
+    void ForEachLine(QStringView TheText, const TTextDrawAttrs& TextAttrs, double X, double Right, double ContX,
+                     const std::function<bool(QStringView Line, double X)>& Line) const;
     // The lines of Text in a space Available wide (none for an empty text).
     std::vector<QString> WrapLines(QStringView TheText, const TTextDrawAttrs& TextAttrs, double Available) const;
     // The height of Text wrapped in a space Available wide: one line height per line, and one

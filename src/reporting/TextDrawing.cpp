@@ -54,35 +54,24 @@ double TTextDrawing::WriteWrappedText(const QString& Text, const TTextDrawAttrs&
     const double h = m.LineHeight(Attrs);
     if (Text.isEmpty())
         return y + h;
-    QStringView rest = Text;
-    bool first = true;
-    for (;;) {
-        const qsizetype n = m.BreakLine(rest, Attrs, v_Width - x);
-        const QStringView line = n >= rest.size() && first ? rest : rest.left(n).trimmed();
+    m.ForEachLine(Text, Attrs, x, v_Width, Align == AlignLeading ? ContX : 0, [&](QStringView Line, double X) {
         if (Visible(y, y + h)) {
             m.SetDrawingAttrs(Attrs, *this);
             if (Align == AlignCentre)
-                AlignTextOut((x + v_Width) / 2, y, line.toString(), AlignCentre);
+                AlignTextOut((X + v_Width) / 2, y, Line.toString(), AlignCentre);
             else if (Align == AlignTrailing)
-                AlignTextOut(v_Width, y, line.toString(), AlignTrailing);
+                AlignTextOut(v_Width, y, Line.toString(), AlignTrailing);
             else
-                AlignTextOut(x, y, line.toString(), AlignLeading);
+                AlignTextOut(X, y, Line.toString(), AlignLeading);
         }
         y += h;
-        rest = rest.mid(n).trimmed();
-        if (rest.isEmpty())
-            return y;
-        first = false;
-        if (Align == AlignLeading && ContX > 0) {
-            x = ContX;
-            ContX = 0;
-        }
-    }
+        return true;
+    });
+    return y;
 }
 
 double TTextDrawing::DrawParagraph(TMarkupParagraph& Paragraph, double y, double x)
 {
-    TTextAttrsManager& m = *v_TextAttrsManager;
     const TTextDrawAttrs attrs = v_Markup->GetParagraphTextAttr(Paragraph);
     double indent = 0;
     switch (Paragraph.GetType()) {
@@ -93,18 +82,9 @@ double TTextDrawing::DrawParagraph(TMarkupParagraph& Paragraph, double y, double
     case PHeading1:
     case PHeading2:
     case PHeading3: {
-        const QString prefix = v_Markup->NumberPrefix(Paragraph);
-        const THeadingNumbering numbering = v_Markup->GetHeadingNumbering();
-        const QString measured = numbering == HNumbering ? prefix : numbering == HSpacing ? QStringLiteral("WW") : QString();
-        double mw = 0;
-        double mh = 0;
-        m.GetTextDims(measured, attrs, mw, mh);
-        double contX = x;
-        if (!prefix.isEmpty())
-            contX = x + mw;
-        else
-            indent = mw;
-        y = WriteWrappedText(prefix + Paragraph.GetParaText(), attrs, AlignLeading, contX, y + mh / 3, x) + 6;
+        const TParagraphLead lead = v_Markup->Lead(Paragraph, attrs, x);
+        indent = lead.Indent;
+        y = WriteWrappedText(lead.Text, attrs, AlignLeading, lead.ContX, y + lead.SpaceBefore, x) + 6;
         break;
     }
     case PNumbered1:
@@ -113,9 +93,9 @@ double TTextDrawing::DrawParagraph(TMarkupParagraph& Paragraph, double y, double
     case PBulleted1:
     case PBulleted2:
     case PBulleted3: {
-        const QString prefix = v_Markup->NumberPrefix(Paragraph);
-        indent = m.TextWidth(prefix, attrs);
-        y = WriteWrappedText(prefix + Paragraph.GetParaText(), attrs, AlignLeading, x + indent, y, x);
+        const TParagraphLead lead = v_Markup->Lead(Paragraph, attrs, x);
+        indent = lead.Indent;
+        y = WriteWrappedText(lead.Text, attrs, AlignLeading, lead.ContX, y, x);
         break;
     }
     case PIconText: {
@@ -157,6 +137,10 @@ double TTextDrawing::DrawPlaceHolder(TMarkupPlaceHolderParagraph& Paragraph, con
     const double h = v_TextAttrsManager->LineHeight(Attrs);
     const double y1 = y + h / 3;
     const TTextAlign align = Paragraph.GetTextAlign();
+    // The left edge of an object W wide by the paragraph's alignment between x and the right limit.
+    const auto place = [&](double W) {
+        return align == AlignCentre ? x + (v_Width - x - W) / 2 : align == AlignTrailing ? v_Width - W : x;
+    };
     double w = 0;
     double oh = 0;
     if (object.Bitmap && !object.Bitmap->isNull()) {
@@ -167,13 +151,8 @@ double TTextDrawing::DrawPlaceHolder(TMarkupPlaceHolderParagraph& Paragraph, con
             oh = oh * room / w;
             w = room;
         }
-        double px = x;
-        if (align == AlignCentre)
-            px = x + (v_Width - x - w) / 2;
-        else if (align == AlignTrailing)
-            px = v_Width - w;
         if (Visible(y1, y1 + oh))
-            DrawResizeBitmap(*object.Bitmap, px, y1, w, oh);
+            DrawResizeBitmap(*object.Bitmap, place(w), y1, w, oh);
     } else if (!object.IsEmpty() && Paragraph.GetCalcDims()) {
         Paragraph.GetCalcDims()(object, std::nearbyint(v_Width - x), w, oh);
         v_Width = std::max(v_Width, x + w);
@@ -182,13 +161,8 @@ double TTextDrawing::DrawPlaceHolder(TMarkupPlaceHolderParagraph& Paragraph, con
     } else if (object.Table) {
         v_Tables.GetTableSizes(*object.Table, w, oh);
         v_Width = std::max(v_Width, x + w);
-        double px = x;
-        if (align == AlignCentre)
-            px = x + (v_Width - x - w) / 2;
-        else if (align == AlignTrailing)
-            px = v_Width - w;
         if (Visible(y1, y1 + oh))
-            v_Tables.DrawTable(*object.Table, px, y1);
+            v_Tables.DrawTable(*object.Table, place(w), y1);
     } else {
         return y;
     }

@@ -310,4 +310,32 @@ QString TTextMarkup::NumberPrefix(TMarkupParagraph& ThePara) const
     return {};
 }
 
+TParagraphLead TTextMarkup::Lead(TMarkupParagraph& ThePara, const TTextDrawAttrs& Attrs, double X) const
+{
+    TParagraphLead lead;
+    const QString prefix = NumberPrefix(ThePara);
+    lead.Text = prefix + ThePara.GetParaText();
+    const TParagraphType type = ThePara.GetType();
+    const TTextAttrsManager& m = *v_TextAttrsManager;
+    if (type >= PHeading1 && type <= PHeading3) {
+        // A numbered heading continues under its text; without numbers, HSpacing indents the
+        // children by the width of "WW".
+        const QString measured = v_HeadingNumbering == HNumbering ? prefix
+                                 : v_HeadingNumbering == HSpacing ? QStringLiteral("WW")
+                                                                  : QString();
+        double width = 0;
+        double height = 0;
+        m.GetTextDims(measured, Attrs, width, height);
+        lead.SpaceBefore = height / 3;
+        if (!prefix.isEmpty())
+            lead.ContX = X + width;
+        else
+            lead.Indent = width;
+    } else if (!prefix.isEmpty()) {
+        lead.Indent = m.TextWidth(prefix, Attrs);
+        lead.ContX = X + lead.Indent;
+    }
+    return lead;
+}
+
 } // namespace brisavent

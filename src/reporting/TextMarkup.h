@@ -135,6 +135,15 @@ private:
     CB_TxtDrawObject v_DrawObject;
 };
 
+// How a heading or list item begins: what it shows with its number or bullet, where its further
+// lines start and how far its children move right.
+struct TParagraphLead {
+    QString Text;
+    double ContX = 0;         // where the lines after the first start (0: under the first)
+    double Indent = 0;        // how far the paragraph's children are moved right
+    double SpaceBefore = 0;   // the room left above a heading
+};
+
 struct TFontSettings {
     int FontIndex = 0;
     TFontStyles FontStyles = 0;
@@ -175,6 +184,18 @@ public:
     TMarkupNumbering GetNumbered(int Level) const;
     void SetBullet(int Level, const QString& TheVal);
     QString GetBullet(int Level) const;
+    void SetNumbered1(TMarkupNumbering TheVal) { SetNumbered(1, TheVal); }
+    void SetNumbered2(TMarkupNumbering TheVal) { SetNumbered(2, TheVal); }
+    void SetNumbered3(TMarkupNumbering TheVal) { SetNumbered(3, TheVal); }
+    TMarkupNumbering GetNumbered1() const { return GetNumbered(1); }
+    TMarkupNumbering GetNumbered2() const { return GetNumbered(2); }
+    TMarkupNumbering GetNumbered3() const { return GetNumbered(3); }
+    void SetBullet1(const QString& TheVal) { SetBullet(1, TheVal); }
+    void SetBullet2(const QString& TheVal) { SetBullet(2, TheVal); }
+    void SetBullet3(const QString& TheVal) { SetBullet(3, TheVal); }
+    QString GetBullet1() const { return GetBullet(1); }
+    QString GetBullet2() const { return GetBullet(2); }
+    QString GetBullet3() const { return GetBullet(3); }
 
     // Numbers 1, 2, 3 ... all children of ThePara's parent that have ThePara's type.
     static void NumberSections(TMarkupParagraph& ThePara);
@@ -184,6 +205,9 @@ public:
     // The prefix a numbered heading or list item shows ("1.2 ", "b. "), numbering its siblings
     // first when needed; empty for other paragraphs.
     QString NumberPrefix(TMarkupParagraph& ThePara) const;
+    // The beginning of a heading or list item drawn at X with Attrs; for other paragraphs their
+    // text with no indent.
+    TParagraphLead Lead(TMarkupParagraph& ThePara, const TTextDrawAttrs& Attrs, double X) const;
 
 private:
     TMarkupParagraph* FindInsertParent(TParagraphType Type, bool& FoundSibling);

@@ -12,14 +12,14 @@ QString Msg(int nr, const QStringList& params = {}, int language = 1)
 }
 }
 
-TEST(MessageCatalogue, HasExactly701MessagesNumberedFromOne)
+TEST(MessageCatalogue, HasExactly703MessagesNumberedFromOne)
 {
-    EXPECT_EQ(TMessageCatalogue::Count(), 701);
+    EXPECT_EQ(TMessageCatalogue::Count(), 703);
     EXPECT_EQ(Msg(1), u"Administration room");
     EXPECT_EQ(Msg(701), u"m³");
     EXPECT_EQ(Msg(99), u"\"");
     EXPECT_TRUE(Msg(0).isEmpty());
-    EXPECT_TRUE(Msg(702).isEmpty());
+    EXPECT_TRUE(Msg(TMessageCatalogue::Count() + 1).isEmpty());
     EXPECT_TRUE(Msg(-5).isEmpty());
     // The maker's line: three parts joined by " | ".
     EXPECT_EQ(Msg(508).split(QStringLiteral(" | ")).size(), 3);

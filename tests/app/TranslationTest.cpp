@@ -38,8 +38,8 @@ TEST(Translation, TermFor)
 
 TEST(Translation, TableIsSortedByCodeUnitsAndHoldsEveryMessage)
 {
-    // The codes, the 671 catalogue texts, 264 screen texts and the 2 notices of the web page screen.
-    ASSERT_EQ(TTranslation::RowCount(), 938);
+    // The codes, the 673 catalogue texts, 264 screen texts and the 2 notices of the web page screen.
+    ASSERT_EQ(TTranslation::RowCount(), 940);
     EXPECT_EQ(TTranslation::Cell(0, 1), u"EN");
     EXPECT_EQ(TTranslation::Cell(0, 5), u"RO");
     for (int row = 2; row < TTranslation::RowCount(); ++row)
@@ -53,7 +53,7 @@ TEST(Translation, TableIsSortedByCodeUnitsAndHoldsEveryMessage)
         messages.insert(TMessageCatalogue::EnglishText(nr));
         EXPECT_TRUE(english.contains(TMessageCatalogue::EnglishText(nr))) << "message " << nr << " has no row";
     }
-    EXPECT_EQ(messages.size(), 671);
+    EXPECT_EQ(messages.size(), 673);
     // Every English text is found by the binary search.
     for (const QString& e : english)
         EXPECT_EQ(TTranslation::TermFor(e, 1, 1), e);

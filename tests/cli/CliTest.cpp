@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "MsgManager.h"
 #include "ProcessRun.h"
 
 #include <QTemporaryDir>
@@ -38,7 +39,7 @@ TEST_F(CliTest, Messages)
     EXPECT_EQ(Line({u"msg"_qs, u"437"_qs, u"6.6"_qs, u"1.1"_qs, u"2.1"_qs}),
               u"Diffuser Simulation Brisavent 4D, Version 6.6 - Product Database Version 1.1 - User Database Version 2.1");
     EXPECT_EQ(Line({u"msg"_qs, u"0"_qs}), QString());
-    EXPECT_EQ(Line({u"msg"_qs, u"702"_qs}), QString());
+    EXPECT_EQ(Line({u"msg"_qs, QString::number(brisavent::TMessageCatalogue::Count() + 1)}), QString());
     EXPECT_EQ(Line({u"msg"_qs, u"614"_qs, u"A $2"_qs, u"X"_qs, u"Y"_qs}), u"A $2 - Simulation results (X - Y)");
     EXPECT_EQ(Line({u"msg"_qs, u"453"_qs, u"--lang"_qs, u"fr"_qs}), u"Bâtiment");
     EXPECT_EQ(Run({u"msg"_qs, u"x"_qs}).Code, 2);

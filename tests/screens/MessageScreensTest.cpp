@@ -105,7 +105,7 @@ TEST(CatalogueScreen, AnswersInItsLanguage)
     const QStringList params{u"A $2"_qs, u"X"_qs, u"Y"_qs};
     EXPECT_EQ(msgs.GetUnicodeString(614, &params), u"A $2 - Simulation results (X - Y)");
     EXPECT_TRUE(msgs.GetUnicodeString(0, nullptr).isEmpty());
-    EXPECT_TRUE(msgs.GetUnicodeString(702, nullptr).isEmpty());
+    EXPECT_TRUE(msgs.GetUnicodeString(TMessageCatalogue::Count() + 1, nullptr).isEmpty());
     FormToTranslate(&msgs, 2);
     EXPECT_EQ(msgs.GetUnicodeString(453, nullptr), u"Bâtiment");
     EXPECT_TRUE(msgs.GetUnicodeString(581, nullptr).isEmpty());
