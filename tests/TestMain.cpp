@@ -4,7 +4,7 @@
 // that need OpenGL: with a display (DISPLAY set, as under xvfb-run) they run on the X11 platform,
 // which can make GL contexts; without one, on the offscreen platform, where they skip.
 
-#ifdef BRISAVENT_TEST_WIDGETS
+#if defined(BRISAVENT_TEST_WIDGETS)
 #include "Application.h"
 using TestApplication = brisavent::TBrisaventApplication;
 #elif defined(BRISAVENT_TEST_GUI)

@@ -32,6 +32,8 @@ std::vector<TCommand> SizeCommands();
 std::vector<TCommand> SimulateCommands();
 // render: the 2D and 3D pictures of a room.
 std::vector<TCommand> RenderCommands();
+// pdf: a document described in JSON laid out and written as a PDF file.
+std::vector<TCommand> PdfCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -1,0 +1,301 @@
+// The file layer of the PDF writer, read back from memory: object numbering and order, the
+// cross-reference table, text runs and fonts, the character map, pictures and stream encodings.
+
+#include "PdfTestKit.h"
+#include "TrueTypeFile.h"
+
+#include <QRegularExpression>
+
+using namespace brisavent;
+using namespace brisavent::test;
+
+TEST(PdfWriter, OnePageLatinDocumentHasTheWorkedNumbering)
+{
+    TTestDoc doc;
+    doc.Text(QStringLiteral("Plain text, caf\u00E9."));
+    TPdfResult result;
+    const TPdfFile pdf(doc.Write(false, &result));
+    EXPECT_EQ(result.PageCount, 1);
+    EXPECT_EQ(result.Bytes, pdf.Bytes().size());
+    EXPECT_TRUE(pdf.Bytes().startsWith("%PDF-1.7\r\n\r\n1 0 obj\r\n"));
+    EXPECT_TRUE(pdf.Bytes().endsWith("%%EOF\r\n"));
+    ASSERT_EQ(pdf.ObjectCount(), 9);
+    EXPECT_TRUE(pdf.OffsetsPointAtObjects());
+    // 1 catalog, 2 outlines, 3 page tree, 4 font FR, 5 info, 6 procedure set, 7 content, 8 its
+    // length, 9 page; in the file in the order 1, 5, 6, 7, 8, 9, 4, 3, 2.
+    const int order[] = {1, 5, 6, 7, 8, 9, 4, 3, 2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        EXPECT_LT(pdf.Bytes().indexOf(QByteArray::number(order[i - 1]) + " 0 obj"),
+                  pdf.Bytes().indexOf(QByteArray::number(order[i]) + " 0 obj"));
+    EXPECT_TRUE(pdf.Object(1).contains("/Type /Catalog\r\n/Outlines 2 0 R\r\n/Pages 3 0 R"));
+    EXPECT_TRUE(pdf.Object(4).contains("/BaseFont /Helvetica\r\n/Encoding /WinAnsiEncoding"));
+    EXPECT_TRUE(pdf.Object(5).contains("/Producer (Quillmarsh Generator 2.0)"));
+    EXPECT_TRUE(pdf.Object(9).contains("/MediaBox [0 0 595.28 841.89]"));
+    EXPECT_TRUE(pdf.Object(9).contains("/Font <<\r\n/FR 4 0 R\r\n>>"));
+    EXPECT_FALSE(pdf.Bytes().contains("/Type0"));
+    EXPECT_TRUE(pdf.Bytes().contains("trailer\r\n<<\r\n/Size 10\r\n/Root 1 0 R\r\n/Info 5 0 R"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/CreationDate \\(D:\\d{14}\\)")).match(QString::fromLatin1(pdf.Object(5))).hasMatch());
+}
+
+TEST(PdfWriter, DateStringAndReproducibleTime)
+{
+    EXPECT_EQ(TPDFReporting::PdfDateString(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))), QByteArray("(D:20260304050607)"));
+    qputenv("SOURCE_DATE_EPOCH", "86400");
+    EXPECT_EQ(TPDFReporting::PdfDateString(TPDFReporting::CreationTime()), QByteArray("(D:19700102000000)"));
+    qunsetenv("SOURCE_DATE_EPOCH");
+}
+
+TEST(PdfWriter, LatinAndUnicodeRunsAreTwoTextObjects)
+{
+    TTestDoc doc;
+    doc.Text(QStringLiteral("\u00E9\u20AC"));
+    const TPdfFile pdf(doc.Write(true));
+    const std::vector<TShownText> shown = ShownTexts(pdf.PageContent(0));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].String, QByteArray("(\xE9)"));
+    std::uint16_t glyph = 0;
+    std::uint16_t width = 0;
+    ASSERT_TRUE(TEmbeddedFont::GlyphIndexAndWidth(FaceRegular, U'\u20AC', glyph, width));
+    EXPECT_EQ(shown[1].String, "<" + QByteArray::number(glyph, 16).toUpper().rightJustified(4, '0') + ">");
+    // The second run starts where the measured first one ends (e-acute: 556/1000 em at 9 pt).
+    EXPECT_NEAR(shown[1].X - shown[0].X, 0.556 * 9, 0.002);
+    EXPECT_EQ(shown[1].Y, shown[0].Y);
+    const QByteArray content = pdf.PageContent(0);
+    EXPECT_TRUE(content.contains("/FR 9.00 Tf"));
+    EXPECT_TRUE(content.contains("/FU 9.00 Tf"));
+
+    // The report font is embedded as a TrueType program with its widths and character map.
+    const std::vector<int> type0 = pdf.Find("/Subtype /Type0");
+    ASSERT_EQ(type0.size(), 1u);
+    EXPECT_TRUE(pdf.Object(type0[0]).contains("+LiberationSans\r\n"));
+    const int descendant = pdf.Ref(type0[0], "/DescendantFonts [");
+    EXPECT_TRUE(pdf.Object(descendant).contains("/CIDToGIDMap /Identity"));
+    EXPECT_TRUE(pdf.Object(descendant).contains(QByteArray::number(glyph) + " [" + QByteArray::number(width) + "]"));
+    const int descriptor = pdf.Ref(descendant, "/FontDescriptor");
+    const int program = pdf.Ref(descriptor, "/FontFile2");
+    TTrueTypeFile embedded;
+    EXPECT_TRUE(embedded.Parse(pdf.Stream(program)));
+    EXPECT_FALSE(embedded.GlyphData(glyph).isEmpty());
+    EXPECT_TRUE(pdf.Object(program).contains("/Length1 " + QByteArray::number(pdf.Stream(program).size())));
+}
+
+TEST(PdfWriter, LiteralStringsEscapeEveryBackslashAndParenthesis)
+{
+    struct Case {
+        const char16_t* Text;
+        const char* Written;
+    };
+    const Case cases[] = {
+        {u"C:\\temp (x)", "(C:\\\\temp \\(x\\))"},
+        {u"a\\nb", "(a\\\\nb)"},
+        {u"\\x", "(\\\\x)"},
+        {u"((", "(\\(\\()"},
+        {u"tab\there", "(tab here)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TPDFReporting::LiteralString(QString::fromUtf16(c.Text)), QByteArray(c.Written));
+}
+
+TEST(PdfWriter, CharacterMapHasEveryGlyphOnceInSmallBlocks)
+{
+    // 150 different characters from U+0100 up, each drawn twice.
+    QString text;
+    for (char16_t c = 0x100; c < 0x100 + 150; ++c)
+        text += QChar(c);
+    TTestDoc doc;
+    doc.Text(text);
+    doc.Text(text);
+    const TPdfFile pdf(doc.Write());
+    const std::vector<int> type0 = pdf.Find("/Subtype /Type0");
+    ASSERT_EQ(type0.size(), 1u);
+    const QByteArray map = pdf.Stream(pdf.Ref(type0[0], "/ToUnicode"));
+    EXPECT_TRUE(map.contains("1 begincodespacerange\r\n<0000> <FFFF>\r\nendcodespacerange"));
+    const QRegularExpression blocks(QStringLiteral("(\\d+) beginbfchar"));
+    int total = 0;
+    for (auto it = blocks.globalMatch(QString::fromLatin1(map)); it.hasNext();) {
+        const int n = it.next().captured(1).toInt();
+        EXPECT_LE(n, 100);
+        total += n;
+    }
+    const QRegularExpression entry(QStringLiteral("<([0-9A-F]{4})> <([0-9A-F]{4,8})>"));
+    std::map<QString, QString> seen;
+    const QByteArray entries = map.mid(map.indexOf("beginbfchar"));
+    for (auto it = entry.globalMatch(QString::fromLatin1(entries)); it.hasNext();) {
+        const auto m = it.next();
+        EXPECT_TRUE(seen.emplace(m.captured(1), m.captured(2)).second) << "glyph twice: " << m.captured(1).toStdString();
+    }
+    EXPECT_EQ(total, int(seen.size()));
+    // Every character the font has is mapped back to itself.
+    for (char16_t c = 0x100; c < 0x100 + 150; ++c) {
+        std::uint16_t glyph = 0;
+        std::uint16_t width = 0;
+        if (TEmbeddedFont::GlyphIndexAndWidth(FaceRegular, c, glyph, width)) {
+            EXPECT_TRUE(seen.count(QStringLiteral("%1").arg(glyph, 4, 16, QLatin1Char('0')).toUpper())) << int(c);
+        }
+    }
+}
+
+TEST(PdfWriter, Ascii85)
+{
+    struct Case {
+        QByteArray In;
+        QByteArray Out;
+    };
+    const Case cases[] = {
+        {QByteArray(), "~>"},
+        {QByteArray(4, '\0'), "z~>"},
+        {QByteArray(8, '\0'), "zz~>"},
+        {QByteArray(1, '\0'), "!!~>"},            // a short last group is never "z"
+        {QByteArray(3, '\0'), "!!!!~>"},
+        {QByteArray("Man "), "9jqo^~>"},
+        {QByteArray("Man"), "9jqo~>"},
+        {QByteArray("\xFF\xFF\xFF\xFF", 4), "s8W-!~>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TPDFReporting::Ascii85Encode(c.In), c.Out) << c.In.toHex().toStdString();
+    const QByteArray long85 = TPDFReporting::Ascii85Encode(QByteArray(400, 'x'));
+    for (const QByteArray& line : long85.split('\n'))
+        EXPECT_LE(line.size(), 87);
+}
+
+TEST(PdfWriter, PixelsAreRgbOverWhitePaper)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(0, 0, 0, 0));        // transparent: paper
+    image.setPixel(1, 0, qRgba(255, 0, 0, 128));    // half red over white
+    image.setPixel(2, 0, qRgba(10, 20, 30, 255));
+    image.setPixel(3, 0, qRgba(0, 0, 0, 255));
+    const QByteArray rgb = TPDFReporting::EncodeImagePixels(image);
+    const QByteArray expected("\xFF\xFF\xFF\xFF\x7F\x7F\x0A\x14\x1E\x00\x00\x00", 12);
+    EXPECT_EQ(rgb, expected);
+    QImage opaque(2, 2, QImage::Format_RGB32);
+    opaque.fill(qRgb(1, 2, 3));
+    EXPECT_EQ(TPDFReporting::EncodeImagePixels(opaque), QByteArray("\x01\x02\x03", 3).repeated(4));
+}
+
+TEST(PdfWriter, StreamLengthsAreTheDataLengths)
+{
+    for (bool compress : {true, false}) {
+        TTestDoc doc;
+        doc.Text(QStringLiteral("Text and \u0219 \u021B"));
+        QImage tiny(3, 1, QImage::Format_RGB32);
+        tiny.fill(qRgb(200, 100, 0));
+        doc.PlacePicture(tiny);
+        const TPdfFile pdf(doc.Write(compress));
+        EXPECT_TRUE(pdf.OffsetsPointAtObjects());
+        const std::vector<int> streams = pdf.Find("stream\r\n");
+        EXPECT_GE(streams.size(), 4u);
+        for (int n : streams)
+            EXPECT_TRUE(pdf.Bytes().mid(pdf.StreamStart(n) + pdf.StreamLength(n), 11) == "\r\nendstream")
+                << n << " compress " << compress;
+        const std::vector<int> images = pdf.Find("/Subtype /Image");
+        ASSERT_EQ(images.size(), 1u);
+        if (compress) {
+            EXPECT_EQ(pdf.Stream(images[0]), QByteArray("\xC8\x64\x00", 3).repeated(3));
+            EXPECT_EQ(pdf.RawStream(images[0]), TPDFReporting::FlateEncode(QByteArray("\xC8\x64\x00", 3).repeated(3)));
+        } else {
+            EXPECT_TRUE(pdf.Object(images[0]).contains("/Filter [/ASCII85Decode]"));
+            EXPECT_TRUE(pdf.RawStream(images[0]).endsWith("~>"));
+        }
+    }
+}
+
+TEST(PdfWriter, FlateIsZlibAtLevelNine)
+{
+    const QByteArray data = QByteArray("report ").repeated(1000);
+    const QByteArray packed = TPDFReporting::FlateEncode(data);
+    ASSERT_GE(packed.size(), 2);
+    EXPECT_EQ(quint8(packed[0]), 0x78);
+    EXPECT_EQ(quint8(packed[1]), 0xDA);
+    EXPECT_EQ(Inflate(packed), data);
+}
+
+TEST(PdfWriter, TenPagesInThePageTree)
+{
+    TTestDoc doc;
+    for (int i = 0; i < 10; ++i)
+        doc.Text(QStringLiteral("Page text %1").arg(i))->SetNewPage(true);
+    TPdfResult result;
+    const TPdfFile pdf(doc.Write(false, &result));
+    EXPECT_EQ(result.PageCount, 10);
+    const std::vector<int> pages = pdf.Pages();
+    ASSERT_EQ(pages.size(), 10u);
+    const QByteArray tree = pdf.Object(3);
+    EXPECT_TRUE(tree.contains("/Count 10"));
+    const QList<QByteArray> lines = tree.split('\n');
+    const auto kids = std::find_if(lines.begin(), lines.end(), [](const QByteArray& l) { return l.startsWith("/Kids ["); });
+    ASSERT_NE(kids, lines.end());
+    EXPECT_EQ(kids->count(" 0 R"), 9);
+    EXPECT_EQ((kids + 1)->trimmed(), QByteArray::number(pages[9]) + " 0 R]");
+
+    // Every page starts from the default state: its first text sets its colour and font again.
+    for (int p = 0; p < 10; ++p) {
+        const QByteArray content = pdf.PageContent(p);
+        const qsizetype bt = content.indexOf("BT");
+        EXPECT_TRUE(content.left(bt).contains(" rg")) << p;
+        EXPECT_TRUE(content.mid(bt, content.indexOf("ET") - bt).contains(" Tf")) << p;
+    }
+}
+
+TEST(PdfWriter, AHeaderPictureIsStoredOnce)
+{
+    TTestDoc doc;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(qRgb(0, 111, 173));
+    doc.NewHeader().AddBitmapElement(LeftElement, logo);
+    for (int i = 0; i < 3; ++i)
+        doc.Text(QStringLiteral("Page %1").arg(i + 1))->SetNewPage(true);
+    const TPdfFile pdf(doc.Write());
+    const std::vector<int> images = pdf.Find("/Subtype /Image");
+    ASSERT_EQ(images.size(), 1u);
+    for (int page : pdf.Pages())
+        EXPECT_TRUE(pdf.Object(page).contains("/XObject <<\r\n/PdfImg0 " + QByteArray::number(images[0]) + " 0 R"));
+}
+
+namespace {
+// A device that takes Limit bytes and refuses the rest.
+class TFullDevice : public QIODevice {
+public:
+    explicit TFullDevice(qint64 Limit) : v_Left(Limit) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 Size) override
+    {
+        if (Size > v_Left)
+            return -1;
+        v_Left -= Size;
+        return Size;
+    }
+
+private:
+    qint64 v_Left;
+};
+}
+
+TEST(PdfWriter, AFailedWriteIsReported)
+{
+    TTestDoc doc;
+    for (int i = 0; i < 3000; ++i)
+        doc.Text(QStringLiteral("A line of text that fills the pages, number %1.").arg(i));
+    TFullDevice full(40000);
+    EXPECT_FALSE(TPDFReporting::WritePdf(full, false, &doc.Markup, doc.PlaceHolders(), nullptr, nullptr, nullptr,
+                                         nullptr, 2, 2, 2, 2));
+    // The document's measurer gets its screen scale back either way.
+    EXPECT_EQ(doc.Markup.GetTextAttrsManager().GetScale(), 0);
+}
+
+TEST(PdfWriter, UnusableMarginsStillGiveAValidFile)
+{
+    for (double margin : {-5.0, 0.0, 50.0, std::nan("")}) {
+        TTestDoc doc;
+        doc.Text(QStringLiteral("Text in a body that the margins leave."));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(TPDFReporting::WritePdf(buffer, false, &doc.Markup, doc.PlaceHolders(), nullptr, nullptr, nullptr,
+                                            nullptr, margin, margin, margin, margin));
+        const TPdfFile pdf(buffer.data());
+        EXPECT_TRUE(pdf.OffsetsPointAtObjects()) << margin;
+        EXPECT_FALSE(ShownTexts(pdf.PageContent(0)).empty());
+    }
+}
