@@ -295,6 +295,8 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
 
 TFrm_Brisavent::~TFrm_Brisavent()
 {
+    // Messages asked for while the window goes must not reach its catalogue screen.
+    TBaseMsg::SetLoadFunction(nullptr);
     // The embedded browser goes first: it holds connections to the local server, which would
     // otherwise keep that server busy until they time out.
     delete v_FrmWeb;

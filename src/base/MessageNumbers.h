@@ -47,6 +47,8 @@ inline constexpr int kMsgServerBusy = 733;
 inline constexpr int kMsgRequestTooSlow = 734;
 inline constexpr int kMsgEncodingUnsupported = 735;
 inline constexpr int kMsgVersionUnsupported = 736;
+// The portal refuses logins for a while after too many wrong passwords.
+inline constexpr int kMsgLoginThrottled = 761;
 
 // The sizing of a range: candidate rows left out because a value is not a finite number; $1 how many.
 inline constexpr int kMsgSizesNotComputed = 758;

@@ -1,5 +1,7 @@
 #include "ConnectRUZ.h"
 
+#include "MessageNumbers.h"
+
 #include "HttpClient.h"
 
 #include <QJsonDocument>
@@ -47,6 +49,7 @@ int TORO_Connection::MessageFor(TLoginResult Result)
     switch (Result) {
     case TLoginResult::Accepted: return 0;
     case TLoginResult::Refused: return 428;
+    case TLoginResult::Throttled: return kMsgLoginThrottled;
     case TLoginResult::Unreachable: return 431;
     }
     return 431;
@@ -70,6 +73,8 @@ TLoginResult TORO_Connection::Login(const QString& User, const QString& Password
     v_Response = response.Body;
     if (!response.Answered() || response.Status >= 500)
         return TLoginResult::Unreachable;
+    if (response.Status == 429)
+        return TLoginResult::Throttled;
     if (!response.Ok())
         return TLoginResult::Refused;
     const QJsonDocument doc = QJsonDocument::fromJson(response.Body);

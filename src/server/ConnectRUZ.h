@@ -11,6 +11,7 @@ namespace brisavent {
 enum class TLoginResult {
     Accepted,     // the portal answered 2xx with a non-empty meta.apiKey
     Refused,      // the portal answered, but not with a key (wrong e-mail or password)
+    Throttled,    // the portal refused to check the password now: too many failed logins (429)
     Unreachable,  // no answer (a TLS failure, a time-out, a redirect to another server), or a server failure (5xx)
 };
 

@@ -1,5 +1,6 @@
 #include "Frame_Intro.h"
 #include "Frame_ShortMessage.h"
+#include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 
@@ -140,7 +141,8 @@ TEST_F(IntroTest, ReturnInTheEmailBoxGoesOnToThePasswordOrLogsIn)
 TEST_F(IntroTest, FailuresRestoreTheCursorAndSayWhy)
 {
     struct Case { TLoginResult result; int msg; };
-    for (const Case& c : {Case{TLoginResult::Refused, 428}, Case{TLoginResult::Unreachable, 431}}) {
+    for (const Case& c : {Case{TLoginResult::Refused, 428}, Case{TLoginResult::Unreachable, 431},
+                          Case{TLoginResult::Throttled, kMsgLoginThrottled}}) {
         v_LoginResult = c.result;
         Type(u"demo@example.com"_qs, u"wrong"_qs);
         v_Intro.Btn_ConnectClick();

@@ -1,6 +1,7 @@
 // The portal login against a fake portal on loopback that records what it receives.
 
 #include "ConnectRUZ.h"
+#include "MessageNumbers.h"
 
 #include "server/FakeServer.h"
 
@@ -45,6 +46,7 @@ TEST(Login, AnswersOfThePortal)
         {200, R"(error: no apiKey for you)", TLoginResult::Refused},       // merely mentions apiKey
         {401, R"({"errors":[{"status":"401","detail":"apiKey refused"}]})", TLoginResult::Refused},
         {500, R"({"meta":{"apiKey":"k"}})", TLoginResult::Unreachable},
+        {429, R"({"errors":[{"status":"429","code":"728"}]})", TLoginResult::Throttled},
     };
     for (const Case& c : cases) {
         portal.Set({c.status, c.body, "application/vnd.api+json"});
@@ -94,6 +96,7 @@ TEST(Login, UnreachablePortal)
     EXPECT_EQ(connection.Login(u"demo@example.com"_qs, u"x"_qs), TLoginResult::Unreachable);
     EXPECT_EQ(TORO_Connection::MessageFor(TLoginResult::Unreachable), 431);
     EXPECT_EQ(TORO_Connection::MessageFor(TLoginResult::Refused), 428);
+    EXPECT_EQ(TORO_Connection::MessageFor(TLoginResult::Throttled), kMsgLoginThrottled);
 }
 
 TEST(Login, EmailChecks)
