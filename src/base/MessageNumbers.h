@@ -47,6 +47,12 @@ inline constexpr int kMsgServerBusy = 733;
 inline constexpr int kMsgRequestTooSlow = 734;
 inline constexpr int kMsgEncodingUnsupported = 735;
 inline constexpr int kMsgVersionUnsupported = 736;
+// Its database (the SQLite file or a PostgreSQL database), at start.
+inline constexpr int kMsgDatabaseNewer = 750;          // $1 database, $2 its layout version, $3 the server's
+inline constexpr int kMsgColumnType = 751;             // $1 column, $2 table, $3 database, $4 its type, $5 the type needed
+inline constexpr int kMsgDatabaseUnreachable = 752;    // $1 database address (no password), $2 why
+inline constexpr int kMsgPasswordOnCommandLine = 753;
+inline constexpr int kMsgDatabaseAddress = 754;
 
 // What the screens and the shell say about files, a second start and the picture choosers.
 namespace msg {
