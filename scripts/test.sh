@@ -14,7 +14,8 @@ cmake --build "$BUILD" --parallel "$(nproc)"
 # The back end's tests run on SQLite and on PostgreSQL: a private cluster for this run, stopped
 # however the run ends. Here PostgreSQL must be there, so its cases fail rather than skip.
 ROOT=$(pwd)
-eval "$(bash scripts/test-postgres.sh start)"
+cluster=$(bash scripts/test-postgres.sh start)
+eval "$cluster"
 trap 'bash "$ROOT/scripts/test-postgres.sh" stop "$BRISAVENT_TEST_PG_DIR"' EXIT
 export BRISAVENT_TEST_POSTGRES_REQUIRED=1
 
