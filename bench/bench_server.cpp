@@ -8,6 +8,7 @@
 #include "BrisaventDB.h"
 #include "ProductCatalogue.h"
 #include "ServerConfig.h"
+#include "ServerRequests.h"
 #include "TableStore.h"
 
 #include <httplib.h>
@@ -81,45 +82,9 @@ TBenchServer& Shared(bool Plain)
     return tls;
 }
 
-const httplib::Headers& Key()
-{
-    static const httplib::Headers headers = {{"X-DreamFactory-API-Key", DefaultApiKey().toStdString()}};
-    return headers;
-}
-
-void GetById(benchmark::State& State, bool Plain)
-{
-    const auto client = Shared(Plain).Client();
-    std::mt19937 random(42);
-    std::uniform_int_distribution<int> id(1, kProducts);
-    for (auto _ : State) {
-        const std::string path = "/api/v2/products/_table/Tbl_Product?fields=*&filter=%28Fld_ID%3D" +
-                                 std::to_string(id(random)) + "%29&accept=application/xml";
-        const auto res = client->Get(path.c_str(), Key());
-        if (!res || res->status != 200) {
-            State.SkipWithError("request failed");
-            break;
-        }
-        benchmark::DoNotOptimize(res->body.data());
-    }
-    State.SetItemsProcessed(State.iterations());
-}
-
-void BM_ServerGetByIdPlain(benchmark::State& State) { GetById(State, true); }
-void BM_ServerGetByIdTls(benchmark::State& State) { GetById(State, false); }
-
-void BM_ServerGetWholeTable(benchmark::State& State)
-{
-    const auto client = Shared(true).Client();
-    for (auto _ : State) {
-        const auto res = client->Get("/api/v2/products/_table/Tbl_Product?fields=*&accept=application/xml", Key());
-        if (!res || res->status != 200) {
-            State.SkipWithError("request failed");
-            break;
-        }
-        State.SetBytesProcessed(State.bytes_processed() + std::int64_t(res->body.size()));
-    }
-}
+void BM_ServerGetByIdPlain(benchmark::State& State) { bench::GetProductsById(State, *Shared(true).Client(), kProducts); }
+void BM_ServerGetByIdTls(benchmark::State& State) { bench::GetProductsById(State, *Shared(false).Client(), kProducts); }
+void BM_ServerGetWholeTable(benchmark::State& State) { bench::GetWholeProductTable(State, *Shared(true).Client()); }
 
 void BM_LoadingChain(benchmark::State& State)
 {

@@ -7,7 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libegl-dev qt6-webengine-dev
   qt6-l10n-tools qt6-tools-dev-tools
-  zlib1g-dev libsqlite3-dev libssl-dev libcpp-httplib-dev
+  zlib1g-dev libsqlite3-dev libpq-dev libssl-dev libcpp-httplib-dev
+  postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-liberation2 xvfb xauth locales

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs
-# the whole test suite: tests on the offscreen platform, tests labelled "gl" under Xvfb.
+# the whole test suite: tests on the offscreen platform, tests labelled "gl" under Xvfb, the back
+# end's on SQLite and on a private PostgreSQL cluster.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,14 @@ BUILD=${BRISAVENT_TEST_BUILD:-build-test}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISAVENT_SANITIZE=ON
 cmake --build "$BUILD" --parallel "$(nproc)"
 
+# The back end's tests run on SQLite and on PostgreSQL: a private cluster for this run, stopped
+# however the run ends. Here PostgreSQL must be there, so its cases fail rather than skip.
+ROOT=$(pwd)
+cluster=$(bash scripts/test-postgres.sh start)
+eval "$cluster"
+trap 'bash "$ROOT/scripts/test-postgres.sh" stop "$BRISAVENT_TEST_PG_DIR"' EXIT
+export BRISAVENT_TEST_POSTGRES_REQUIRED=1
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -18,6 +27,8 @@ ctest --output-on-failure --parallel "$(nproc)" --label-exclude gl
 if ctest --show-only=json-v1 --label-regex gl | grep -q '"name"'; then
   xvfb-run -a ctest --output-on-failure --label-regex gl
 fi
+bash "$ROOT/scripts/test-postgres.sh" stop "$BRISAVENT_TEST_PG_DIR"
+trap - EXIT
 
 # Fuzz targets need clang's libFuzzer: a second build folder, only the fuzz targets, a bounded run.
 cd "$OLDPWD"

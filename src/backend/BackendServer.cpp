@@ -300,7 +300,7 @@ struct TBackendServer::TImpl {
 
     // The filter of the request; false (with the answer set) when it is refused. Required
     // filters guard updates and deletes against touching a whole table.
-    bool FilterOf(const httplib::Request& Req, httplib::Response& Res, const TServerTable& Table, bool Required, TSqlFilter& Filter)
+    bool FilterOf(const httplib::Request& Req, httplib::Response& Res, const TServerTable& Table, bool Required, TFilter& Filter)
     {
         const QStringList given = QueryValues(Req, QStringLiteral("filter"));
         if (given.size() > 1) {
@@ -350,7 +350,7 @@ struct TBackendServer::TImpl {
                 fields.push_back(index);
             }
         }
-        TSqlFilter filter;
+        TFilter filter;
         if (!FilterOf(Req, Res, *table, false, filter))
             return;
         TRecordsXml answer(*table, fields, Options.MaxAnswerBytes);
@@ -384,7 +384,7 @@ struct TBackendServer::TImpl {
     void ChangeRecords(const httplib::Request& Req, httplib::Response& Res, F&& Change)
     {
         const TServerTable* table = TableOf(Req, Res);
-        TSqlFilter filter;
+        TFilter filter;
         if (!table || !FilterOf(Req, Res, *table, true, filter))
             return;
         std::optional<std::vector<std::int64_t>> ids = Change(*table, filter);
@@ -398,7 +398,7 @@ struct TBackendServer::TImpl {
 
     void PutTable(const httplib::Request& Req, httplib::Response& Res)
     {
-        ChangeRecords(Req, Res, [&](const TServerTable& Table, const TSqlFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
+        ChangeRecords(Req, Res, [&](const TServerTable& Table, const TFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
             const TBodyResult body = ParseRecordsBody(QByteArray::fromRawData(Req.body.data(), qsizetype(Req.body.size())), Table);
             if (!body.Ok || body.Records.size() != 1) {
                 XmlError(Res, 400, body.Ok ? QStringLiteral("An update carries exactly one resource.") : body.Error);
@@ -410,7 +410,7 @@ struct TBackendServer::TImpl {
 
     void DeleteTable(const httplib::Request& Req, httplib::Response& Res)
     {
-        ChangeRecords(Req, Res, [&](const TServerTable& Table, const TSqlFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
+        ChangeRecords(Req, Res, [&](const TServerTable& Table, const TFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
             return Store->Delete(Table, Filter);
         });
     }
@@ -514,7 +514,9 @@ struct TBackendServer::TImpl {
         };
         const int language = PageLanguage(Req, field("lang"));
         const QString email = field("email").trimmed();
-        const QString name = field("name").simplified().left(200);
+        // The name is shown as a line of text: no control characters.
+        QString name = field("name").simplified().left(200);
+        name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
         const QString password = field("password");
         QString problem;
         if (!utf8)
@@ -647,6 +649,7 @@ bool SetLimit(TServerOptions& Options, const QString& Name, std::int64_t Value)
         {"max-answer-bytes", 1, std::numeric_limits<qsizetype>::max(), [](auto& o, auto v) { o.MaxAnswerBytes = qsizetype(v); }},
         {"max-log-bytes", 1, std::numeric_limits<std::int64_t>::max(), [](auto& o, auto v) { o.MaxLogBytes = v; }},
         {"busy-timeout-ms", 0, kInt, [](auto& o, auto v) { o.BusyTimeoutMs = int(v); }},
+        {"database-connections", 1, 1000, [](auto& o, auto v) { o.DatabaseConnections = int(v); }},
         {"login-free-failures-per-address", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAddress = int(v); }},
         {"login-free-failures-per-account", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAccount = int(v); }},
         {"login-first-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.FirstDelayMs = int(v); }},
@@ -691,10 +694,13 @@ void TBackendServer::Open()
     for (const QString& dir : {d.Options.DataDir, d.DownloadDir()})
         if (!QFile::setPermissions(dir, ownerOnly))
             throw TServerError("cannot make the data folder private: " + Std(dir));
-    const QString database = d.Options.DataDir + QStringLiteral("/brisavent-server.sqlite");
+    TStoreOptions store;
+    store.Database = d.Options.Database;
+    store.SqliteFile = d.Options.DataDir + QStringLiteral("/brisavent-server.sqlite");
+    store.BusyTimeoutMs = d.Options.BusyTimeoutMs;
+    store.MaxConnections = d.Options.DatabaseConnections;
     try {
-        d.Store = std::make_unique<TTableStore>(d.Options.Tables);
-        d.Store->Open(database, d.Options.BusyTimeoutMs);
+        d.Store = OpenTableStore(d.Options.Tables, store);
         if (!d.Options.PlainHttp) {
             d.Certificates = EnsureCertificates(d.Options.DataDir, {d.Options.Host});
             for (const QString& file : {d.Certificates.CaCertificate, d.Certificates.ServerCertificate, d.Certificates.ServerKey})
@@ -703,7 +709,7 @@ void TBackendServer::Open()
         d.DummyHash = HashPassword(QStringLiteral("not a password"));
     } catch (const TDamagedStoreError& e) {
         d.Store.reset();
-        throw TServerError(Std(ServerText(kMsgDatabaseDamaged, {database, QString::fromUtf8(e.what())})));
+        throw TServerError(Std(ServerText(kMsgDatabaseDamaged, {store.SqliteFile, QString::fromUtf8(e.what())})));
     } catch (const std::exception& e) {
         d.Store.reset();
         throw TServerError(e.what());

@@ -42,6 +42,10 @@ struct TServerOptions {
     qsizetype MaxAnswerBytes = qsizetype(256) * 1024 * 1024;  // a read's answer
     std::int64_t MaxLogBytes = 16 * 1024 * 1024;             // requests.log before it is rotated
     int BusyTimeoutMs = 5000;              // the wait for a database lock another process holds
+    // Where the tables are: empty for the SQLite file in DataDir, else a postgresql:// address of
+    // a database that several servers may share (each with a DataDir of its own).
+    QString Database;
+    int DatabaseConnections = 8;           // PostgreSQL: the connections of this process at most
 };
 
 // Sets the bound Name (as the hidden option --limit NAME=VALUE of brisavent-server names it, such
@@ -61,8 +65,9 @@ public:
     TBackendServer(const TBackendServer&) = delete;
     TBackendServer& operator=(const TBackendServer&) = delete;
 
-    // Opens the database (creating it and, for HTTPS, the certificates), after SQLite's quick
-    // check: a damaged database is refused. Throws TServerError.
+    // Opens the database (creating it and, for HTTPS, the certificates) and brings its layout up
+    // to date; a damaged SQLite file, a PostgreSQL database out of reach and a layout newer than
+    // this program's are refused. Throws TServerError.
     void Open();
     TTableStore& Store();
     // Binds and answers on threads of its own. Throws TServerError when it cannot listen, and

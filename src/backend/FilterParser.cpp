@@ -1,16 +1,45 @@
 #include "FilterParser.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <optional>
 
 namespace brisavent::backend {
 
 namespace {
 
+// The number a literal's text stands for: an integer when it has no ".", "e" or "E", else a
+// finite double; nothing when the text is no plain number or out of range. One leading "+" is
+// taken.
+std::optional<TSqlValue> NumberOf(QByteArray Text)
+{
+    if (Text.startsWith('+'))
+        Text.remove(0, 1);
+    const char* first = Text.constData();
+    const char* last = first + Text.size();
+    // std::from_chars also reads "inf", "nan" and a second sign, which no literal is.
+    if (first == last || !(std::isdigit(static_cast<unsigned char>(*first)) || *first == '-' || *first == '.'))
+        return std::nullopt;
+    if (!Text.contains('.') && !Text.contains('e') && !Text.contains('E')) {
+        std::int64_t value = 0;
+        const auto res = std::from_chars(first, last, value);
+        if (res.ec != std::errc() || res.ptr != last)
+            return std::nullopt;
+        return value;
+    }
+    double value = 0;
+    const auto res = std::from_chars(first, last, value);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 enum class TTok { End, LParen, RParen, Op, Ident, Number, String };
 
 struct TToken {
     TTok Kind = TTok::End;
-    QString Text;    // identifier, operator or the unquoted string
+    QString Text;    // identifier, operator, the unquoted string or a number as written
     TSqlValue Value; // numbers
 };
 
@@ -103,6 +132,8 @@ private:
             if (v_Pos >= n)
                 return Fail(QStringLiteral("unterminated text"));
             const QChar c = v_Text[v_Pos++];
+            if (c == QChar(0))
+                return Fail(QStringLiteral("a NUL character in a text"));
             if (c == u'\'') {
                 if (v_Pos < n && v_Text[v_Pos] == u'\'') {
                     value += u'\'';
@@ -138,25 +169,12 @@ private:
                 break;
             }
         }
-        QByteArray text = v_Text.mid(start, v_Pos - start).toLatin1();
-        if (text.startsWith('+'))
-            text.remove(0, 1);
-        const char* first = text.constData();
-        const char* last = first + text.size();
         v_Tok.Kind = TTok::Number;
-        if (isInteger) {
-            std::int64_t value = 0;
-            const auto res = std::from_chars(first, last, value);
-            if (res.ec != std::errc() || res.ptr != last)
-                return Fail(QStringLiteral("number out of range"));
-            v_Tok.Value = value;
-        } else {
-            double value = 0;
-            const auto res = std::from_chars(first, last, value);
-            if (res.ec != std::errc() || res.ptr != last)
-                return Fail(QStringLiteral("malformed number"));
-            v_Tok.Value = value;
-        }
+        v_Tok.Text = v_Text.mid(start, v_Pos - start);
+        const std::optional<TSqlValue> value = NumberOf(v_Tok.Text.toLatin1());
+        if (!value)
+            return Fail(isInteger ? QStringLiteral("number out of range") : QStringLiteral("malformed number"));
+        v_Tok.Value = *value;
         if (v_Pos < n && IsIdentStart(v_Text[v_Pos]))
             return Fail(QStringLiteral("malformed number"));
         return true;
@@ -181,7 +199,7 @@ private:
         if (!ParseTerm(Depth))
             return false;
         while (IsKeyword("AND")) {
-            v_Out.Sql += QStringLiteral(" AND ");
+            v_Out.Parts.emplace_back('&');
             if (!Next() || !ParseTerm(Depth))
                 return false;
         }
@@ -191,70 +209,91 @@ private:
     bool ParseTerm(int Depth)
     {
         if (v_Tok.Kind == TTok::LParen) {
-            v_Out.Sql += u'(';
+            v_Out.Parts.emplace_back('(');
             if (!Next() || !ParseFilter(Depth + 1) || !Expect(TTok::RParen, "\")\""))
                 return false;
-            v_Out.Sql += u')';
+            v_Out.Parts.emplace_back(')');
             return true;
         }
         return ParseComparison();
     }
 
-    // The column for a field name token, or an empty text after recording why.
-    QString Column()
+    // The field a field name token names, or nullptr after recording why.
+    const TServerField* Field()
     {
         if (v_Tok.Kind != TTok::Ident || IsKeyword("AND") || IsKeyword("LIKE") || IsKeyword("Upper")) {
             Fail(QStringLiteral("field name expected"));
-            return {};
+            return nullptr;
         }
         const TServerField* field = v_Table.FindField(v_Tok.Text);
-        if (!field) {
+        if (!field)
             Fail(QStringLiteral("unknown field \"%1\"").arg(v_Tok.Text.left(64)));
-            return {};
-        }
-        return u'"' + field->Name + u'"';
+        return field;
     }
 
     bool ParseComparison()
     {
         if (++v_Conditions > kMaxFilterConditions)
             return Fail(QStringLiteral("too many conditions"));
-        QString operand;
+        TFilterCondition condition;
+        const TServerField* field = nullptr;
         if (IsKeyword("Upper")) {
+            condition.Upper = true;
             if (!Next() || !Expect(TTok::LParen, "\"(\""))
                 return false;
-            const QString column = Column();
-            if (column.isEmpty() || !Next() || !Expect(TTok::RParen, "\")\""))
+            field = Field();
+            if (!field || !Next() || !Expect(TTok::RParen, "\")\""))
                 return false;
-            operand = QStringLiteral("upper(") + column + u')';
         } else {
-            operand = Column();
-            if (operand.isEmpty() || !Next())
+            field = Field();
+            if (!field || !Next())
                 return false;
         }
-        QString op;
-        if (v_Tok.Kind == TTok::Op)
-            op = v_Tok.Text;
-        else if (IsKeyword("LIKE"))
-            op = QStringLiteral("LIKE");
-        else
+        condition.Field = int(field - v_Table.Fields.data());
+        static const std::pair<const char*, TFilterOp> ops[] = {
+            {"=", TFilterOp::Equal}, {"<>", TFilterOp::NotEqual}, {"<", TFilterOp::Less},
+            {"<=", TFilterOp::LessOrEqual}, {">", TFilterOp::Greater}, {">=", TFilterOp::GreaterOrEqual}};
+        if (IsKeyword("LIKE")) {
+            condition.Op = TFilterOp::Like;
+        } else if (v_Tok.Kind == TTok::Op) {
+            for (const auto& [text, op] : ops)
+                if (v_Tok.Text == QLatin1String(text))
+                    condition.Op = op;
+        } else {
             return Fail(QStringLiteral("comparison operator expected"));
+        }
         if (!Next())
             return false;
-        const bool like = op == u"LIKE";
-        if (v_Tok.Kind == TTok::Number) {
-            v_Out.Params.push_back(v_Tok.Value);
-        } else if (v_Tok.Kind == TTok::String) {
-            // In the client's patterns only % is a wildcard: an underscore is a name's own letter.
-            QString text = v_Tok.Text;
-            if (like)
-                text.replace(u'\\', QStringLiteral("\\\\")).replace(u'_', QStringLiteral("\\_"));
-            v_Out.Params.push_back(text);
-        } else {
+        if (v_Tok.Kind != TTok::Number && v_Tok.Kind != TTok::String)
             return Fail(QStringLiteral("number or quoted text expected"));
-        }
-        v_Out.Sql += operand + u' ' + op + QStringLiteral(" ?") + (like ? QStringLiteral(" ESCAPE '\\'") : QString());
+        if (!TypedValue(*field, condition))
+            return false;
+        v_Out.Parts.emplace_back(std::move(condition));
         return Next();
+    }
+
+    // The literal of the current token in the kind its comparison compares.
+    bool TypedValue(const TServerField& Field, TFilterCondition& Condition)
+    {
+        const QString name = Field.Name;
+        if (Field.Kind == TFieldKind::Binary)
+            return Fail(QStringLiteral("the binary field %1 cannot be compared").arg(name));
+        const bool text = Field.Kind == TFieldKind::Text;
+        if ((Condition.Upper || Condition.Op == TFilterOp::Like) && !text)
+            return Fail(QStringLiteral("Upper and LIKE take text fields only, not %1").arg(name));
+        if (text) {
+            Condition.Value = v_Tok.Text;
+            return true;
+        }
+        if (v_Tok.Kind == TTok::Number) {
+            Condition.Value = v_Tok.Value;
+            return true;
+        }
+        const std::optional<TSqlValue> number = NumberOf(v_Tok.Text.toLatin1());
+        if (!number)
+            return Fail(QStringLiteral("%1 is compared with a number, not \"%2\"").arg(name, v_Tok.Text.left(64)));
+        Condition.Value = *number;
+        return true;
     }
 
     const QString& v_Text;
@@ -262,7 +301,7 @@ private:
     qsizetype v_Pos = 0;
     TToken v_Tok;
     QString v_Error;
-    TSqlFilter v_Out;
+    TFilter v_Out;
     int v_Conditions = 0;
 };
 

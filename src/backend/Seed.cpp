@@ -130,7 +130,8 @@ TFieldValues Named(const TServerTable& Table, std::initializer_list<std::pair<co
 std::map<QString, int> SeedStore(TTableStore& Store, const QString& CatalogueDir)
 {
     std::map<QString, int> added;
-    Store.InTransaction([&] {
+    // Exclusive: servers started together on one database seed it once.
+    Store.InExclusiveTransaction([&] {
         if (!CatalogueDir.isEmpty() && QFileInfo(CatalogueDir).isDir())
             for (const TCatalogueFile& file : kCatalogueFiles)
                 added[QString::fromLatin1(file.Table)] += SeedCatalogueFile(Store, file, CatalogueDir);

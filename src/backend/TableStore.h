@@ -1,38 +1,28 @@
 #pragma once
-// The server's storage: one SQLite table per server table, columns named as the fields, the key
-// "Fld_ID" assigned by the database. Every statement is built from the schema's own names and
-// bound values; nothing a request sends is ever spliced into SQL. Safe to use from several
-// threads (one connection, one lock).
+// The server's storage: one SQL table per server table, columns named as the fields, the key
+// "Fld_ID" assigned by the database, and the portal's accounts. Two implementations:
+// TSqliteStore, a file in the data folder (the default), and TPostgresStore, one PostgreSQL
+// database that several server processes share. What the server does with its tables is written
+// once here, on two primitives each store gives (run one statement; run work in a transaction);
+// SqlDialect.h spells the statements for each database. Every statement is built from the
+// schema's own names and bound values; nothing a request sends is ever spliced into SQL. Safe to
+// use from several threads.
 
+#include "CellValues.h"
 #include "FilterParser.h"
 #include "ServerSchema.h"
+#include "SqlDialect.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <stdexcept>
-#include <string>
-#include <variant>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace brisavent::backend {
-
-// A stored value: nothing (a binary field without data), an integer, a double, a text, bytes.
-using TCellValue = std::variant<std::monostate, std::int64_t, double, QString, QByteArray>;
-
-// One record, aligned with the table's fields.
-using TRecord = std::vector<TCellValue>;
-
-// Field index and value pairs of an insert or update.
-using TFieldValues = std::vector<std::pair<int, TCellValue>>;
 
 class TStoreError : public std::runtime_error {
 public:
@@ -46,15 +36,6 @@ public:
     using TStoreError::TStoreError;
 };
 
-// The value of a field from its text in a request (numbers with "." only and at most one sign,
-// booleans 0/1, binary as padded Base64, which may be broken into lines). An empty text gives the
-// field's initial value. False, with the reason in Error, when the text does not fit the field's
-// kind.
-bool TextToCell(TFieldKind Kind, const QString& Text, TCellValue& Value, QString& Error);
-// The text of a stored value as answers carry it: integers in decimal, doubles in their
-// shortest exact form with ".", binary as Base64, nothing as an empty text.
-QString CellToText(TFieldKind Kind, const TCellValue& Value);
-
 // A portal account.
 struct TAccount {
     QString Email;
@@ -66,15 +47,14 @@ struct TAccount {
 class TTableStore {
 public:
     explicit TTableStore(std::vector<TServerTable> Tables);
-    ~TTableStore();
+    virtual ~TTableStore();
     TTableStore(const TTableStore&) = delete;
     TTableStore& operator=(const TTableStore&) = delete;
 
-    // Opens (creating when needed) the database file and its tables. The file and its journals are
-    // made readable by their owner only. A file that fails SQLite's quick check is not opened:
-    // TDamagedStoreError. Other failures throw TStoreError. BusyTimeoutMs bounds the wait for a
-    // lock another process holds.
-    void Open(const QString& Path, int BusyTimeoutMs = 5000);
+    virtual TSqlDialect Dialect() const = 0;
+    // What the store keeps its tables in, for messages: the file, or the PostgreSQL database
+    // (never its password).
+    virtual QString Description() const = 0;
 
     const std::vector<TServerTable>& Tables() const { return v_Tables; }
     // The table of that name (exact spelling, then ignoring ASCII case), or nullptr.
@@ -82,50 +62,76 @@ public:
 
     // Reading, in identity order, each record handed to Row as it is read until Row returns
     // false, so that a caller can stop before it holds too much. Throws TStoreError.
-    void Select(const TServerTable& Table, const TSqlFilter& Filter, const std::function<bool(const TRecord&)>& Row);
-    std::vector<TRecord> Select(const TServerTable& Table, const TSqlFilter& Filter);
+    void Select(const TServerTable& Table, const TFilter& Filter, const std::function<bool(const TRecord&)>& Row);
+    std::vector<TRecord> Select(const TServerTable& Table, const TFilter& Filter);
     std::int64_t Count(const TServerTable& Table);
     // Inserts one record; the identity is assigned by the database unless ExplicitId is given
-    // (seeding keeps the catalogue's own identities, which its records refer to).
+    // (seeding keeps the catalogue's own identities, which its records refer to); identities
+    // assigned later follow the largest one given.
     std::int64_t Insert(const TServerTable& Table, const TFieldValues& Values,
                         std::optional<std::int64_t> ExplicitId = std::nullopt);
-    // Update and delete the records the filter selects; the identities touched, in order.
-    std::vector<std::int64_t> Update(const TServerTable& Table, const TSqlFilter& Filter, const TFieldValues& Values);
-    std::vector<std::int64_t> Delete(const TServerTable& Table, const TSqlFilter& Filter);
+    // Update and delete the records the filter selects; the identities touched, in order. Each is
+    // one statement whose condition the database checks again on a record that another writer
+    // holds: of two updates that each require the value the other changes, one finds no record.
+    std::vector<std::int64_t> Update(const TServerTable& Table, const TFilter& Filter, const TFieldValues& Values);
+    std::vector<std::int64_t> Delete(const TServerTable& Table, const TFilter& Filter);
 
-    // Runs Work inside one transaction: all of it is stored or, when it throws, none of it.
+    // Runs Work inside one transaction: all of it is stored or, when it throws, none of it. A
+    // transaction begun inside Work on the same thread is part of this one.
     template <typename F>
     void InTransaction(F&& Work)
     {
-        std::lock_guard lock(v_Mutex);
-        Exec("BEGIN IMMEDIATE");
-        try {
-            Work();
-        } catch (...) {
-            Exec("ROLLBACK");
-            throw;
-        }
-        Exec("COMMIT");
+        RunTransaction(std::function<void()>(std::forward<F>(Work)), false);
+    }
+    // The same, and no other such transaction runs on the database meanwhile, from this process
+    // or another: seeding and the layout's upgrade, which look before they write.
+    template <typename F>
+    void InExclusiveTransaction(F&& Work)
+    {
+        RunTransaction(std::function<void()>(std::forward<F>(Work)), true);
     }
 
-    // Portal accounts (e-mail compared ignoring ASCII case). AddAccount returns false when the
-    // e-mail is registered already and throws TStoreError when the account cannot be stored.
+    // Portal accounts (e-mail compared ignoring the case of A to Z). AddAccount returns false when
+    // the e-mail is registered already and throws TStoreError when the account cannot be stored.
     bool AddAccount(const TAccount& Account);
     std::optional<TAccount> FindAccount(const QString& Email);
 
+    // The layout version the database has (0 before the first upgrade).
+    int SchemaVersion();
+
+protected:
+    using TRowHandler = std::function<bool(const TRecord&)>;
+    // Runs one statement; each row it gives is handed to Row (when given), its columns read as
+    // the kinds in Kinds, until Row returns false. Throws TStoreError.
+    virtual void Run(const TSqlText& Statement, const std::vector<TFieldKind>& Kinds, const TRowHandler& Row) = 0;
+    virtual void RunTransaction(const std::function<void()>& Work, bool Exclusive) = 0;
+
+    // Brings the database to this program's layout in one exclusive transaction: the steps of the
+    // versions it lacks, the tables and columns of the schema list it lacks. A layout newer than
+    // this program's, or a column of another type, is refused with TStoreError. The stores call
+    // it once they are open.
+    void UpgradeSchema();
+
 private:
-    void Exec(const char* Sql);
-    void CheckIntegrity();
-    sqlite3_stmt* Prepare(const QString& Sql);
-    void Bind(sqlite3_stmt* Stmt, int Index, const TCellValue& Value);
-    void BindFilter(sqlite3_stmt* Stmt, int First, const TSqlFilter& Filter);
-    [[noreturn]] void Raise(const char* What);
-    std::vector<std::int64_t> SelectIds(const TServerTable& Table, const TSqlFilter& Filter);
+    void Execute(const TSqlText& Statement) { Run(Statement, {}, {}); }
+    std::vector<std::int64_t> Identities(const TSqlText& Statement);
 
     std::vector<TServerTable> v_Tables;
-    sqlite3* v_Db = nullptr;
-    std::map<QString, sqlite3_stmt*> v_Statements;
-    std::recursive_mutex v_Mutex;
 };
+
+// Where the server keeps its tables and how long it waits for them.
+struct TStoreOptions {
+    QString Database;     // empty: the SQLite file; else a postgresql:// (or postgres://) address
+    QString SqliteFile;
+    int BusyTimeoutMs = 5000;  // the wait for a lock another writer holds, or for a free connection
+    int MaxConnections = 8;    // PostgreSQL: connections this process opens at most
+};
+
+// True for an address of a PostgreSQL database (postgresql:// or postgres://).
+bool IsPostgresAddress(const QString& Database);
+
+// Opens the store the options name and brings its layout up to date. Throws TStoreError
+// (TDamagedStoreError for a damaged SQLite file).
+std::unique_ptr<TTableStore> OpenTableStore(std::vector<TServerTable> Tables, const TStoreOptions& Options);
 
 } // namespace brisavent::backend

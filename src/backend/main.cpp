@@ -1,5 +1,7 @@
-// brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--seed] [--catalogue DIR]
-//                  [--parent-pid PID]
+// brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--database postgresql://...]
+//                  [--seed] [--catalogue DIR] [--parent-pid PID]
+// The tables are kept in DIR/brisavent-server.sqlite, or in the PostgreSQL database that
+// --database (else $BRISAVENT_DATABASE) names, which several servers may share.
 // Prints its base URL on one line once it answers; ends cleanly on SIGTERM or SIGINT (requests in
 // flight are finished within a few seconds), and, with --parent-pid, when that process ends.
 // A port another program listens on and a damaged database are refused at start.
@@ -8,7 +10,9 @@
 
 #include "BackendServer.h"
 #include "Paths.h"
+#include "PostgresStore.h"
 #include "Seed.h"
+#include "ServerMessages.h"
 #include "TableStore.h"
 
 #include <QDir>
@@ -17,6 +21,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <pthread.h>
@@ -27,7 +32,8 @@ using namespace brisavent::backend;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--seed] [--catalogue DIR] [--parent-pid PID]";
+    "usage: brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--database postgresql://...] [--seed] "
+    "[--catalogue DIR] [--parent-pid PID]";
 
 void Note(const QString& Message)
 {
@@ -58,12 +64,26 @@ bool ParseListen(const QString& Text, QString& Host, int& Port)
     return true;
 }
 
+// A password written into the address on the command line: said to be readable by every user,
+// and blanked in the process's own copy of its arguments, which the process list shows.
+void HidePassword(char* Argument)
+{
+    const QByteArray address(Argument);
+    const auto spans = PasswordSpans(address);
+    if (spans.empty())
+        return;
+    Note(ServerText(brisavent::kMsgPasswordOnCommandLine));
+    for (const auto& [offset, length] : spans)
+        std::memset(Argument + offset, '*', size_t(length));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     TServerOptions options;
     bool seed = false;
+    bool databaseGiven = false;
     QString catalogue;
     pid_t parent = 0;
     const auto usage = [] { return Fail(QString::fromLatin1(kUsage), 2); };
@@ -88,6 +108,10 @@ int main(int argc, char** argv)
             const qint64 value = setting.section(u'=', 1).toLongLong(&ok);
             if (!ok || !SetLimit(options, setting.section(u'=', 0, 0), value))
                 return usage();
+        } else if (arg == u"--database" && hasValue) {
+            options.Database = QString::fromLocal8Bit(argv[++i]);
+            databaseGiven = true;
+            HidePassword(argv[i]);
         } else if (arg == u"--plain-http") {
             options.PlainHttp = true;
         } else if (arg == u"--seed") {
@@ -98,6 +122,12 @@ int main(int argc, char** argv)
     }
     if (options.DataDir.isEmpty())
         return usage();
+    if (!databaseGiven)
+        options.Database = qEnvironmentVariable("BRISAVENT_DATABASE");
+    if (!options.Database.isEmpty() && !IsPostgresAddress(options.Database)) {
+        Note(ServerText(brisavent::kMsgDatabaseAddress));
+        return usage();
+    }
     options.ApiKey = ConfiguredApiKey();
 
     // The signals are taken by the main thread alone, through sigtimedwait below.

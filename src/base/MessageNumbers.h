@@ -53,6 +53,13 @@ inline constexpr int kMsgLoginThrottled = 761;
 // The sizing of a range: candidate rows left out because a value is not a finite number; $1 how many.
 inline constexpr int kMsgSizesNotComputed = 758;
 
+// Its database (the SQLite file or a PostgreSQL database), at start.
+inline constexpr int kMsgDatabaseNewer = 762;          // $1 database, $2 its layout version, $3 the server's
+inline constexpr int kMsgColumnType = 763;             // $1 column, $2 table, $3 database, $4 its type, $5 the type needed
+inline constexpr int kMsgDatabaseUnreachable = 764;    // $1 database address (no password), $2 why
+inline constexpr int kMsgPasswordOnCommandLine = 765;
+inline constexpr int kMsgDatabaseAddress = 766;
+
 // What the screens and the shell say about files, a second start and the picture choosers.
 namespace msg {
 

@@ -97,7 +97,11 @@ bool TLocalServer::Start(const QString& DataDir, QString& Error, int TimeoutMs)
     // Its complaints reach the user's terminal; its standard output is read below.
     v_Process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     v_Process->setReadChannel(QProcess::StandardOutput);
-    v_Process->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    // The program's own server keeps its tables in its folder, whatever database a team server
+    // on this machine is told to use.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("BRISAVENT_DATABASE"));
+    v_Process->setProcessEnvironment(environment);
     v_Process->start(program, args, QIODevice::ReadOnly);
     if (!v_Process->waitForStarted(TimeoutMs)) {
         Error = QStringLiteral("the server program %1 did not start: %2").arg(program, v_Process->errorString());

@@ -1,10 +1,12 @@
 #pragma once
 // A brisavent server per test: a temporary data folder, a free loopback port, seeded with the
-// small catalogue of tests/data/backend, and a client that speaks to it.
+// small catalogue of tests/data/backend, and a client that speaks to it. StorageServerFixture
+// runs the tests of a suite on each storage: SQLite in the data folder, and PostgreSQL.
 
 #include "BackendServer.h"
 #include "Seed.h"
 #include "TableStore.h"
+#include "TestDatabase.h"
 
 #include <httplib.h>
 
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace brisavent::backend::test {
 
@@ -75,6 +78,27 @@ protected:
     QTemporaryDir v_Dir;
     std::unique_ptr<TBackendServer> v_Server;
     std::unique_ptr<httplib::Client> v_Client;
+};
+
+// The same server on the storage of the test's parameter (instantiate the suite with
+// testing::Values(TStorage::SQLite, TStorage::PostgreSQL), StorageName).
+class StorageServerFixture : public ServerFixture, public ::testing::WithParamInterface<TStorage> {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        v_Database.emplace(GetParam(), v_Options.DataDir + QStringLiteral("/brisavent-server.sqlite"));
+        BRISAVENT_USE_DATABASE(*v_Database);
+        v_Options.Database = v_Database->Database();
+    }
+
+    void TearDown() override
+    {
+        ServerFixture::TearDown();
+        v_Server.reset();
+    }
+
+    std::optional<TTestDatabase> v_Database;
 };
 
 } // namespace brisavent::backend::test

@@ -1,7 +1,11 @@
 // brisavent-server run as a program: its command line, the line with its base URL, seeding an
-// empty folder, and a clean and prompt end on SIGTERM, SIGINT and the end of its parent.
+// empty folder, and a clean and prompt end on SIGTERM, SIGINT and the end of its parent; on each
+// storage, no acknowledged write lost when it is killed; two servers sharing one PostgreSQL
+// database.
 
 #include "RawClient.h"
+#include "ServerMessages.h"
+#include "TestDatabase.h"
 
 #include <httplib.h>
 
@@ -14,7 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <thread>
+
+using namespace brisavent::backend;
+using namespace brisavent::backend::test;
 
 namespace {
 
@@ -29,6 +42,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), v_Dir.path());
         env.remove(QStringLiteral("BRISAVENT_API_KEY"));
+        env.remove(QStringLiteral("BRISAVENT_DATABASE"));
         if (!KeyFromEnvironment.isEmpty())
             env.insert(QStringLiteral("BRISAVENT_API_KEY"), KeyFromEnvironment);
         Process.setProcessEnvironment(env);
@@ -47,14 +61,78 @@ protected:
     QTemporaryDir v_Dir;
 };
 
+// The same on the storage of the test's parameter.
+class ServerProcessStorageTest : public ServerProcessTest, public ::testing::WithParamInterface<TStorage> {
+protected:
+    void SetUp() override
+    {
+        ServerProcessTest::SetUp();
+        v_Database.emplace(GetParam(), v_Dir.filePath(QStringLiteral("data/brisavent-server.sqlite")));
+        BRISAVENT_USE_DATABASE(*v_Database);
+    }
+
+    // The arguments of a server on the test's storage, with its data in Folder.
+    QStringList Args(const QString& Folder, const QStringList& More = {}) const
+    {
+        QStringList args{QStringLiteral("--data"), v_Dir.filePath(Folder), QStringLiteral("--plain-http")};
+        if (!v_Database->Database().isEmpty())
+            args << QStringLiteral("--database") << v_Database->Database();
+        return args + More;
+    }
+
+    std::optional<TTestDatabase> v_Database;
+};
+
+INSTANTIATE_TEST_SUITE_P(Storages, ServerProcessStorageTest, ::testing::Values(TStorage::SQLite, TStorage::PostgreSQL), StorageName);
+
+const httplib::Headers kKeyHeader = {{"X-DreamFactory-API-Key", kKey}};
+
+std::string ClientPath(const std::string& Query = {})
+{
+    return "/api/v2/products/_table/Tbl_Client" + (Query.empty() ? std::string() : '?' + Query);
+}
+
+std::string ClientBody(const std::string& Name, int Ref = 0)
+{
+    return "<RecordsRequest><resource><Fld_Name>" + Name + "</Fld_Name><Fld_User_OBJ_REF>" + std::to_string(Ref) +
+           "</Fld_User_OBJ_REF></resource></RecordsRequest>";
+}
+
+// The values of one element in an answer, in order.
+std::vector<std::string> Values(const std::string& Body, const std::string& Element)
+{
+    std::vector<std::string> values;
+    const std::regex pattern("<" + Element + ">([^<]*)</" + Element + ">");
+    for (auto it = std::sregex_iterator(Body.begin(), Body.end(), pattern); it != std::sregex_iterator(); ++it)
+        values.push_back((*it)[1].str());
+    return values;
+}
+
+// A new client record through a server: its identity, or nothing when the write was not
+// acknowledged.
+std::optional<std::string> PostClient(httplib::Client& Client, const std::string& Name, int Ref = 0)
+{
+    const auto res = Client.Post(ClientPath().c_str(), kKeyHeader, ClientBody(Name, Ref), "application/xml");
+    if (!res || res->status != 200 || Values(res->body, "Fld_ID").size() != 1)
+        return std::nullopt;
+    return Values(res->body, "Fld_ID").front();
+}
+
+// Field of the client record Id, read through a server ("" when there is no such record).
+std::string ClientField(httplib::Client& Client, const std::string& Id, const std::string& Field)
+{
+    const auto res = Client.Get(ClientPath("fields=*&filter=%28Fld_ID%3D" + Id + "%29").c_str(), kKeyHeader);
+    const std::vector<std::string> values = res && res->status == 200 ? Values(res->body, Field) : std::vector<std::string>{};
+    return values.empty() ? std::string() : values.front();
+}
+
 } // namespace
 
-TEST_F(ServerProcessTest, SeedsAnswersAndEndsOnSignals)
+TEST_P(ServerProcessStorageTest, SeedsAnswersAndEndsOnSignals)
 {
     for (int signal : {SIGTERM, SIGINT}) {
         QProcess server;
-        Start(server, {QStringLiteral("--data"), v_Dir.filePath(QStringLiteral("data")), QStringLiteral("--listen"),
-                       QStringLiteral("127.0.0.1:0"), QStringLiteral("--plain-http"), QStringLiteral("--seed")});
+        Start(server, Args(QStringLiteral("data"), {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--seed")}));
         const QString url = BaseUrl(server);
         ASSERT_TRUE(url.startsWith(u"http://127.0.0.1:")) << url.toStdString() << server.readAllStandardError().toStdString();
 
@@ -165,10 +243,10 @@ TEST_F(ServerProcessTest, RefusesBadCommandLines)
     }
 }
 
-TEST_F(ServerProcessTest, EndsSoonOnSigtermFinishingRequestsInFlight)
+TEST_P(ServerProcessStorageTest, EndsSoonOnSigtermFinishingRequestsInFlight)
 {
     QProcess server;
-    Start(server, {QStringLiteral("--data"), v_Dir.filePath(QStringLiteral("data")), QStringLiteral("--plain-http"), QStringLiteral("--seed")});
+    Start(server, Args(QStringLiteral("data"), {QStringLiteral("--seed")}));
     const QString url = BaseUrl(server);
     const int port = url.section(u':', -1).toInt();
     ASSERT_GT(port, 0) << url.toStdString();
@@ -200,4 +278,182 @@ TEST_F(ServerProcessTest, EndsSoonOnSigtermFinishingRequestsInFlight)
     ASSERT_TRUE(server.waitForFinished(5000));
     EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_EQ(server.exitCode(), 0);
+}
+
+// Writers hammer a server with inserts and it is killed among them: every insert it acknowledged
+// is there, as it was sent, when it starts again.
+TEST_P(ServerProcessStorageTest, KilledDuringABurstLosesNoAcknowledgedWrite)
+{
+    QProcess server;
+    Start(server, Args(QStringLiteral("data")));
+    const QString url = BaseUrl(server);
+    ASSERT_FALSE(url.isEmpty()) << server.readAllStandardError().toStdString();
+
+    std::mutex mutex;
+    std::map<std::string, std::string> acknowledged;  // identity -> name
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 4; ++w)
+        writers.emplace_back([&, w] {
+            httplib::Client client(url.toStdString());
+            client.set_read_timeout(5);
+            for (int n = 0; !stop; ++n) {
+                const std::string name = "writer " + std::to_string(w) + " record " + std::to_string(n);
+                const std::optional<std::string> id = PostClient(client, name);
+                if (!id)
+                    break;
+                std::lock_guard lock(mutex);
+                acknowledged.emplace(*id, name);
+            }
+        });
+    const auto count = [&] {
+        std::lock_guard lock(mutex);
+        return acknowledged.size();
+    };
+    for (int i = 0; i < 500 && count() < 100; ++i)
+        QThread::msleep(10);
+    ::kill(pid_t(server.processId()), SIGKILL);
+    ASSERT_TRUE(server.waitForFinished(5000));
+    stop = true;
+    for (std::thread& t : writers)
+        t.join();
+    ASSERT_GE(acknowledged.size(), 100u);
+
+    QProcess again;
+    Start(again, Args(QStringLiteral("data")));
+    const QString url2 = BaseUrl(again);
+    ASSERT_FALSE(url2.isEmpty()) << again.readAllStandardError().toStdString();
+    httplib::Client client(url2.toStdString());
+    const auto res = client.Get(ClientPath("fields=Fld_ID,Fld_Name").c_str(), kKeyHeader);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200);
+    const std::vector<std::string> ids = Values(res->body, "Fld_ID"), names = Values(res->body, "Fld_Name");
+    ASSERT_EQ(ids.size(), names.size());
+    std::map<std::string, std::string> stored;
+    for (size_t i = 0; i < ids.size(); ++i)
+        stored.emplace(ids[i], names[i]);
+    size_t lost = 0;
+    for (const auto& [id, name] : acknowledged)
+        if (stored.count(id) == 0 || stored.at(id) != name)
+            ++lost;
+    EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged writes";
+    again.terminate();
+    EXPECT_TRUE(again.waitForFinished(10000));
+}
+
+// Two servers on one PostgreSQL database, as behind a load balancer: started together on an empty
+// database they make and seed it once; a record written through one is read through the other at
+// once; accounts made on one log in on the other; compare-and-set updates through both lose
+// nothing.
+TEST_F(ServerProcessTest, TwoServersShareOnePostgresDatabase)
+{
+    TTestDatabase database(TStorage::PostgreSQL, {});
+    BRISAVENT_USE_DATABASE(database);
+    QProcess first, second;
+    for (QProcess* server : {&first, &second})
+        Start(*server, {QStringLiteral("--data"), v_Dir.filePath(server == &first ? QStringLiteral("a") : QStringLiteral("b")),
+                        QStringLiteral("--plain-http"), QStringLiteral("--seed"), QStringLiteral("--database"), database.Database()});
+    const QString urlA = BaseUrl(first), urlB = BaseUrl(second);
+    ASSERT_FALSE(urlA.isEmpty()) << first.readAllStandardError().toStdString();
+    ASSERT_FALSE(urlB.isEmpty()) << second.readAllStandardError().toStdString();
+    httplib::Client a(urlA.toStdString()), b(urlB.toStdString());
+
+    // Seeded once: the same catalogue through both, and two demo users, not four.
+    const auto productsA = a.Get("/api/v2/products/_table/Tbl_Product?fields=Fld_ID", kKeyHeader);
+    const auto productsB = b.Get("/api/v2/products/_table/Tbl_Product?fields=Fld_ID", kKeyHeader);
+    ASSERT_TRUE(productsA && productsB);
+    EXPECT_FALSE(Values(productsA->body, "Fld_ID").empty());
+    EXPECT_EQ(Values(productsA->body, "Fld_ID"), Values(productsB->body, "Fld_ID"));
+    const auto users = b.Get("/api/v2/products/_table/Tbl_User?fields=Fld_Email", kKeyHeader);
+    ASSERT_TRUE(users);
+    EXPECT_EQ(Values(users->body, "Fld_Email").size(), 2u) << users->body;
+
+    // Interleaved: each write through one server, read through the other at once.
+    for (int round = 0; round < 20; ++round) {
+        httplib::Client& writer = round % 2 ? a : b;
+        httplib::Client& reader = round % 2 ? b : a;
+        const std::string name = "round " + std::to_string(round);
+        const std::optional<std::string> id = PostClient(writer, name);
+        ASSERT_TRUE(id) << name;
+        EXPECT_EQ(ClientField(reader, *id, "Fld_Name"), name);
+        const auto put = reader.Put(ClientPath("filter=Fld_ID%3D" + *id).c_str(), kKeyHeader, ClientBody(name + " changed"), "application/xml");
+        ASSERT_TRUE(put);
+        EXPECT_EQ(put->status, 200);
+        EXPECT_EQ(ClientField(writer, *id, "Fld_Name"), name + " changed");
+        if (round % 5 == 4) {
+            const auto del = writer.Delete(ClientPath("filter=Fld_ID%3D" + *id).c_str(), kKeyHeader);
+            ASSERT_TRUE(del);
+            EXPECT_EQ(del->status, 200);
+            EXPECT_EQ(ClientField(reader, *id, "Fld_Name"), "");
+            const auto gone = reader.Put(ClientPath("filter=Fld_ID%3D" + *id).c_str(), kKeyHeader, ClientBody("late"), "application/xml");
+            ASSERT_TRUE(gone);
+            EXPECT_EQ(gone->status, 404);
+        }
+    }
+
+    // An account made through one server logs in through the other.
+    const auto made = a.Post("/customer/account/create/", "name=Team&email=team%40example.com&password=longenough&confirm=longenough",
+                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->status, 201);
+    const auto login = b.Post("/api/login", R"({"meta":{"email":"TEAM@example.com","password":"longenough"}})", "application/vnd.api+json");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200) << login->body;
+
+    // A counter in Fld_User_OBJ_REF, incremented through both servers at once: each writer
+    // reads it and sets it one higher only where it still holds what was read.
+    const std::optional<std::string> counter = PostClient(a, "counter", 0);
+    ASSERT_TRUE(counter);
+    constexpr int kIncrements = 30;
+    std::atomic<int> retried{0};
+    std::vector<std::thread> writers;
+    for (const QString& url : {urlA, urlB})
+        writers.emplace_back([&, url] {
+            httplib::Client client(url.toStdString());
+            for (int done = 0; done < kIncrements;) {
+                const std::string seen = ClientField(client, *counter, "Fld_User_OBJ_REF");
+                const std::string filter = "filter=%28Fld_ID%3D" + *counter + "%29%20AND%20%28Fld_User_OBJ_REF%3D" + seen + "%29";
+                const auto res = client.Put(ClientPath(filter).c_str(), kKeyHeader, ClientBody("counter", std::stoi(seen) + 1), "application/xml");
+                if (res && res->status == 200)
+                    ++done;
+                else if (res && res->status == 404)
+                    ++retried;
+                else {
+                    ADD_FAILURE() << "an update failed: " << (res ? res->body : "no answer");
+                    return;
+                }
+            }
+        });
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(ClientField(a, *counter, "Fld_User_OBJ_REF"), std::to_string(2 * kIncrements)) << retried.load() << " updates found it changed";
+
+    for (QProcess* server : {&first, &second}) {
+        server->terminate();
+        EXPECT_TRUE(server->waitForFinished(10000));
+        EXPECT_EQ(server->exitCode(), 0);
+    }
+}
+
+// A database the server cannot use is refused at start, saying why; a password on the command
+// line is never echoed, and the server says that others can read it there.
+TEST_F(ServerProcessTest, RefusesDatabasesItCannotUse)
+{
+    const QString data = v_Dir.filePath(QStringLiteral("data"));
+    QProcess other;
+    Start(other, {QStringLiteral("--data"), data, QStringLiteral("--plain-http"), QStringLiteral("--database"), QStringLiteral("mysql://db/x")});
+    ASSERT_TRUE(other.waitForFinished(10000));
+    EXPECT_EQ(other.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(other.readAllStandardError()).contains(ServerText(brisavent::kMsgDatabaseAddress)));
+
+    QProcess unreachable;
+    Start(unreachable, {QStringLiteral("--data"), data, QStringLiteral("--plain-http"), QStringLiteral("--database"),
+                        QStringLiteral("postgresql://ann:secret@127.0.0.1:1/x")});
+    ASSERT_TRUE(unreachable.waitForFinished(20000));
+    EXPECT_EQ(unreachable.exitCode(), 1);
+    EXPECT_TRUE(unreachable.readAllStandardOutput().isEmpty());
+    const QString error = QString::fromUtf8(unreachable.readAllStandardError());
+    EXPECT_TRUE(error.contains(ServerText(brisavent::kMsgPasswordOnCommandLine))) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"postgresql://ann:***@127.0.0.1:1/x")) << error.toStdString();
+    EXPECT_FALSE(error.contains(u"secret")) << error.toStdString();
 }

@@ -91,9 +91,13 @@ std::string RecordBody(const std::vector<std::pair<QString, QString>>& Fields)
 
 } // namespace
 
-class ServerTest : public ServerFixture {};
+class ServerTest : public StorageServerFixture {};
+INSTANTIATE_TEST_SUITE_P(Storages, ServerTest, ::testing::Values(TStorage::SQLite, TStorage::PostgreSQL), StorageName);
 
-TEST_F(ServerTest, ReadsTablesWithAndWithoutFilter)
+// What only the SQLite file has: its permissions and its integrity check.
+class ServerFileTest : public ServerFixture {};
+
+TEST_P(ServerTest, ReadsTablesWithAndWithoutFilter)
 {
     StartServer();
     const auto all = Get(QStringLiteral("Tbl_Product"));
@@ -135,7 +139,7 @@ TEST_F(ServerTest, ReadsTablesWithAndWithoutFilter)
     EXPECT_EQ(a.ErrorCode, 0);
 }
 
-TEST_F(ServerTest, InsertUpdateDeleteTraffic)
+TEST_P(ServerTest, InsertUpdateDeleteTraffic)
 {
     StartServer();
     const std::string body = RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("Smith & <Sons>")},
@@ -182,7 +186,7 @@ TEST_F(ServerTest, InsertUpdateDeleteTraffic)
     EXPECT_EQ(ParseAnswer(Get(QStringLiteral("Tbl_Product"))->body).Records.size(), 2u);
 }
 
-TEST_F(ServerTest, RequiresTheApiKey)
+TEST_P(ServerTest, RequiresTheApiKey)
 {
     StartServer();
     ASSERT_TRUE(QFile(v_Options.DataDir + QStringLiteral("/downloads/setup.bin")).open(QIODevice::WriteOnly));
@@ -199,7 +203,7 @@ TEST_F(ServerTest, RequiresTheApiKey)
     EXPECT_EQ(ParseAnswer(Get(QStringLiteral("Tbl_Product"))->body).Records.size(), 2u);
 }
 
-TEST_F(ServerTest, HostileFiltersAreAnsweredWithAnErrorAndNeverExecuted)
+TEST_P(ServerTest, HostileFiltersAreAnsweredWithAnErrorAndNeverExecuted)
 {
     StartServer();
     const QStringList hostile = {
@@ -212,6 +216,12 @@ TEST_F(ServerTest, HostileFiltersAreAnsweredWithAnErrorAndNeverExecuted)
         QStringLiteral("Fld_Secret=1"),
         QStringLiteral("rowid=10"),
         QString(5000, u'A'),
+        // Values that do not fit their field: a text with a NUL, a number field with a text,
+        // Upper() and LIKE on a number field.
+        QStringLiteral("Fld_Range='a") + QChar(0) + QStringLiteral("b'"),
+        QStringLiteral("Fld_ID='10 OR 1=1'"),
+        QStringLiteral("Upper(Fld_ID)=10"),
+        QStringLiteral("Fld_ID LIKE '1%'"),
     };
     for (const QString& f : hostile) {
         ExpectError(Get(QStringLiteral("Tbl_Product"), f), 400);
@@ -231,7 +241,43 @@ TEST_F(ServerTest, HostileFiltersAreAnsweredWithAnErrorAndNeverExecuted)
     EXPECT_EQ(a.Records[0].at(QStringLiteral("Fld_Range")), u"DQA");
 }
 
-TEST_F(ServerTest, MalformedBodiesGetAnErrorElement)
+// Filters that are odd but valid get the same records from every storage: LIKE folds A to Z only
+// and takes "_" and "\" as themselves, texts are ordered by their bytes whatever the database's
+// locale, a quoted number is a number.
+TEST_P(ServerTest, FiltersSelectAlikeOnEveryStorage)
+{
+    StartServer();
+    struct Case {
+        QString Filter;
+        QStringList Ids;
+    };
+    const QStringList both = {QStringLiteral("10"), QStringLiteral("11")};
+    const std::vector<Case> cases = {
+        {QStringLiteral("(Fld_Range LIKE 'dq%')"), {QStringLiteral("10")}},
+        {QStringLiteral("(Fld_Range LIKE 'DQ\\')"), {}},
+        {QStringLiteral("(Fld_Range LIKE '%\\%')"), {}},
+        {QStringLiteral("(Fld_Range LIKE 'R&D _special>')"), {}},
+        {QStringLiteral("(Fld_Range LIKE 'r&d %')"), {QStringLiteral("11")}},
+        {QStringLiteral("(Upper(Fld_Range)='R&D <SPECIAL>')"), {QStringLiteral("11")}},
+        {QStringLiteral("(Fld_Range<'a')"), both},
+        {QStringLiteral("(Fld_Range>'Z')"), {}},
+        {QStringLiteral("(Fld_Range='x'';--')"), {}},
+        {QStringLiteral("(Fld_ID='10')"), {QStringLiteral("10")}},
+        {QStringLiteral("(Fld_ID<10.5) AND (Fld_ID>=-1e3)"), {QStringLiteral("10")}},
+        {QStringLiteral("((Fld_ID>9) AND ((Fld_Range<>'')))"), both},
+    };
+    for (const Case& c : cases) {
+        const auto res = Get(QStringLiteral("Tbl_Product"), c.Filter);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << c.Filter.toStdString() << res->body;
+        QStringList ids;
+        for (auto& record : ParseAnswer(res->body).Records)
+            ids << record[QStringLiteral("Fld_ID")];
+        EXPECT_EQ(ids, c.Ids) << c.Filter.toStdString();
+    }
+}
+
+TEST_P(ServerTest, MalformedBodiesGetAnErrorElement)
 {
     v_Options.Http.Parse.MaxBodyBytes = 64 * 1024;
     StartServer();
@@ -272,7 +318,7 @@ TEST_F(ServerTest, MalformedBodiesGetAnErrorElement)
     EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Client"))->body).Records.empty());
 }
 
-TEST_F(ServerTest, DownloadServesFilesOfItsFolderOnly)
+TEST_P(ServerTest, DownloadServesFilesOfItsFolderOnly)
 {
     StartServer();
     QFile file(v_Options.DataDir + QStringLiteral("/downloads/Brisavent_PV6.7.exe"));
@@ -306,7 +352,7 @@ TEST_F(ServerTest, DownloadServesFilesOfItsFolderOnly)
     EXPECT_EQ(res->body.find("secret"), std::string::npos);
 }
 
-TEST_F(ServerTest, PortalLogin)
+TEST_P(ServerTest, PortalLogin)
 {
     StartServer();
     // An account whose password was stored as eight NULs (as an older server would take it).
@@ -352,7 +398,7 @@ TEST_F(ServerTest, PortalLogin)
               v_Client->Post("/api/login", ok, "application/vnd.api+json")->body);
 }
 
-TEST_F(ServerTest, AccountPagesCreateAccounts)
+TEST_P(ServerTest, AccountPagesCreateAccounts)
 {
     StartServer();
     auto res = v_Client->Get("/customer/account/create/");
@@ -401,6 +447,12 @@ TEST_F(ServerTest, AccountPagesCreateAccounts)
     }
     for (const char* stored : {"y@example.com", "ann@example.com"})
         EXPECT_EQ(v_Server->Store().FindAccount(QLatin1String(stored)).has_value(), std::string(stored) == "ann@example.com") << stored;
+    // Control characters in a name (a NUL among them, which no database keeps alike) are left out.
+    res = v_Client->Post("/customer/account/create/", "name=Bo%00b%07by&email=bob%40example.com&password=longenough&confirm=longenough",
+                         "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 201) << res->body;
+    EXPECT_EQ(v_Server->Store().FindAccount(QStringLiteral("bob@example.com")).value_or(TAccount{}).Name, u"Bobby");
     res = v_Client->Post("/api/login", R"({ "meta": { "email": "ann@example.com", "password" : "p&ss word"}})", "application/vnd.api+json");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -411,7 +463,7 @@ TEST_F(ServerTest, AccountPagesCreateAccounts)
 
 // The portal's pages look like the program and speak the language the program asks for ("lang"),
 // else the browser's; a refused form comes back in that language with what was typed, escaped.
-TEST_F(ServerTest, AccountPagesSpeakTheProgramsLanguage)
+TEST_P(ServerTest, AccountPagesSpeakTheProgramsLanguage)
 {
     StartServer();
     struct Case {
@@ -449,7 +501,7 @@ TEST_F(ServerTest, AccountPagesSpeakTheProgramsLanguage)
     EXPECT_NE(res->body.find("action=\"/customer/account/create/?lang=fr\""), std::string::npos);
 }
 
-TEST_F(ServerTest, LogsEveryRequest)
+TEST_P(ServerTest, LogsEveryRequest)
 {
     StartServer();
     Get(QStringLiteral("Tbl_Product"), QStringLiteral("(Upper(Fld_Range)='R&D')"));
@@ -469,7 +521,7 @@ TEST_F(ServerTest, LogsEveryRequest)
     EXPECT_FALSE(lines.join(u'\n').contains(v_Options.ApiKey));
 }
 
-TEST_F(ServerTest, TlsWithItsOwnCertificate)
+TEST_P(ServerTest, TlsWithItsOwnCertificate)
 {
     v_Options.PlainHttp = false;
     StartServer(false);
@@ -499,7 +551,7 @@ TEST_F(ServerTest, TlsWithItsOwnCertificate)
     EXPECT_THROW(refused.Open(), TServerError);
 }
 
-TEST_F(ServerTest, ReadsAreBounded)
+TEST_P(ServerTest, ReadsAreBounded)
 {
     v_Options.MaxAnswerBytes = 1024;
     StartServer();
@@ -520,16 +572,24 @@ TEST_F(ServerTest, ReadsAreBounded)
     EXPECT_EQ(ParseAnswer(small->body).Records.size(), 1u);
 }
 
-TEST_F(ServerTest, StorageFailuresAreLoggedNotShown)
+TEST_P(ServerTest, StorageFailuresAreLoggedNotShown)
 {
     v_Options.BusyTimeoutMs = 100;
     StartServer();
-    // Another process holds the database's write lock meanwhile.
-    TTableStore other(DefaultServerTables());
-    other.Open(v_Options.DataDir + QStringLiteral("/brisavent-server.sqlite"));
+    // Another process holds the tables meanwhile: SQLite's write lock, or PostgreSQL's locks on
+    // the tables the requests need.
+    const bool sqlite = GetParam() == TStorage::SQLite;
+    std::unique_ptr<TTableStore> other;
     std::promise<void> locked, release;
-    std::thread holder([&] { other.InTransaction([&] { locked.set_value(); release.get_future().wait(); }); });
-    locked.get_future().wait();
+    std::thread holder;
+    if (sqlite) {
+        other = v_Database->Open();
+        holder = std::thread([&] { other->InTransaction([&] { locked.set_value(); release.get_future().wait(); }); });
+        locked.get_future().wait();
+    } else {
+        ASSERT_EQ(v_Database->Exec(QStringLiteral("BEGIN; LOCK TABLE \"Tbl_Client\", portal_accounts IN ACCESS EXCLUSIVE MODE")), QString());
+    }
+    const std::string cause = sqlite ? "database is locked" : "lock timeout";
 
     const std::string generic = ServerText(kMsgStorageFailed).toStdString();
     const auto insert = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), KeyHeader(),
@@ -544,19 +604,28 @@ TEST_F(ServerTest, StorageFailuresAreLoggedNotShown)
     EXPECT_NE(account->body.find(generic), std::string::npos) << account->body;
     EXPECT_EQ(account->body.find("exists already"), std::string::npos);
     for (const httplib::Response* res : {&*insert, &*account})
-        EXPECT_EQ(res->body.find("locked"), std::string::npos) << res->body;
-    release.set_value();
-    holder.join();
+        EXPECT_EQ(res->body.find(cause), std::string::npos) << res->body;
+    if (sqlite) {
+        release.set_value();
+        holder.join();
+    } else {
+        EXPECT_EQ(v_Database->Exec(QStringLiteral("ROLLBACK")), QString());
+    }
+    // Once the lock is gone, the same requests succeed.
+    const auto again = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), KeyHeader(),
+                                      RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("x")}}), "application/xml");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 200) << again->body;
 
     // The log has the cause.
     v_Server->Stop();
     QFile log(v_Options.DataDir + QStringLiteral("/requests.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray lines = log.readAll();
-    EXPECT_EQ(lines.count("database is locked"), 2) << lines.constData();
+    EXPECT_EQ(lines.count(cause.c_str()), 2) << lines.constData();
 }
 
-TEST_F(ServerTest, KeepsItsDataPrivate)
+TEST_F(ServerFileTest, KeepsItsDataPrivate)
 {
     // The folder of an older server: open to all, its database and log readable by all.
     ASSERT_TRUE(QDir().mkpath(v_Options.DataDir));
@@ -584,7 +653,7 @@ TEST_F(ServerTest, KeepsItsDataPrivate)
         EXPECT_EQ(mode(v_Options.DataDir + u'/' + file), 0600u) << file.toStdString();
 }
 
-TEST_F(ServerTest, RefusesADamagedDatabase)
+TEST_F(ServerFileTest, RefusesADamagedDatabase)
 {
     StartServer();
     v_Client.reset();
@@ -607,7 +676,7 @@ TEST_F(ServerTest, RefusesADamagedDatabase)
     }
 }
 
-TEST_F(ServerTest, ThrottlesPasswordGuessing)
+TEST_P(ServerTest, ThrottlesPasswordGuessing)
 {
     v_Options.Login.FreeFailuresPerAddress = 3;
     v_Options.Login.FreeFailuresPerAccount = 3;
@@ -640,7 +709,7 @@ TEST_F(ServerTest, ThrottlesPasswordGuessing)
     EXPECT_EQ(login("127.0.0.2", "demo1234"), 200);
 }
 
-TEST_F(ServerTest, LogLinesAreEscapedBoundedAndRotated)
+TEST_P(ServerTest, LogLinesAreEscapedBoundedAndRotated)
 {
     v_Options.MaxLogBytes = 8192;
     StartServer();

@@ -1,9 +1,11 @@
 // Fuzz target for the server's filter parser: any text, parsed against the product table. A
-// filter is refused or becomes SQL made only of the table's own column names, operators and
-// placeholders (LIKE with its escape clause), with one bound value per placeholder.
+// filter is refused or becomes, in each database's SQL, a condition made only of the table's own
+// column names, operators and placeholders (LIKE with its escape clause, PostgreSQL's "C"
+// collation), with one bound value per placeholder.
 
 #include "FilterParser.h"
 #include "ServerSchema.h"
+#include "SqlDialect.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,20 +22,27 @@ const TServerTable& Products()
     return *FindByName(DefaultServerTables(), QStringLiteral("Tbl_Product"));
 }
 
-void Check(const QString& Text)
+void CheckSql(TSqlDialect Dialect, const TFilter& Filter)
 {
-    const TFilterResult r = ParseFilter(Text, Products());
-    if (!r.Ok) {
-        if (!r.Filter.Sql.isEmpty() || r.Error.isEmpty())
+    const TSqlText text = CompileFilter(Dialect, Products(), Filter);
+    QString sql = text.Sql;
+    const qsizetype params = qsizetype(text.Params.size());
+    if (Dialect == TSqlDialect::SQLite) {
+        sql.remove(QStringLiteral(" ESCAPE '\\'"));
+        if (sql.count(u'?') != params || sql.contains(u'$'))
             std::abort();
-        return;
+    } else {
+        sql.remove(QStringLiteral(" ESCAPE E'\\\\'"));
+        if (sql.count(u'$') != params || sql.contains(u'?'))
+            std::abort();
+        for (qsizetype i = params; i >= 1; --i) {
+            const QString mark = u'$' + QString::number(i);
+            if (!sql.contains(mark))
+                std::abort();
+            sql.remove(mark);
+        }
     }
-    if (r.Filter.Sql.count(u'?') != qsizetype(r.Filter.Params.size()))
-        std::abort();
-    // Outside the quoted column names only operators, parentheses, blanks and keywords remain,
-    // and the fixed escape clause of LIKE.
-    QString sql = r.Filter.Sql;
-    sql.remove(QStringLiteral(" ESCAPE '\\'"));
+    // Outside the quoted names only operators, parentheses, blanks and keywords remain.
     bool inName = false;
     for (QChar c : sql) {
         if (c == u'"') {
@@ -45,6 +54,18 @@ void Check(const QString& Text)
         if (inName ? !nameChar : !(word || QStringLiteral(" ()=<>?").contains(c)))
             std::abort();
     }
+}
+
+void Check(const QString& Text)
+{
+    const TFilterResult r = ParseFilter(Text, Products());
+    if (!r.Ok) {
+        if (!r.Filter.IsEmpty() || r.Error.isEmpty())
+            std::abort();
+        return;
+    }
+    CheckSql(TSqlDialect::SQLite, r.Filter);
+    CheckSql(TSqlDialect::PostgreSQL, r.Filter);
 }
 
 } // namespace
