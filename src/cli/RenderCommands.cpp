@@ -1,13 +1,15 @@
 // Pictures of a room as PNG files, drawn without a display: render --surface (the positioning
 // picture of one of the six surfaces), render --section (the simulation picture of a section, with
 // the jets simulated as the simulation screen simulates them) and render --3d (the 3D scene of the
-// positioning screen). The room is read exactly as `simulate` reads it.
+// positioning screen, or of the simulation screen with the jet bodies of the simulated section and
+// the one across it). The room is read exactly as `simulate` reads it.
 
 #include "Commands.h"
 
 #include "ClRoom.h"
 #include "ClSimSetting.h"
 #include "Projection3D.h"
+#include "Projection3DSim.h"
 #include "SettingsManager.h"
 #include "SoftwareRenderer.h"
 #include "MsgManager.h"
@@ -33,8 +35,9 @@ namespace brisavent::cli {
 namespace {
 
 const QString kRenderUsage = QStringLiteral(
-    "render (--surface 0..5 | --section 1|3 | --3d positioning) [FILE.json | --project FILE --room NAME] --png FILE "
-    "[--size WxH] [--season summer|winter] [--profile velocity|temperature] [--no-legend] [--rotate X,Y,Z]");
+    "render (--surface 0..5 | --section 1|3 | --3d positioning|simulation [--section 1|3]) [FILE.json | --project FILE "
+    "--room NAME] --png FILE [--size WxH] [--season summer|winter] [--profile velocity|temperature] [--no-legend] "
+    "[--rotate X,Y,Z]");
 
 // The report's picture sizes: 2D pictures and 3D scenes.
 constexpr int kDefaultWidth = 800;
@@ -46,7 +49,7 @@ constexpr int kMaxSide = 8000;
 struct TRenderArgs {
     int Surface = -1;
     int Section = -1;
-    QString Scene3D;          // "positioning"
+    QString Scene3D;          // "positioning" or "simulation"
     QString Input;            // a JSON document, or
     QString Project;          // a project file and
     QString RoomName;         // the room's name in it
@@ -92,7 +95,7 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
                 return false;
         } else if (a == u"--3d" && hasValue) {
             R.Scene3D = Args[++i];
-            if (R.Scene3D != u"positioning")
+            if (R.Scene3D != u"positioning" && R.Scene3D != u"simulation")
                 return false;
         } else if (a == u"--project" && hasValue) {
             R.Project = Args[++i];
@@ -126,8 +129,10 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
         }
     }
     // One kind of picture, one source of the room, and somewhere to write it.
-    const int kinds = (R.Surface >= 0) + (R.Section >= 0) + !R.Scene3D.isEmpty();
-    if (kinds != 1 || R.Png.isEmpty() || R.Input.isEmpty() == R.Project.isEmpty() || R.Project.isEmpty() != R.RoomName.isEmpty())
+    // The simulation scene takes the section to simulate; the positioning scene takes none.
+    const bool simScene = R.Scene3D == u"simulation";
+    const int kinds = (R.Surface >= 0) + (R.Section >= 0 && !simScene) + !R.Scene3D.isEmpty();
+    if (kinds != 1 || (R.Section >= 0 && !R.Scene3D.isEmpty() && !simScene) || R.Png.isEmpty() || R.Input.isEmpty() == R.Project.isEmpty() || R.Project.isEmpty() != R.RoomName.isEmpty())
         return false;
     if (R.Width == 0) {
         R.Width = R.Scene3D.isEmpty() ? kDefaultWidth : kDefault3DWidth;
@@ -184,24 +189,38 @@ struct TSection {
     ~TSection() { TSimProjectionView::ClearSimData(Data); }
 };
 
-// Runs the simulation the screen runs and takes its results. 0, or the exit code after a message.
-int PrepareSection(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R, TSection& Out)
+// Runs the simulation the screen runs for section Section (0: the one the screen shows first).
+// 0, or the exit code after a message.
+int RunAsScreen(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R, int Section,
+                std::shared_ptr<TRoomSimulation>& Out)
 {
     if (const int notReady = TRoomSimulation::CheckReady(Room))
         return Fail(TBaseMsg::GetUnicodeString(notReady), 1);
     const std::vector<int> views = TRoomSimulation::SimViews(Room);
-    if (std::find(views.begin(), views.end(), R.Section) == views.end())
+    if (Section <= 0)
+        Section = TRoomSimulation::FirstSimView(Room);
+    if (std::find(views.begin(), views.end(), Section) == views.end())
         return Fail(QStringLiteral("this layout is simulated in section %1 only").arg(views.front()), 2);
-    Out.Setting = Room.FindSimSetting(R.Section, R.Summer, R.Speed);
-    if (!Out.Setting)
+    Cls_SimSetting* setting = Room.FindSimSetting(Section, R.Summer, R.Speed);
+    if (!setting)
         return Fail(TBaseMsg::GetUnicodeString(108), 1);
     QString message;
-    if (!ApplySimSetting(Room, *Out.Setting, SimInput, message))
+    if (!ApplySimSetting(Room, *setting, SimInput, message))
         return Fail(message, 2);
-    TRoomSimulation::PrepareSetting(Room, *Out.Setting);
-    auto simulation = std::make_shared<TRoomSimulation>();
-    if (const int notRun = simulation->Run(Room, R.Section, R.Summer, R.Speed))
+    TRoomSimulation::PrepareSetting(Room, *setting);
+    Out = std::make_shared<TRoomSimulation>();
+    if (const int notRun = Out->Run(Room, Section, R.Summer, R.Speed))
         return Fail(TBaseMsg::GetUnicodeString(notRun), 1);
+    return 0;
+}
+
+// Runs the simulation the screen runs and takes its results. 0, or the exit code after a message.
+int PrepareSection(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R, TSection& Out)
+{
+    std::shared_ptr<TRoomSimulation> simulation;
+    if (const int failed = RunAsScreen(Room, SimInput, R, R.Section, simulation))
+        return failed;
+    Out.Setting = simulation->Shown().Setting;
     Out.Projection = simulation->Shown().Projection;
     Out.Names = simulation->Shown().Names;
     Out.Human = &simulation->Human();
@@ -261,6 +280,36 @@ int RenderScene(Cls_Room& Room, const TRenderArgs& R)
     return 0;
 }
 
+// The simulation screen's 3D scene after the simulation the screen runs, and a summary.
+int RenderSimScene(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R)
+{
+    std::shared_ptr<TRoomSimulation> simulation;
+    if (const int failed = RunAsScreen(Room, SimInput, R, R.Section, simulation))
+        return failed;
+    TScene3D canvas;
+    T3DSimProjection projection(canvas);
+    projection.DrawSimulation(Room, *simulation);
+    if (R.HasAngles)
+        projection.SetAllRotations(R.Angles[0], R.Angles[1], R.Angles[2]);
+    const QImage image = TSoftwareRenderer::Render(canvas, QSize(R.Width, R.Height));
+    if (const int failed = SavePng(image, R.Png))
+        return failed;
+    int bodies = 0, strips = 0;
+    for (const TSceneMesh* mesh : projection.GetJetMeshes())
+        ++(mesh->Name == T3DSimProjection::WallJetName() ? strips : bodies);
+    const QJsonObject out{{QStringLiteral("scene"), R.Scene3D},
+                          {QStringLiteral("png"), R.Png},
+                          {QStringLiteral("width"), R.Width},
+                          {QStringLiteral("height"), R.Height},
+                          {QStringLiteral("section"), simulation->Shown().SimView},
+                          {QStringLiteral("otherSection"), simulation->Other() ? simulation->Other()->SimView : 0},
+                          {QStringLiteral("jetBodies"), bodies},
+                          {QStringLiteral("wallJetStrips"), strips},
+                          {QStringLiteral("cameraZ"), projection.GetCameraZ()}};
+    Print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)));
+    return 0;
+}
+
 int Render(const QStringList& Args)
 {
     TRenderArgs r;
@@ -285,6 +334,8 @@ int Render(const QStringList& Args)
             return Fail(message, read == TInputResult::BadInput ? 2 : 1);
         if (r.Surface >= 0)
             return RenderSurface(*input.Room, r);
+        if (r.Scene3D == u"simulation")
+            return RenderSimScene(*input.Room, input.SimSetting, r);
         if (!r.Scene3D.isEmpty())
             return RenderScene(*input.Room, r);
         TSection section;

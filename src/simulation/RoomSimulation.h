@@ -75,6 +75,8 @@ public:
     int Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSpeed);
 
     const TSectionSimulation& Shown() const { return *v_Shown; }
+    // The same, or null before a run and after a refused one.
+    const TSectionSimulation* ShownSection() const { return v_Shown.get(); }
     // The other section; null with one section only.
     const TSectionSimulation* Other() const { return v_Other.get(); }
     bool ForSummer() const { return v_ForSummer; }

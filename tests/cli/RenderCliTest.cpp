@@ -1,4 +1,4 @@
-// render --3d positioning: a room from JSON drawn headless into a PNG file. Input that cannot be
+// render --3d positioning|simulation: a room from JSON drawn headless into a PNG file. Input that cannot be
 // read or names what is not there is bad input (exit 2), as for simulate.
 
 #include "ProcessRun.h"
@@ -96,6 +96,34 @@ TEST_F(RenderCliTest, SizeAndTurnAreThoseAsked)
     EXPECT_NE(stored, turned);
 }
 
+// The simulation scene of the sample office: its swirl diffusers' shells in the colours of the
+// velocity contours, in the section asked or the one the screen shows first.
+TEST_F(RenderCliTest, TheSimulationSceneHasTheJetBodies)
+{
+    const brisavent::test::TProcessRun r = Run({u"--3d"_qs, u"simulation"_qs, kRooms + u"swirl-office.json"_qs,
+                                                u"--png"_qs, Path(u"sim.png"_qs)});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const std::vector<QJsonObject> lines = r.JsonLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const QJsonObject out = lines.front();
+    EXPECT_EQ(out.value(u"scene"_qs).toString(), u"simulation"_qs);
+    EXPECT_GT(out.value(u"jetBodies"_qs).toInt(), 0);
+    const int section = out.value(u"section"_qs).toInt();
+    EXPECT_TRUE(section == 1 || section == 3);
+    const QImage image(Path(u"sim.png"_qs));
+    ASSERT_EQ(image.size(), QSize(700, 350));
+    EXPECT_GT(Count(image, [](QRgb c) { return (c | 0xFF000000) == 0xFFC0C0C0; }), 300) << "the room's edges";
+
+    const int other = section == 3 ? 1 : 3;
+    const brisavent::test::TProcessRun asked =
+        Run({u"--3d"_qs, u"simulation"_qs, kRooms + u"swirl-office.json"_qs, u"--png"_qs, Path(u"other.png"_qs),
+             u"--section"_qs, QString::number(other), u"--season"_qs, u"winter"_qs, u"--size"_qs, u"400x300"_qs});
+    ASSERT_EQ(asked.Code, 0) << asked.Err.toStdString();
+    ASSERT_EQ(asked.JsonLines().size(), 1u);
+    EXPECT_EQ(asked.JsonLines().front().value(u"section"_qs).toInt(), other);
+    EXPECT_EQ(QImage(Path(u"other.png"_qs)).size(), QSize(400, 300));
+}
+
 TEST_F(RenderCliTest, AProductMayBeGivenWhole)
 {
     const QString room = WriteRoom(u"given.json"_qs, R"({
@@ -134,6 +162,9 @@ TEST_F(RenderCliTest, BadInputIsRefusedWithoutAPicture)
         {"bad turn", {}, {u"--3d"_qs, u"positioning"_qs, sample, u"--png"_qs, png, u"--rotate"_qs, u"1,2"_qs}, 2},
         {"no picture file", {}, {u"--3d"_qs, u"positioning"_qs, sample}, 2},
         {"unknown scene", {}, {u"--3d"_qs, u"kitchen"_qs, sample, u"--png"_qs, png}, 2},
+        {"positioning has no section", {}, {u"--3d"_qs, u"positioning"_qs, sample, u"--png"_qs, png, u"--section"_qs, u"3"_qs}, 2},
+        {"no such section", {}, {u"--3d"_qs, u"simulation"_qs, sample, u"--png"_qs, png, u"--section"_qs, u"2"_qs}, 2},
+        {"unknown season", {}, {u"--3d"_qs, u"simulation"_qs, sample, u"--png"_qs, png, u"--season"_qs, u"spring"_qs}, 2},
         {"unwritable picture", {}, {u"--3d"_qs, u"positioning"_qs, sample, u"--png"_qs, Path(u"no/such/dir.png"_qs)}, 1},
     };
     for (const Case& c : cases) {
