@@ -70,7 +70,7 @@ struct TClip {
 bool FlatTubeS2First(const TJetOutline& O)
 {
     // The side whose second point lies lower comes first (side 1 on a tie).
-    return (*O.S2)[1].Y < (*O.S1)[1].Y;
+    return O.Side2(1).Y < O.Side1(1).Y;
 }
 
 // Fills Mesh's indices of a tube of e rings of Per vertices each (closed round the ring), with a
@@ -120,24 +120,22 @@ bool BuildTube(TSceneMesh& Mesh, const TJetOutline& O, bool S2First, bool Closed
     Mesh.Vertices.clear();
     Mesh.Indices.clear();
     const int e = O.Stations;
-    if (e < 2 || !O.S1 || !O.S2 || !O.CenterLine || int(O.Bands.size()) < e)
+    if (e < 2 || !O.S1 || !O.S2 || !O.CenterLine || int(O.Bands.size()) < e || int(O.Points.size()) < e)
         return false;
-    const std::vector<TZonePoint>& first = S2First ? *O.S2 : *O.S1;
-    const std::vector<TZonePoint>& other = S2First ? *O.S1 : *O.S2;
     const std::size_t vertices = std::size_t(4 * e + 1);
     const std::size_t indices = std::size_t(24 * e - 12) + (ClosedStart ? 6 : 0);
     Mesh.Vertices.reserve(vertices);
     Mesh.Indices.reserve(indices);
     for (int i = 0; i < e; ++i) {
-        const TZonePoint& a = first[std::size_t(i)];
-        const TZonePoint& b = other[std::size_t(i)];
+        const TZonePoint& a = S2First ? O.Side2(i) : O.Side1(i);
+        const TZonePoint& b = S2First ? O.Side1(i) : O.Side2(i);
         const auto w = float(std::max(0.0, HalfWidth(i, a, b)));
         const QVector2D tex(0, O.Bands[std::size_t(i)]);
         for (const QVector3D& p : {QVector3D(float(a.X), float(a.Y), -w), QVector3D(float(a.X), float(a.Y), w),
                                    QVector3D(float(b.X), float(b.Y), w), QVector3D(float(b.X), float(b.Y), -w)})
             Mesh.Vertices.push_back({p, {}, tex});
     }
-    const TZonePoint& tip = (*O.CenterLine)[std::size_t(e - 1)];
+    const TZonePoint& tip = O.Centre(e - 1);
     Mesh.Vertices.push_back({QVector3D(float(tip.X), float(tip.Y), 0), {}, QVector2D(0, O.Bands[std::size_t(e - 1)])});
     TubeIndices(Mesh.Indices, e, 4, false);
     if (ClosedStart)
@@ -166,7 +164,7 @@ bool BuildRevolved(TSceneMesh& Mesh, const TJetOutline& O, bool S2First, double 
     Mesh.Indices.clear();
     const int e = O.Stations;
     const int n = How.Points;
-    if (e < 2 || n < 2 || !O.S1 || !O.S2 || int(O.Bands.size()) < e)
+    if (e < 2 || n < 2 || !O.S1 || !O.S2 || int(O.Bands.size()) < e || int(O.Points.size()) < e)
         return false;
     const auto per = std::uint32_t(n);
     const std::uint32_t segments = How.Wrap ? per : per - 1;
@@ -179,9 +177,9 @@ bool BuildRevolved(TSceneMesh& Mesh, const TJetOutline& O, bool S2First, double 
     Mesh.Vertices.reserve(vertices);
     Mesh.Indices.reserve(indices);
     for (int shell = 0; shell < 2; ++shell) {
-        const std::vector<TZonePoint>& side = (shell == 0) != S2First ? *O.S1 : *O.S2;
+        const bool side1 = (shell == 0) != S2First;
         for (int i = 0; i < e; ++i) {
-            const TZonePoint& p = side[std::size_t(i)];
+            const TZonePoint& p = side1 ? O.Side1(i) : O.Side2(i);
             const double r = std::max(0.0, std::fabs(p.X - AxisX) - How.RadiusCut);
             const QVector2D tex(0, O.Bands[std::size_t(i)]);
             for (int j = 0; j < n; ++j) {
@@ -226,19 +224,18 @@ bool BuildCylindricalTube(TSceneMesh& Mesh, const TJetOutline& O, int InstallVie
     Mesh.Vertices.clear();
     Mesh.Indices.clear();
     const int e = O.Stations;
-    if (e < 2 || !O.S1 || !O.S2 || !O.CenterLine || int(O.Bands.size()) < e)
+    if (e < 2 || !O.S1 || !O.S2 || !O.CenterLine || int(O.Bands.size()) < e || int(O.Points.size()) < e)
         return false;
     const bool onWall = InstallView >= 1 && InstallView <= 4;
     const bool reattached = Zone.VReattached != 0;
     const bool s1First = onWall || (InstallView == 5 && Zone.VReattached == 1);
-    const std::vector<TZonePoint>& first = s1First ? *O.S1 : *O.S2;
     const std::size_t vertices = std::size_t(kRevolution * e + 1);
     const std::size_t indices = std::size_t(216 * e - 108);
     Mesh.Vertices.reserve(vertices);
     Mesh.Indices.reserve(indices);
     for (int i = 0; i < e; ++i) {
-        const TZonePoint& c = (*O.CenterLine)[std::size_t(i)];
-        TZonePoint a = first[std::size_t(i)];
+        const TZonePoint& c = O.Centre(i);
+        TZonePoint a = s1First ? O.Side1(i) : O.Side2(i);
         const double r = Distance(c, a);
         if (onWall || reattached)
             a = {2 * c.X - a.X, 2 * c.Y - a.Y};
@@ -253,7 +250,7 @@ bool BuildCylindricalTube(TSceneMesh& Mesh, const TJetOutline& O, int InstallVie
             Mesh.Vertices.push_back({QVector3D(float(x), float(y), float(r * std::sin(theta))), {}, tex});
         }
     }
-    const TZonePoint& tip = (*O.CenterLine)[std::size_t(e - 1)];
+    const TZonePoint& tip = O.Centre(e - 1);
     Mesh.Vertices.push_back({QVector3D(float(tip.X), float(tip.Y), 0), {}, QVector2D(0, O.Bands[std::size_t(e - 1)])});
     TubeIndices(Mesh.Indices, e, kRevolution, true);
     return Finish(Mesh, vertices, indices);
@@ -294,21 +291,27 @@ bool GetJetOutline(const TJetZoneShape& Zone, TJetOutline& Out)
         }
     if (n == 0 || !Zone.CenterLine || size(n - 1, 0) < 2 || size(n - 1, 1) < 2)
         return false;
-    const int e = std::min({size(n - 1, 0), size(n - 1, 1), int(Zone.CenterLine->size())});
-    if (e < 2)
+    // Every point list is read only as far as the shortest of them reaches.
+    const int points = std::min({size(n - 1, 0), size(n - 1, 1), int(Zone.CenterLine->size())});
+    if (points < 2)
         return false;
+    const int e = std::min(points, TJetOutline::MaxStations);
     Out.Contour = n;
     Out.S1 = Zone.Sides[std::size_t(n - 1)][0];
     Out.S2 = Zone.Sides[std::size_t(n - 1)][1];
     Out.CenterLine = Zone.CenterLine;
     Out.Stations = e;
+    Out.Points.resize(std::size_t(e));
     Out.Bands.assign(std::size_t(e), 0.0f);
-    for (int i = 0; i < e; ++i)
+    for (int j = 0; j < e; ++j) {
+        const int i = e == points ? j : int(std::lround(double(j) * (points - 1) / (e - 1)));
+        Out.Points[std::size_t(j)] = i;
         for (int k = 1; k <= n; ++k)
             if (std::max(size(k - 1, 0), size(k - 1, 1)) - 1 >= i) {
-                Out.Bands[std::size_t(i)] = BandOf(k);
+                Out.Bands[std::size_t(j)] = BandOf(k);
                 break;
             }
+    }
     return true;
 }
 
@@ -324,9 +327,8 @@ bool BuildWallJetStrip(TSceneMesh& Mesh, const TJetOutline& Outline, bool S2Firs
     if (!Outline.CenterLine || Outline.CenterLine->empty())
         return false;
     const TZonePoint start = Outline.CenterLine->front();
-    const std::vector<TZonePoint>& centre = *Outline.CenterLine;
     return BuildTube(Mesh, Outline, S2First, true, [&](int I, const TZonePoint&, const TZonePoint&) {
-        return Distance(centre[std::size_t(I)], start) * std::sin(kStripHalfAngle) + StartWidth / 2;
+        return Distance(Outline.Centre(I), start) * std::sin(kStripHalfAngle) + StartWidth / 2;
     });
 }
 
@@ -879,7 +881,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
             const TJetZoneShape bestShape = TJetZoneShape::Of(*best);
             TJetOutline bestOutline;
             GetJetOutline(bestShape, bestOutline);
-            const bool s2 = bestShape.Origin.X > (*bestOutline.S1)[1].X;
+            const bool s2 = bestShape.Origin.X > bestOutline.Side1(1).X;
             TSceneMesh shell;
             if (!BuildRevolved(shell, bestOutline, s2, bestShape.Origin.X, TRevolve()))
                 break;

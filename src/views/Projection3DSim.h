@@ -68,13 +68,23 @@ struct TJetZoneShape {
 
 // The outline of a drawable zone: its outermost used contour (searched from 4 down to 1, the
 // first with a positive velocity), which needs at least two points on each side.
+//
+// Stations: a trace has a point every 0.02 m, so a long jet has hundreds; a body takes at most
+// MaxStations of them, evenly spread from the first to the last, which keeps a hall's bodies
+// quick to build and to draw and shows no corner at that spacing.
 struct TJetOutline {
+    static constexpr int MaxStations = 48;
     int Contour = 0;  // 1..4
     const std::vector<TZonePoint>* S1 = nullptr;
     const std::vector<TZonePoint>* S2 = nullptr;
     const std::vector<TZonePoint>* CenterLine = nullptr;
-    int Stations = 0;           // the least of both sides and the centre line
+    int Stations = 0;           // the stations the body has
+    std::vector<int> Points;    // per station: the index of its points in S1, S2 and CenterLine
     std::vector<float> Bands;   // per station: the texture coordinate v of its colour band
+    // The points of station I (0 .. Stations - 1).
+    const TZonePoint& Side1(int I) const { return (*S1)[std::size_t(Points[std::size_t(I)])]; }
+    const TZonePoint& Side2(int I) const { return (*S2)[std::size_t(Points[std::size_t(I)])]; }
+    const TZonePoint& Centre(int I) const { return (*CenterLine)[std::size_t(Points[std::size_t(I)])]; }
 };
 // False (and Out empty) when the zone is not drawable.
 bool GetJetOutline(const TJetZoneShape& Zone, TJetOutline& Out);

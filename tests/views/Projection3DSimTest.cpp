@@ -85,6 +85,24 @@ TEST(JetBodies, ARectangularTubeHasFourVerticesPerStationAndAnOpenStart)
     EXPECT_FLOAT_EQ(tube.Width, float(s1[std::size_t(e - 1)].X - s1[0].X));
 }
 
+TEST(JetBodies, ALongJetKeepsItsEndsAndBandsWithFewerStations)
+{
+    // 300 points a side (6 m of trace), contour 1 reaching the first 100 of them.
+    THandZone zone({{{100, 90}, {300, 310}, {0, 0}, {0, 0}}}, 305, {0.5, 0.3, 0, 0});
+    TJetOutline outline;
+    ASSERT_TRUE(GetJetOutline(zone.Shape, outline));
+    const int e = outline.Stations;
+    EXPECT_EQ(e, TJetOutline::MaxStations);
+    EXPECT_EQ(outline.Points.front(), 0);
+    EXPECT_EQ(outline.Points.back(), 299) << "the last point both sides and the centre line have";
+    for (int i = 0; i < e; ++i)
+        EXPECT_FLOAT_EQ(outline.Bands[std::size_t(i)], outline.Points[std::size_t(i)] <= 99 ? 0.0f : 0.25f) << i;
+    TSceneMesh tube;
+    ASSERT_TRUE(BuildRectangularTube(tube, outline, false, 0));
+    EXPECT_EQ(int(tube.Vertices.size()), 4 * e + 1);
+    EXPECT_FLOAT_EQ(tube.Vertices.back().Position.x(), float(zone.Centre[299].X)) << "the tip at the jet's end";
+}
+
 TEST(JetBodies, ZonesWithoutTwoPointsOnEachSideOfTheirOutlineGetNoBody)
 {
     struct Case {
