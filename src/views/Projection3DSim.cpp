@@ -379,13 +379,33 @@ namespace {
 
 // Clamps a placed body into the room ranges, then sizes and places it: (CX, CZ) the room X and Z
 // of its bounding box's centre before the clamp.
-void ClipAndPlace(TSceneMesh& Mesh, double CX, double CZ, double Turn, const TClip& Clip, double W, double H,
-                  double D)
+// Every body also stays a few millimetres inside the room: a face lying on a wall, the floor or
+// the ceiling would flicker against the room's edges. Strips keep closer to the surfaces than the
+// bodies, so that a body clamped onto a wall and the strip running down it never share a plane;
+// and so do the strips of the first section against those of the second, which meet in corners.
+constexpr double kBodyInset = 0.004;
+constexpr double kStripInset[2] = {0.002, 0.003};
+
+TSpan WithinRoom(const TSpan& Span, double Size, double Inset)
+{
+    const double lo = std::min(Inset, Size / 2), hi = std::max(Size - Inset, Size / 2);
+    if (!Span.Set)
+        return TSpan::Of(lo, hi);
+    return TSpan::Of(std::clamp(Span.Lo, lo, hi), std::clamp(Span.Hi, lo, hi));
+}
+
+void ClipAndPlace(TSceneMesh& Mesh, double CX, double CZ, double Turn, const TClip& Asked, double W, double H,
+                  double D, double Inset = kBodyInset)
 {
     QVector3D lo, hi;
     if (!Mesh.GetBounds(lo, hi))
         return;
-    if (Clip.X.Set || Clip.Z.Set) {
+    const TClip Clip{WithinRoom(Asked.X, W, Inset), WithinRoom(Asked.Z, D, Inset)};
+    const auto yLo = float(std::min(Inset, H / 2)), yHi = float(std::max(H - Inset, H / 2));
+    for (TSceneVertex& v : Mesh.Vertices)
+        v.Position.setY(std::clamp(v.Position.y(), yLo, yHi));
+    Mesh.GetBounds(lo, hi);
+    {
         const QVector3D lc = (lo + hi) / 2;
         for (TSceneVertex& v : Mesh.Vertices) {
             double dx = 0, dz = 0;
@@ -993,7 +1013,7 @@ void T3DSimProjection::AddStrips(TCall& Call, const TZone& Zone, double StartWid
                 double cx = 0, cz = 0, turn = 0;
                 TClip clip;
                 Call.TubeAt(*Devices[d], *mesh, cx, cz, turn, clip);
-                ClipAndPlace(*mesh, cx, cz, turn, clip, Call.W, Call.H, Call.D);
+                ClipAndPlace(*mesh, cx, cz, turn, clip, Call.W, Call.H, Call.D, kStripInset[Call.SimView == 3 ? 0 : 1]);
                 mesh->Name = WallJetName();
                 AddBody(std::move(mesh));
             }

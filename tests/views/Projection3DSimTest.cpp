@@ -249,7 +249,7 @@ TEST_P(SimulationScenes, EveryBodyIsSoundAndInsideTheRoom)
     p.SetAllRotations(0, 0, 0);
     const std::size_t bodies = p.GetJetMeshes().size();
     EXPECT_GT(bodies, 0u) << c.Name;
-    const float tolerance = 0.02f;
+    const float tolerance = 0.005f;
     for (const TSceneMesh* mesh : p.GetJetMeshes()) {
         ASSERT_TRUE(mesh->IsConsistent()) << c.Name;
         EXPECT_EQ(mesh->GetParent(), p.GetRoomBox());
