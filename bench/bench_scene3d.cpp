@@ -3,11 +3,9 @@
 // with a grid of 144.
 
 #include "BenchRooms.h"
-#include "MsgManager.h"
 #include "Projection3D.h"
+#include "SceneBenchMain.h"
 #include "SoftwareRenderer.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -58,13 +56,5 @@ BENCHMARK(BM_RenderPicture)->Args({2, 700})->Args({2, 1400})->Args({12, 700})->A
 
 int main(int argc, char** argv)
 {
-    // Text layers need a GUI application; the offscreen platform needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunSceneBenchmarks(argc, argv);
 }

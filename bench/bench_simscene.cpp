@@ -3,12 +3,10 @@
 // every body of both sections, as the simulation screen does after each run), and drawing the
 // scene off screen at the report's size (700 x 350) and twice that.
 
-#include "MsgManager.h"
 #include "Projection3DSim.h"
 #include "SimulationRooms.h"
+#include "SceneBenchMain.h"
 #include "SoftwareRenderer.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -68,13 +66,5 @@ BENCHMARK(BM_RenderSimulationScene)->Arg(700)->Arg(1400)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    // Text layers need a GUI application; the offscreen platform needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunSceneBenchmarks(argc, argv);
 }

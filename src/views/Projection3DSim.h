@@ -27,8 +27,8 @@
 // section's own abscissa, so they stand exactly where the section shows them; revolved shells
 // (swirl, circular and hospital diffusers, high-throw nozzles, inlets, displacement units) are
 // made around the device's vertical axis and placed at the device. Every body is copied to the
-// other devices of its row or column and clipped to the room and, where the products ask for it,
-// to the device's share of the row.
+// other devices of its row or column and clamped, in room coordinates, to the device's share of
+// the row where the products ask for it, and always a few millimetres inside the room.
 //
 // What is never trusted: a zone's point lists may be of any length. The stations of a body are the
 // least of both contour sides and the centre line; a zone whose outermost used contour has fewer

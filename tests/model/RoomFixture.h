@@ -16,6 +16,7 @@
 #include "ClSimProject.h"
 #include "ClSimSetting.h"
 #include "ClWall.h"
+#include "RoomLayout.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -53,6 +54,37 @@ inline void Build(Cls_Room& Room, int GrillKind)
     Room.FindRowsAndCols(s, rows, cols);
     if (!Room.CheckWalls(GrillKind, s, rows, cols))
         Room.AddWalls(GrillKind, s, rows, cols);
+}
+
+// The sizes of the catalogue's range whose name starts with Range.
+inline std::vector<const Cls_Product*> RangeSizes(const char* Range, int Kind = GK_Supply)
+{
+    std::vector<const Cls_Product*> sizes;
+    for (const Cls_Product* p : TProductCatalogue::GetGrillList(Kind))
+        if (p->GetRange().startsWith(QLatin1String(Range)))
+            sizes.push_back(p);
+    return sizes;
+}
+
+// The range sized for Quantity units, on Mounting (0: the first one offered) in Rows rows (duct
+// mountings: that many ducts), its devices placed.
+inline bool LayRange(Cls_Room& Room, const char* Range, int Quantity = 1, int Mounting = 0, int Rows = 1,
+                     int Kind = GK_Supply)
+{
+    if (!ChooseFirstSize(Room, Kind, RangeSizes(Range, Kind), Quantity))
+        return false;
+    Cls_SelSetting& s = *Room.FindSelSetting(Kind);
+    if (Mounting)
+        s.SetMounting(Mounting);
+    if (IsDuctMounting(s.GetMounting())) {
+        s.SetRows(0);
+        s.SetDuctRowsOrCols(Rows);
+    } else {
+        s.SetRows(Rows);
+    }
+    s.Update();
+    ApplyLayout(Room, Kind);
+    return true;
 }
 
 // A project with one building and storey, and a small catalogue of products.

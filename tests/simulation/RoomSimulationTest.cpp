@@ -103,32 +103,13 @@ protected:
 
     static std::vector<const Cls_Product*> Sizes(const char* Range, int Kind = GK_Supply)
     {
-        std::vector<const Cls_Product*> sizes;
-        for (const Cls_Product* p : TProductCatalogue::GetGrillList(Kind))
-            if (p->GetRange().startsWith(QLatin1String(Range)))
-                sizes.push_back(p);
-        return sizes;
+        return test::RangeSizes(Range, Kind);
     }
 
-    // The range sized for Quantity units, on Mounting (0: the first one offered) in Rows rows,
-    // its devices placed.
     static bool Lay(Cls_Room& Room, const char* Range, int Quantity = 1, int Mounting = 0, int Rows = 1,
                     int Kind = GK_Supply)
     {
-        if (!ChooseFirstSize(Room, Kind, Sizes(Range, Kind), Quantity))
-            return false;
-        Cls_SelSetting& s = *Room.FindSelSetting(Kind);
-        if (Mounting)
-            s.SetMounting(Mounting);
-        if (IsDuctMounting(s.GetMounting())) {
-            s.SetRows(0);
-            s.SetDuctRowsOrCols(Rows);
-        } else {
-            s.SetRows(Rows);
-        }
-        s.Update();
-        ApplyLayout(Room, Kind);
-        return true;
+        return test::LayRange(Room, Range, Quantity, Mounting, Rows, Kind);
     }
 
     static void SetTemps(Cls_Room& Room, double SummerRoom, double SummerJet, double WinterRoom, double WinterJet)

@@ -7,7 +7,6 @@
 #include "model/SampleCatalogue.h"
 
 #include "Projection3DSim.h"
-#include "RoomLayout.h"
 #include "RoomSimulation.h"
 #include "SoftwareRenderer.h"
 
@@ -165,25 +164,13 @@ protected:
         defs.RoomSummerTemp = 26;
         defs.JetSummerTemp = 16;
         Cls_Room* room = Cls_Room::SaveRoom(*v_Floor, nullptr, QStringLiteral("Room"), defs, 0, -1);
-        std::vector<const Cls_Product*> sizes;
-        for (const Cls_Product* p : TProductCatalogue::GetGrillList(GK_Supply))
-            if (p->GetRange().startsWith(QLatin1String(Range)))
-                sizes.push_back(p);
-        if (!ChooseFirstSize(*room, GK_Supply, sizes, Quantity))
+        if (!LayRange(*room, Range, Quantity, Mounting, Rows))
             return nullptr;
-        Cls_SelSetting& s = *room->FindSelSetting(GK_Supply);
-        if (Mounting)
-            s.SetMounting(Mounting);
-        if (IsDuctMounting(s.GetMounting())) {
-            s.SetRows(0);
-            s.SetDuctRowsOrCols(Rows);
-        } else {
-            s.SetRows(Rows);
-        }
-        if (Length > 0)
+        if (Length > 0) {
+            Cls_SelSetting& s = *room->FindSelSetting(GK_Supply);
             s.SetLength(Length);
-        s.Update();
-        ApplyLayout(*room, GK_Supply);
+            s.Update();
+        }
         return room;
     }
 
