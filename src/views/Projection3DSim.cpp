@@ -276,7 +276,7 @@ TJetZoneShape TJetZoneShape::Of(const TZone& Zone)
     return s;
 }
 
-bool GetJetOutline(const TJetZoneShape& Zone, TJetOutline& Out)
+bool GetJetOutline(const TJetZoneShape& Zone, TJetOutline& Out, int MaxStations)
 {
     Out = TJetOutline();
     auto size = [&](int K, int Side) {
@@ -295,12 +295,13 @@ bool GetJetOutline(const TJetZoneShape& Zone, TJetOutline& Out)
     const int points = std::min({size(n - 1, 0), size(n - 1, 1), int(Zone.CenterLine->size())});
     if (points < 2)
         return false;
-    const int e = std::min(points, TJetOutline::MaxStations);
+    const int e = std::min(points, std::max(2, MaxStations));
     Out.Contour = n;
     Out.S1 = Zone.Sides[std::size_t(n - 1)][0];
     Out.S2 = Zone.Sides[std::size_t(n - 1)][1];
     Out.CenterLine = Zone.CenterLine;
     Out.Stations = e;
+    Out.TracePoints = points;
     Out.Points.resize(std::size_t(e));
     Out.Bands.assign(std::size_t(e), 0.0f);
     for (int j = 0; j < e; ++j) {
@@ -688,8 +689,8 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
                 continue;
             for (const auto& zone : *list) {
                 TJetOutline o;
-                if (GetJetOutline(TJetZoneShape::Of(*zone), o) && o.Stations > most) {
-                    most = o.Stations;
+                if (GetJetOutline(TJetZoneShape::Of(*zone), o) && o.TracePoints > most) {
+                    most = o.TracePoints;
                     best = zone.get();
                 }
             }
@@ -698,7 +699,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
             return;
         const TJetZoneShape shape = TJetZoneShape::Of(*best);
         TJetOutline o;
-        GetJetOutline(shape, o);
+        GetJetOutline(shape, o, TJetOutline::MaxShellStations);
         auto revolved = std::make_unique<TSceneMesh>();
         if (BuildRevolved(*revolved, o, false, shape.Origin.X, TRevolve()))
             Call.Revolved = std::move(revolved);
@@ -855,7 +856,9 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
             how.JoinEdges = ddirs != 1;
             auto mesh = std::make_unique<TSceneMesh>();
             const bool s2 = shape.Flow == TJetFlow::RightOnly && installView != 0 && installView != 5;
-            if (BuildRevolved(*mesh, outline, s2, shape.Origin.X, how)) {
+            TJetOutline shellOutline;
+            GetJetOutline(shape, shellOutline, TJetOutline::MaxShellStations);
+            if (BuildRevolved(*mesh, shellOutline, s2, shape.Origin.X, how)) {
                 double firstTurn = DisplacementTurn(installView), secondTurn = 0;
                 if (ddirs == 3)
                     CornerTurns(installView, firstTurn, secondTurn);
@@ -891,8 +894,8 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
             int most = 1;
             for (const auto& z : zones) {
                 TJetOutline o;
-                if (GetJetOutline(TJetZoneShape::Of(*z), o) && o.Stations > most) {
-                    most = o.Stations;
+                if (GetJetOutline(TJetZoneShape::Of(*z), o) && o.TracePoints > most) {
+                    most = o.TracePoints;
                     best = z.get();
                 }
             }
@@ -900,7 +903,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
                 break;
             const TJetZoneShape bestShape = TJetZoneShape::Of(*best);
             TJetOutline bestOutline;
-            GetJetOutline(bestShape, bestOutline);
+            GetJetOutline(bestShape, bestOutline, TJetOutline::MaxShellStations);
             const bool s2 = bestShape.Origin.X > bestOutline.Side1(1).X;
             TSceneMesh shell;
             if (!BuildRevolved(shell, bestOutline, s2, bestShape.Origin.X, TRevolve()))

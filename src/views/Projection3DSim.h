@@ -70,15 +70,19 @@ struct TJetZoneShape {
 // first with a positive velocity), which needs at least two points on each side.
 //
 // Stations: a trace has a point every 0.02 m, so a long jet has hundreds; a body takes at most
-// MaxStations of them, evenly spread from the first to the last, which keeps a hall's bodies
+// MaxStations of them (MaxShellStations for the shells revolved about a vertical axis, which have
+// 72 vertices a station), evenly spread from the first to the last, which keeps a hall's bodies
 // quick to build and to draw and shows no corner at that spacing.
 struct TJetOutline {
-    static constexpr int MaxStations = 48;
+    static constexpr int MaxStations = 32;
+    static constexpr int MaxShellStations = 16;
     int Contour = 0;  // 1..4
     const std::vector<TZonePoint>* S1 = nullptr;
     const std::vector<TZonePoint>* S2 = nullptr;
     const std::vector<TZonePoint>* CenterLine = nullptr;
     int Stations = 0;           // the stations the body has
+    int TracePoints = 0;        // the points of the trace they are taken from (the longest jet
+                                // of several has the most)
     std::vector<int> Points;    // per station: the index of its points in S1, S2 and CenterLine
     std::vector<float> Bands;   // per station: the texture coordinate v of its colour band
     // The points of station I (0 .. Stations - 1).
@@ -86,8 +90,8 @@ struct TJetOutline {
     const TZonePoint& Side2(int I) const { return (*S2)[std::size_t(Points[std::size_t(I)])]; }
     const TZonePoint& Centre(int I) const { return (*CenterLine)[std::size_t(Points[std::size_t(I)])]; }
 };
-// False (and Out empty) when the zone is not drawable.
-bool GetJetOutline(const TJetZoneShape& Zone, TJetOutline& Out);
+// False (and Out empty) when the zone is not drawable. At most MaxStations stations (at least 2).
+bool GetJetOutline(const TJetZoneShape& Zone, TJetOutline& Out, int MaxStations = TJetOutline::MaxStations);
 
 // The builders of the bodies that tests look at directly. Each fills Mesh (vertices, indices,
 // size fitted to the bounds) and returns false, leaving Mesh empty, when the zone is not drawable
