@@ -4,6 +4,8 @@
 // the whole simulation of a room as the screen reruns it on every change (both sections, residual
 // grid, occupant, sound) for an office, a meeting room and a hall.
 
+#include "SimulationRooms.h"
+
 #include "AirProperties.h"
 #include "AppMetaData.h"
 #include "ProductCatalogue.h"
@@ -96,70 +98,6 @@ void BM_ResidualDistribute(benchmark::State& state)
     }
 }
 
-// The sample catalogue loaded and a storey of a project in memory to put the rooms on.
-struct TRooms {
-    std::unique_ptr<TAppMetaData> Meta = TAppMetaData::SetupMetaData();
-    std::unique_ptr<Cls_SimProject> Project;
-    Cls_Floor* Floor = nullptr;
-
-    TRooms()
-    {
-        Meta->GetDatabase(DB_SimulationProject)->SetAccessEngine(std::make_unique<TBinFileDBAccess>());
-        TObjectList products, indirect;
-        QString error;
-        const QString dir = QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/");
-        if (!ReadRecordFile(dir + QStringLiteral("products.json"), QStringLiteral("products"),
-                            [] { return std::make_unique<Cls_Product>(); }, products, error)
-            || !ReadRecordFile(dir + QStringLiteral("indirect.json"), QStringLiteral("indirectData"),
-                               [] { return std::make_unique<Cls_IndirectData>(); }, indirect, error))
-            throw std::runtime_error(error.toStdString());
-        TProductCatalogue::LoadCatalogue(std::move(products), {}, std::move(indirect), {}, QStringLiteral("2026-06-01"));
-        TProductCatalogue::SetupUserProducts(2);
-        Project = std::make_unique<Cls_SimProject>();
-        Project->Insert();
-        Floor = Cls_Floor::SaveFloor(*Cls_Building::SaveBuilding(*Project, nullptr, QStringLiteral("B")), nullptr,
-                                     QStringLiteral("G"));
-    }
-
-    // A room W x D x H cooled in summer (26 °C, jet 16 °C) with Quantity units of Range in Rows rows
-    // on Mounting (0: the first offered), sized for Airflow (l/s).
-    Cls_Room* Room(double W, double D, double H, double Airflow, const char* Range, int Quantity, int Rows,
-                   int Mounting)
-    {
-        TRoomDefs defs;
-        defs.Width = W;
-        defs.Depth = D;
-        defs.Height = H;
-        defs.SupplyAirflow = Airflow;
-        defs.RoomSummerTemp = 26;
-        defs.JetSummerTemp = 16;
-        Cls_Room* room = Cls_Room::SaveRoom(*Floor, nullptr, QString::fromLatin1(Range), defs, 0, -1);
-        std::vector<const Cls_Product*> sizes;
-        for (const Cls_Product* p : TProductCatalogue::GetGrillList(GK_Supply))
-            if (p->GetRange() == QLatin1String(Range))
-                sizes.push_back(p);
-        if (!ChooseFirstSize(*room, GK_Supply, sizes, Quantity))
-            throw std::runtime_error("no size");
-        Cls_SelSetting& s = *room->FindSelSetting(GK_Supply);
-        s.SetRows(Rows);
-        if (Mounting)
-            s.SetMounting(Mounting);
-        s.Update();
-        ApplyLayout(*room, GK_Supply);
-        if (TRoomSimulation::CheckReady(*room) != 0)
-            throw std::runtime_error("the room cannot be simulated");
-        const int view = TRoomSimulation::FirstSimView(*room);
-        TRoomSimulation::PrepareSetting(*room, *room->FindSimSetting(view, true, true));
-        return room;
-    }
-};
-
-TRooms& Rooms()
-{
-    static TRooms rooms;
-    return rooms;
-}
-
 void RunRoom(benchmark::State& State, Cls_Room* Room)
 {
     const int view = TRoomSimulation::FirstSimView(*Room);
@@ -176,22 +114,20 @@ void RunRoom(benchmark::State& State, Cls_Room* Room)
 // 6 x 4 x 2.4 m with four ceiling diffusers in two rows.
 void BM_SimulateOffice(benchmark::State& State)
 {
-    static Cls_Room* room = Rooms().Room(6, 4, 2.4, 200, "DQA", 4, 2, 0);
-    RunRoom(State, room);
+    RunRoom(State, bench::OfficeRoom());
 }
 
 // 8 x 5 x 2.8 m with a grille on the left wall.
 void BM_SimulateMeetingRoom(benchmark::State& State)
 {
-    static Cls_Room* room = Rooms().Room(8, 5, 2.8, 250, "GWA", 1, 1, 6);
+    static Cls_Room* room = bench::SimRooms().Room(8, 5, 2.8, 250, "GWA", 1, 1, 6);
     RunRoom(State, room);
 }
 
 // 40 x 20 x 8 m with 24 swirl diffusers in four rows.
 void BM_SimulateHall(benchmark::State& State)
 {
-    static Cls_Room* room = Rooms().Room(40, 20, 8, 24 * 150, "TWR", 24, 4, 0);
-    RunRoom(State, room);
+    RunRoom(State, bench::HallRoom());
 }
 
 } // namespace
