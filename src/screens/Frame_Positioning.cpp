@@ -246,24 +246,10 @@ void TFrm_Positioning::SetupUnit(TFrm_ShortMessage* Frm_Errors, TPositioningCall
     v_Errors = Frm_Errors;
     v_Callbacks = std::move(Callbacks);
     Frm_Usage->SetupUnit([this](int kind) { UsageClick(kind); });
-    v_Turn->SetupUnit(
-        [this](int axis) {
-            if (!v_Room)
-                return 0.0;
-            return axis == 0 ? v_Room->GetRotatePosX() : axis == 1 ? v_Room->GetRotatePosY() : v_Room->GetRotatePosZ();
-        },
-        [this](int axis, double angle) {
-            if (!v_Room)
-                return;
-            if (axis == 0)
-                v_Room->SetRotatePosX(angle);
-            else if (axis == 1)
-                v_Room->SetRotatePosY(angle);
-            else
-                v_Room->SetRotatePosZ(angle);
-            records::StoreIfStored(*v_Room);
-        },
-        [this] { Redraw3D(); });
+    v_Turn->SetupUnit([this] { return v_Room; },
+                      {{&Cls_Room::GetRotatePosX, &Cls_Room::GetRotatePosY, &Cls_Room::GetRotatePosZ},
+                       {&Cls_Room::SetRotatePosX, &Cls_Room::SetRotatePosY, &Cls_Room::SetRotatePosZ}},
+                      [this] { Redraw3D(); });
     THoverRouter::RouteScreen(this, v_Callbacks.HoverControls);
 }
 
@@ -315,8 +301,7 @@ void TFrm_Positioning::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& Fl
     v_Room = TheRoom;
     v_Section = nullptr;
     v_CandidateSection = nullptr;
-    const QString place = BuildingName + QLatin1Char('>') + FloorName + QLatin1Char('>') + (TheRoom ? TheRoom->GetName() : QString());
-    Lbl_Title->setText(TBaseMsg::GetUnicodeString(kMsgTitle, {place}));
+    Lbl_Title->setText(RoomTitle(kMsgTitle, TheRoom, FloorName, BuildingName));
     FillGrid();
     ClearErrorBar(v_Errors);
     if (!v_Room)
@@ -639,8 +624,15 @@ void TFrm_Positioning::Paint2D(QPainter& Painter, QSize Size)
         return;
     if (!v_View2D)
         v_View2D = std::make_unique<TProjectionView>(nullptr);
+    // The picture centred in the control.
+    int width = 0, height = 0;
+    v_View2D->CalcBitmapSize(Size.width(), Size.height(), false, v_ProjData.ProjWidth, v_ProjData.ProjHeight, width, height);
+    if (width <= 0 || height <= 0)
+        width = Size.width(), height = Size.height();
+    v_Offset = QPointF((Size.width() - width) / 2, (Size.height() - height) / 2);
+    Painter.translate(v_Offset);
     v_View2D->Reassign(&Painter);
-    v_View2D->SetDimensions(Size.width(), Size.height());
+    v_View2D->SetDimensions(width, height);
     v_View2D->DrawView(*v_Room, v_View, v_ProjData, v_ProjNames, v_Section);
     v_View2D->Reassign(nullptr);
 }
@@ -648,7 +640,7 @@ void TFrm_Positioning::Paint2D(QPainter& Painter, QSize Size)
 bool TFrm_Positioning::SurfacePoint(QPointF Pixel, double& X, double& Y) const
 {
     double wx = 0, wy = 0;
-    if (!v_View2D || !v_View2D->PixelToWorld(Pixel.x(), Pixel.y(), wx, wy))
+    if (!v_View2D || !v_View2D->PixelToWorld(Pixel.x() - v_Offset.x(), Pixel.y() - v_Offset.y(), wx, wy))
         return false;
     X = wx;
     Y = v_ProjData.ProjHeight - wy;
@@ -660,7 +652,7 @@ QPointF TFrm_Positioning::SurfacePixel(double X, double Y) const
     double px = 0, py = 0;
     if (v_View2D)
         v_View2D->WorldToPixel(X, v_ProjData.ProjHeight - Y, px, py);
-    return {px, py};
+    return QPointF(px, py) + v_Offset;
 }
 
 Cls_Section* TFrm_Positioning::SectionAt(double X, double Y) const

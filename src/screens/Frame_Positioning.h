@@ -161,6 +161,7 @@ private:
     TProjectionData v_ProjData;
     TProjectionStrings v_ProjNames;
     std::unique_ptr<TProjectionView> v_View2D;
+    QPointF v_Offset; // of the picture in its control
     std::unique_ptr<TScene3D> v_Scene;
     std::unique_ptr<T3DProjection> v_3D;
     bool v_FieldSet = false;

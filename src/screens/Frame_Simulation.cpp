@@ -174,31 +174,37 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Rect_Speeds = makeGroup("Rect_Speeds", "Speed", v_SpeedSwatches, v_SpeedFields, Lbl_SpeedUnit);
     Rect_DeltaTs = makeGroup("Rect_DeltaTs", "DeltaT", v_DeltaTSwatches, v_DeltaTFields, Lbl_DeltaTUnit);
 
+    // A caption above each list; the list with its reference value beside it below.
     int row = 0;
-    grid->addWidget(MakeLabel(QStringLiteral("Section"), "Lbl_Section", card, 12), row, 0);
-    grid->addWidget(Cmb_Section, row++, 1, 1, 2);
-    grid->addWidget(RB_Velocity, row, 0);
-    grid->addWidget(RB_Temperature, row++, 1, 1, 2);
-    grid->addWidget(RB_Summer, row, 0);
-    grid->addWidget(RB_Winter, row++, 1, 1, 2);
+    auto pairRow = [&](QWidget* First, QWidget* Second) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(12);
+        line->addWidget(First);
+        line->addWidget(Second);
+        line->addStretch();
+        grid->addLayout(line, row++, 0, 1, 3);
+    };
+    auto captioned = [&](QLabel* Caption, QWidget* List, QWidget* Reference) {
+        grid->addWidget(Caption, row++, 0, 1, 3);
+        grid->addWidget(List, row, 0, 1, 2);
+        if (Reference)
+            grid->addWidget(Reference, row, 2);
+        ++row;
+    };
+    captioned(MakeLabel(QStringLiteral("Section"), "Lbl_Section", card, 12), Cmb_Section, nullptr);
+    pairRow(RB_Velocity, RB_Temperature);
+    pairRow(RB_Summer, RB_Winter);
     grid->addWidget(Lbl_AirflowCaption, row++, 0, 1, 3);
     grid->addWidget(TB_Airflow, row++, 0, 1, 3);
     grid->addWidget(Lbl_UnitAirflow, row, 0);
-    grid->addWidget(Lbl_RoomAirflow, row++, 1, 1, 2);
+    grid->addWidget(Lbl_RoomAirflow, row++, 1);
     grid->addWidget(Lbl_UnitAirflowRef, row, 0);
     grid->addWidget(Lbl_RoomAirflowRef, row, 1);
-    grid->addWidget(Btn_ResetAirflow, row++, 2);
-    grid->addWidget(Lbl_RoomTemp, row, 0);
-    grid->addWidget(Cmb_RoomTemp, row, 1);
-    grid->addWidget(Lbl_RoomTempRef, row++, 2);
-    grid->addWidget(Lbl_JetTemp, row, 0);
-    grid->addWidget(Cmb_JetTemp, row, 1);
-    grid->addWidget(Lbl_JetTempRef, row++, 2);
-    grid->addWidget(Lbl_Angle, row, 0);
-    grid->addWidget(Cmb_Angle, row, 1);
-    grid->addWidget(Lbl_AngleRef, row++, 2);
-    grid->addWidget(Lbl_HumanSize, row, 0);
-    grid->addWidget(Cmb_HumanSize, row++, 1);
+    grid->addWidget(Btn_ResetAirflow, row++, 2, Qt::AlignRight);
+    captioned(Lbl_RoomTemp, Cmb_RoomTemp, Lbl_RoomTempRef);
+    captioned(Lbl_JetTemp, Cmb_JetTemp, Lbl_JetTempRef);
+    captioned(Lbl_Angle, Cmb_Angle, Lbl_AngleRef);
+    captioned(Lbl_HumanSize, Cmb_HumanSize, nullptr);
     grid->addWidget(Rect_Speeds, row++, 0, 1, 3);
     grid->addWidget(Rect_DeltaTs, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
@@ -224,7 +230,8 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Tbl_Human->verticalHeader()->setDefaultSectionSize(18);
     Tbl_Human->verticalHeader()->setFont(DesignFont(12));
     Tbl_Human->horizontalHeader()->setFont(DesignFont(12));
-    Tbl_Human->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Tbl_Human->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Tbl_Human->horizontalHeader()->setStretchLastSection(true);
     Tbl_Human->setFixedHeight(18 * 6 + 26);
     Lbl_Sound = ValueLabel("Lbl_Sound", this);
     auto* human = new QVBoxLayout;
@@ -327,24 +334,10 @@ void TFrm_Simulation::SetupUnit(TFrm_ShortMessage* Frm_Errors, TSimulationCallba
 {
     v_Errors = Frm_Errors;
     v_Callbacks = std::move(Callbacks);
-    v_Turn->SetupUnit(
-        [this](int axis) {
-            if (!v_Room)
-                return 0.0;
-            return axis == 0 ? v_Room->GetRotateSimX() : axis == 1 ? v_Room->GetRotateSimY() : v_Room->GetRotateSimZ();
-        },
-        [this](int axis, double angle) {
-            if (!v_Room)
-                return;
-            if (axis == 0)
-                v_Room->SetRotateSimX(angle);
-            else if (axis == 1)
-                v_Room->SetRotateSimY(angle);
-            else
-                v_Room->SetRotateSimZ(angle);
-            records::StoreIfStored(*v_Room);
-        },
-        [this] { UpdateScene3D(); });
+    v_Turn->SetupUnit([this] { return v_Room; },
+                      {{&Cls_Room::GetRotateSimX, &Cls_Room::GetRotateSimY, &Cls_Room::GetRotateSimZ},
+                       {&Cls_Room::SetRotateSimX, &Cls_Room::SetRotateSimY, &Cls_Room::SetRotateSimZ}},
+                      [this] { UpdateScene3D(); });
     THoverRouter::RouteScreen(this, v_Callbacks.HoverControls);
 }
 
@@ -409,8 +402,7 @@ void TFrm_Simulation::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& Flo
         v_LastRoom = TheRoom;
     }
     v_Room = TheRoom;
-    const QString place = BuildingName + QLatin1Char('>') + FloorName + QLatin1Char('>') + (TheRoom ? TheRoom->GetName() : QString());
-    Lbl_Title->setText(TBaseMsg::GetUnicodeString(kMsgTitle, {place}));
+    Lbl_Title->setText(RoomTitle(kMsgTitle, TheRoom, FloorName, BuildingName));
     if (!v_Room)
         return;
     const Cls_SelSetting* supply = v_Room->GetSelSetting(GK_Supply);
@@ -756,8 +748,16 @@ void TFrm_Simulation::Paint2D(QPainter& Painter, QSize Size)
     if (!v_View2D)
         v_View2D = std::make_unique<TSimProjectionView>(nullptr);
     const TSectionSimulation& shown = v_Simulation->Shown();
+    // The picture centred in the control.
+    int width = 0, height = 0;
+    v_View2D->CalcBitmapSize(Size.width(), Size.height(), true, shown.Projection.ProjWidth, shown.Projection.ProjHeight,
+                             width, height);
+    if (width <= 0 || height <= 0)
+        width = Size.width(), height = Size.height();
+    v_Offset = QPointF((Size.width() - width) / 2, (Size.height() - height) / 2);
+    Painter.translate(v_Offset);
     v_View2D->Reassign(&Painter);
-    v_View2D->SetDimensions(Size.width(), Size.height());
+    v_View2D->SetDimensions(width, height);
     v_View2D->GetHuman().Reassign(&Painter);
     v_View2D->SetupHumanFigure(*v_SimSetting, shown.Projection, v_PrimSimData.Human);
     if (v_PrimSimData.Human)
@@ -773,7 +773,7 @@ QPointF TFrm_Simulation::SectionPixel(double X, double Y) const
     double px = 0, py = 0;
     if (v_View2D)
         v_View2D->WorldToPixel(X, v_Simulation->Shown().Projection.ProjHeight - Y, px, py);
-    return {px, py};
+    return QPointF(px, py) + v_Offset;
 }
 
 void TFrm_Simulation::MouseDown(QPointF Pixel)
@@ -781,20 +781,20 @@ void TFrm_Simulation::MouseDown(QPointF Pixel)
     v_StartHuman.reset();
     if (!v_View2D || !v_SimSetting)
         return;
-    v_StartHuman = v_View2D->IsInHumanFigure(Pixel.x(), Pixel.y(), v_SimSetting->GetHumanPos());
+    v_StartHuman = v_View2D->IsInHumanFigure(Pixel.x() - v_Offset.x(), Pixel.y() - v_Offset.y(), v_SimSetting->GetHumanPos());
 }
 
 void TFrm_Simulation::MouseMove(QPointF Pixel)
 {
     if (!v_View2D || !v_SimSetting)
         return;
-    const bool overFigure = v_View2D->IsInHumanFigure(Pixel.x(), Pixel.y(), v_SimSetting->GetHumanPos()).has_value();
+    const bool overFigure = v_View2D->IsInHumanFigure(Pixel.x() - v_Offset.x(), Pixel.y() - v_Offset.y(), v_SimSetting->GetHumanPos()).has_value();
     Pic_2D->setCursor(overFigure || v_StartHuman ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!v_StartHuman)
         return;
     double wx = 0;
     const std::optional<double> moved =
-        v_View2D->MoveHumanFigure(Pixel.x(), Pixel.y(), *v_StartHuman, v_SimSetting->GetHumanPos(), wx);
+        v_View2D->MoveHumanFigure(Pixel.x() - v_Offset.x(), Pixel.y() - v_Offset.y(), *v_StartHuman, v_SimSetting->GetHumanPos(), wx);
     if (!moved || *moved == v_SimSetting->GetHumanPos())
         return;
     // The occupant's points and sound follow; the jets stay as they are.

@@ -193,6 +193,7 @@ private:
     // The world X of a press on the figure.
     std::optional<double> v_StartHuman;
     std::unique_ptr<TSimProjectionView> v_View2D;
+    QPointF v_Offset; // of the picture in its control
     std::unique_ptr<TScene3D> v_Scene;
     std::unique_ptr<T3DProjection> v_3D;
     bool v_FieldSet = false;

@@ -1,7 +1,9 @@
 #include "RoomViews.h"
 
+#include "ClRoom.h"
 #include "GLSceneView.h"
 #include "Projection3D.h"
+#include "RecordLists.h"
 #include "Scene3D.h"
 #include "SoftwareRenderer.h"
 
@@ -162,15 +164,10 @@ void T3DPicture::mouseMoveEvent(QMouseEvent* Event)
     if (!(Event->buttons() & Qt::LeftButton) || !v_Rotate)
         return;
     const QPoint now = Event->position().toPoint();
-    const QPoint delta = now - v_LastMouse;
+    double stepX = 0, stepY = 0;
+    if (TGLSceneView::DragSteps(now - v_LastMouse, stepX, stepY))
+        v_Rotate(stepX, stepY);
     v_LastMouse = now;
-    if (delta.isNull())
-        return;
-    // As the OpenGL view: the dominant direction of the move wins.
-    if (std::abs(delta.y()) >= std::abs(delta.x()))
-        v_Rotate(delta.y() > 0 ? 1 : -1, 0);
-    else
-        v_Rotate(0, delta.x() > 0 ? -1 : 1);
 }
 
 void T3DPicture::wheelEvent(QWheelEvent* Event)
@@ -229,6 +226,22 @@ void TSceneTurn::SetupUnit(CB_GetAngle Get, CB_SetAngle Set, std::function<void(
     v_Set = std::move(Set);
     v_Redraw = std::move(Redraw);
     v_Picture->SetHandlers([this](double x, double y) { MouseTurn(x, y); }, [this](double incr) { Wheel(incr); });
+}
+
+void TSceneTurn::SetupUnit(std::function<Cls_Room*()> Room, const TRoomAngles& Angles, std::function<void()> Redraw)
+{
+    SetupUnit(
+        [Room, Angles](int Axis) {
+            const Cls_Room* room = Room();
+            return room ? (room->*Angles.Get[size_t(Axis)])() : 0.0;
+        },
+        [Room, Angles](int Axis, double Angle) {
+            if (Cls_Room* room = Room()) {
+                (room->*Angles.Set[size_t(Axis)])(Angle);
+                records::StoreIfStored(*room);
+            }
+        },
+        std::move(Redraw));
 }
 
 void TSceneTurn::DefineShortHelp()

@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace brisavent {
 
+class Cls_Room;
 class T3DProjection;
 class TGLSceneView;
 class TScene3D;
@@ -92,8 +93,16 @@ public:
     static constexpr int DefaultY = 30;
 
     TSceneTurn(QWidget* Parent, T3DPicture* Picture);
+    // The three angles of a room (X, Y, Z), read and written through its accessors.
+    struct TRoomAngles {
+        std::array<double (Cls_Room::*)() const, 3> Get;
+        std::array<void (Cls_Room::*)(double), 3> Set;
+    };
     // Projection null: nothing turns. Redraw draws the scene again (after a camera move).
     void SetupUnit(CB_GetAngle Get, CB_SetAngle Set, std::function<void()> Redraw);
+    // The same for the angles of the room Room returns (none: 0, nothing stored); a changed
+    // angle is stored in the room at once.
+    void SetupUnit(std::function<Cls_Room*()> Room, const TRoomAngles& Angles, std::function<void()> Redraw);
     void SetProjection(T3DProjection* Projection) { v_Projection = Projection; }
     void DefineShortHelp();
     // The track bars show the stored angles (negated), without turning anything.

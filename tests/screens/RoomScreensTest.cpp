@@ -445,7 +445,6 @@ TEST_F(RoomScreensTest, SimulationShowsTheSectionAndTheOccupant)
     // The occupant's average and sound.
     EXPECT_FALSE(s->HumanTable()->item(5, 0)->text().isEmpty());
     EXPECT_FALSE(s->SoundLabel()->text().isEmpty());
-    Shot(u"simulation"_qs);
 
     // Season, profile and section select their setting and run again.
     const int runs = s->RunCount();
@@ -606,6 +605,12 @@ TEST_F(RoomScreensTest, FromASizedProductToTheSimulation)
     EXPECT_EQ(v_Room->CheckDevicePositions(), 0);
     QTest::mouseClick(p->Picture2D(), Qt::LeftButton, {}, p->SurfacePixel(x, row->GetDistanceFromRefWall()).toPoint());
     Shot(u"positioning"_qs);
+    // The 3D room in the large place, turned by the track bars.
+    QTest::mouseClick(p->SwapViewsButton(), Qt::LeftButton);
+    p->Turn()->Bar(0)->setValue(-20);
+    p->Turn()->Bar(1)->setValue(-35);
+    Shot(u"positioning-3d"_qs);
+    QTest::mouseClick(p->SwapViewsButton(), Qt::LeftButton);
     QTest::mouseClick(p->ContinueButton(), Qt::LeftButton);
     TFrm_Simulation* s = Simulation();
     ASSERT_TRUE(s);
@@ -619,6 +624,7 @@ TEST_F(RoomScreensTest, FromASizedProductToTheSimulation)
     const double x0 = s->SimSetting()->GetHumanPos();
     Drag(s->Picture2D(), s->SectionPixel(x0 + 0.3, 1.0), s->SectionPixel(x0 + 0.8, 1.0));
     EXPECT_GT(s->SimSetting()->GetHumanPos(), x0);
+    Shot(u"simulation"_qs);
     QTest::mouseClick(s->BackButton(), Qt::LeftButton);
     EXPECT_EQ(Screen(), u"FPositioning");
 }
