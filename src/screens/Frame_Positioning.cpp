@@ -38,8 +38,6 @@ namespace brisavent {
 namespace {
 
 constexpr int kListWidth = 150;
-constexpr int kThumbWidth = 180;
-constexpr int kThumbHeight = 130;
 
 // The messages of the positioning screen.
 constexpr int kMsgTitle = 483;
@@ -145,42 +143,23 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
     grid->setRowStretch(row, 1);
 
     // The pictures: the large place, and below it the thumbnail, "Swap views" and the turn.
-    Pic_2D = new T2DPicture(this, "Pic_Projection");
-    Pic_3D = new T3DPicture(this, "Pic_3D");
-    auto* large = new QWidget(this);
-    large->setObjectName(QStringLiteral("Rect_Large"));
-    auto* thumb = new TRectangle(this, Qt::white, QColor(0xd0, 0xd8, 0xe4));
-    thumb->setObjectName(QStringLiteral("Rect_Thumbnail"));
-    thumb->setFixedSize(kThumbWidth + 2, kThumbHeight + 2);
-    v_Places = std::make_unique<TViewPlaces>(large, thumb, Pic_2D, Pic_3D);
-    Btn_SwapViews = MakeButton(QStringLiteral("Swap views"), "Btn_SwapViews", this);
-    v_Turn = new TSceneTurn(this, Pic_3D);
+    TRoomPictures pictures(this, "Pic_Projection");
+    Pic_2D = pictures.Picture2D;
+    Pic_3D = pictures.Picture3D;
+    Btn_SwapViews = pictures.SwapViews;
+    v_Turn = pictures.Turn;
+    v_Places = std::move(pictures.Places);
     v_Turn->setFixedWidth(260);
     auto* below = new QHBoxLayout;
     below->setSpacing(12);
-    below->addWidget(thumb);
+    below->addWidget(pictures.Thumbnail);
     auto* swapColumn = new QVBoxLayout;
     swapColumn->addWidget(Btn_SwapViews);
     swapColumn->addStretch();
     below->addLayout(swapColumn);
     below->addWidget(v_Turn, 0, Qt::AlignTop);
     below->addStretch();
-    auto* pictures = new QVBoxLayout;
-    pictures->setSpacing(8);
-    pictures->addWidget(large, 1);
-    pictures->addLayout(below);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(12);
-    body->addWidget(card);
-    body->addLayout(pictures, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 8);
-    layout->setSpacing(8);
-    layout->addWidget(Lbl_Title);
-    layout->addLayout(body, 1);
-    layout->addLayout(MakeCommandBar(this, Btn_Back, Btn_Continue));
-    Btn_Continue->setEnabled(true);
+    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue);
 
     // The controls.
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
@@ -223,7 +202,6 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
         if (index >= 0 && index < int(steps.size()))
             v_GridStep = steps[size_t(index)];
     });
-    connect(Btn_SwapViews, &QPushButton::clicked, this, [this] { v_Places->Swap(); });
     connect(Btn_Back, &QPushButton::clicked, this, [this] {
         if (v_Callbacks.OpenProduct)
             v_Callbacks.OpenProduct();

@@ -41,8 +41,6 @@ namespace brisavent {
 namespace {
 
 constexpr int kListWidth = 110;
-constexpr int kThumbWidth = 180;
-constexpr int kThumbHeight = 130;
 constexpr std::uint32_t kRed = 0xFFDC143C;
 constexpr std::uint32_t kGrey = 0xFF4A4A4A;
 
@@ -211,16 +209,12 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     grid->setColumnStretch(2, 1);
 
     // The pictures and the occupant's results.
-    Pic_2D = new T2DPicture(this, "Pic_Section");
-    Pic_3D = new T3DPicture(this, "Pic_3D");
-    auto* large = new QWidget(this);
-    large->setObjectName(QStringLiteral("Rect_Large"));
-    auto* thumb = new TRectangle(this, Qt::white, QColor(0xd0, 0xd8, 0xe4));
-    thumb->setObjectName(QStringLiteral("Rect_Thumbnail"));
-    thumb->setFixedSize(kThumbWidth + 2, kThumbHeight + 2);
-    v_Places = std::make_unique<TViewPlaces>(large, thumb, Pic_2D, Pic_3D);
-    Btn_SwapViews = MakeButton(QStringLiteral("Swap views"), "Btn_SwapViews", this);
-    v_Turn = new TSceneTurn(this, Pic_3D);
+    TRoomPictures pictures(this, "Pic_Section");
+    Pic_2D = pictures.Picture2D;
+    Pic_3D = pictures.Picture3D;
+    Btn_SwapViews = pictures.SwapViews;
+    v_Turn = pictures.Turn;
+    v_Places = std::move(pictures.Places);
     v_Turn->setFixedWidth(200);
     Tbl_Human = new QTableWidget(6, 3, this);
     Tbl_Human->setObjectName(QStringLiteral("Tbl_Human"));
@@ -240,29 +234,14 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     human->addWidget(Lbl_Sound);
     auto* below = new QHBoxLayout;
     below->setSpacing(10);
-    below->addWidget(thumb, 0, Qt::AlignTop);
+    below->addWidget(pictures.Thumbnail, 0, Qt::AlignTop);
     auto* swapColumn = new QVBoxLayout;
     swapColumn->addWidget(Btn_SwapViews);
     swapColumn->addWidget(v_Turn);
     swapColumn->addStretch();
     below->addLayout(swapColumn);
     below->addLayout(human, 1);
-    auto* pictures = new QVBoxLayout;
-    pictures->setSpacing(8);
-    pictures->addWidget(large, 1);
-    pictures->addLayout(below);
-
-    auto* body = new QHBoxLayout;
-    body->setSpacing(12);
-    body->addWidget(card);
-    body->addLayout(pictures, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 8);
-    layout->setSpacing(8);
-    layout->addWidget(Lbl_Title);
-    layout->addLayout(body, 1);
-    layout->addLayout(MakeCommandBar(this, Btn_Back, Btn_Continue));
-    Btn_Continue->setEnabled(true);
+    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue);
 
     // The controls.
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
@@ -302,7 +281,6 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
         connect(v_SpeedFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { ContourEntered(true, i); });
         connect(v_DeltaTFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { ContourEntered(false, i); });
     }
-    connect(Btn_SwapViews, &QPushButton::clicked, this, [this] { v_Places->Swap(); });
     connect(Btn_Back, &QPushButton::clicked, this, [this] {
         if (v_Callbacks.OpenPositioning)
             v_Callbacks.OpenPositioning();

@@ -1,6 +1,7 @@
 #include "RoomViews.h"
 
 #include "ClRoom.h"
+#include "Frame_ProductTiles.h"
 #include "GLSceneView.h"
 #include "Projection3D.h"
 #include "RecordLists.h"
@@ -363,6 +364,39 @@ void TViewPlaces::PutBack()
 {
     if (v_Swapped)
         Swap();
+}
+
+TRoomPictures::TRoomPictures(QWidget* Screen, const char* Name2D)
+    : Picture2D(new T2DPicture(Screen, Name2D)), Picture3D(new T3DPicture(Screen, "Pic_3D")), Large(new QWidget(Screen)),
+      Thumbnail(new TRectangle(Screen, Qt::white, QColor(0xd0, 0xd8, 0xe4))),
+      SwapViews(MakeButton(QStringLiteral("Swap views"), "Btn_SwapViews", Screen)), Turn(new TSceneTurn(Screen, Picture3D))
+{
+    Large->setObjectName(QStringLiteral("Rect_Large"));
+    Thumbnail->setObjectName(QStringLiteral("Rect_Thumbnail"));
+    Thumbnail->setFixedSize(ThumbWidth + 2, ThumbHeight + 2);
+    Places = std::make_unique<TViewPlaces>(Large, Thumbnail, Picture2D, Picture3D);
+    TViewPlaces* places = Places.get();
+    QObject::connect(SwapViews, &QPushButton::clicked, Screen, [places] { places->Swap(); });
+}
+
+void LayRoomScreen(QWidget* Screen, QWidget* Title, QWidget* Card, QWidget* Large, QLayout* Below, QPushButton*& Back,
+                   QPushButton*& Continue)
+{
+    auto* pictures = new QVBoxLayout;
+    pictures->setSpacing(8);
+    pictures->addWidget(Large, 1);
+    pictures->addLayout(Below);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(12);
+    body->addWidget(Card);
+    body->addLayout(pictures, 1);
+    auto* layout = new QVBoxLayout(Screen);
+    layout->setContentsMargins(8, 6, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(Title);
+    layout->addLayout(body, 1);
+    layout->addLayout(MakeCommandBar(Screen, Back, Continue));
+    Continue->setEnabled(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,8 +14,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QComboBox;
+class QLayout;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
@@ -152,6 +154,27 @@ private:
     QWidget* v_3D;
     bool v_Swapped = false;
 };
+
+// The pictures of a room screen: the 2D and the 3D picture, the large place and the thumbnail
+// they swap between, "Swap views" (connected) and the turn of the 3D scene, all owned by Screen.
+struct TRoomPictures {
+    static constexpr int ThumbWidth = 180;
+    static constexpr int ThumbHeight = 130;
+
+    TRoomPictures(QWidget* Screen, const char* Name2D);
+    T2DPicture* Picture2D;
+    T3DPicture* Picture3D;
+    QWidget* Large;
+    QWidget* Thumbnail;
+    QPushButton* SwapViews;
+    TSceneTurn* Turn;
+    std::unique_ptr<TViewPlaces> Places;
+};
+
+// Lays a room screen out: the title above, the card of choices left of the large place with
+// Below under it, and Back and Continue (enabled) at the bottom.
+void LayRoomScreen(QWidget* Screen, QWidget* Title, QWidget* Card, QWidget* Large, QLayout* Below, QPushButton*& Back,
+                   QPushButton*& Continue);
 
 // Coalesces requests for a rerun: the first request starts a timer of one frame, later ones until
 // it fires change nothing, and the run then reads the controls as they are. A value that changed

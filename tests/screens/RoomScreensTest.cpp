@@ -3,8 +3,7 @@
 // positioning screen offers, dragging sections, the simulation's lists, slider, contour fields and
 // occupant. Under the offscreen platform the 3D pictures come from the software renderer.
 
-#include "ShellFixture.h"
-#include "model/SampleCatalogue.h"
+#include "CatalogueShellFixture.h"
 
 #include "ClIndirectData.h"
 #include "ClSection.h"
@@ -44,14 +43,6 @@ namespace {
 // Product identities of the sample catalogue.
 constexpr int kDQA = 1, kSLA2 = 7, kGWA = 23, kDDG = 34, kXCG = 43;
 
-class TKeepSize : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override { return Event->type() == QEvent::Resize; }
-};
-
 QList<int> Codes(const QComboBox* List)
 {
     QList<int> codes;
@@ -68,22 +59,11 @@ QStringList Texts(const QComboBox* List)
     return texts;
 }
 
-class RoomScreensTest : public ShellTestBase {
+class RoomScreensTest : public CatalogueShellTest {
 protected:
     void SetUp() override
     {
-        ShellTestBase::SetUp();
-        for (size_t i = 0; i < v_Units.size(); ++i)
-            v_Units[i] = TBaseUnit::All()[i]->GetCurrentIndex();
-        for (TBaseUnit* unit : TBaseUnit::All())
-            unit->SetCurrentIndex(0); // m, mm, m/s, °C, K, l/s, Pa, m³, m²
-        LoadSampleCatalogue(u"2026-06-15"_qs);
-        Cls_Client* client = NewClient(*v_User, u"Fraser & Sons"_qs);
-        Cls_Project* project = NewProject(*client, u"Tower Block"_qs);
-        v_Window->OpenClient(client);
-        v_Window->OpenProject(project);
-        v_Room = NewRoom(u"North"_qs, u"Level 1"_qs, u"Office 1.04"_qs);
-        v_Room->SetMaxNoiseRate(35);
+        CatalogueShellTest::SetUp();
         v_Room->SetRoomSupplyAirflow(150);
         v_Room->SetRoomSummerTemp(26);
         v_Room->SetJetSummerTemp(16);
@@ -95,15 +75,7 @@ protected:
         v_Room->SetComfortDistanceBack(0.5);
         v_Room->Update();
         v_Window->resize(1280, 720);
-        v_Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(v_Window.get()));
-    }
-    void TearDown() override
-    {
-        ShellTestBase::TearDown();
-        TProductCatalogue::Clear();
-        for (size_t i = 0; i < v_Units.size(); ++i)
-            TBaseUnit::All()[i]->SetCurrentIndex(v_Units[i]);
+        Activate();
     }
 
     // The room sized with Quantity devices of the range of product Id (that size record), the
@@ -178,25 +150,6 @@ protected:
         }
         QTest::mouseRelease(Picture, Qt::LeftButton, {}, To.toPoint());
     }
-    void Shot(const QString& Name)
-    {
-        const QString folder = qEnvironmentVariable("BRISAVENT_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        TKeepSize keep;
-        v_Window->installEventFilter(&keep);
-        v_Window->setMinimumSize(0, 0);
-        v_Window->resize(1280, 720);
-        QApplication::processEvents();
-        v_Window->layout()->activate();
-        QApplication::processEvents();
-        QTest::qWait(200);
-        EXPECT_TRUE(v_Window->grab().save(QDir(folder).filePath(Name + u".png"_qs)));
-        v_Window->removeEventFilter(&keep);
-    }
-
-    std::array<int, 9> v_Units{};
-    Cls_Room* v_Room = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
