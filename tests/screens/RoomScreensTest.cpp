@@ -16,6 +16,7 @@
 #include "Projection3D.h"
 #include "RoomLayout.h"
 #include "RoomSimulation.h"
+#include "Translation.h"
 #include "Units.h"
 
 #include <QApplication>
@@ -580,6 +581,30 @@ TEST_F(RoomScreensTest, FromASizedProductToTheSimulation)
     Shot(u"simulation"_qs);
     QTest::mouseClick(s->BackButton(), Qt::LeftButton);
     EXPECT_EQ(Screen(), u"FPositioning");
+}
+
+TEST_F(RoomScreensTest, TheScreensSpeakTheUsersLanguage)
+{
+    TPreferences::SetLanguage(u"FR"_qs);
+    v_Window->TranslateMain();
+    TFrm_Positioning* p = Position(kDQA, 4);
+    ASSERT_TRUE(p);
+    const auto fr = [](const char16_t* English) { return TTranslation::TermFor(QString::fromUtf16(English), 1, 2); };
+    EXPECT_EQ(p->SwapViewsButton()->text(), fr(u"Swap views"));
+    EXPECT_EQ(p->RotateBox()->text(), fr(u"Rotate diffusers"));
+    EXPECT_EQ(p->RowsCaption()->text(), fr(u"Rows"));
+    EXPECT_EQ(p->MountingList()->itemText(0), fr(u"Ceiling"));
+    EXPECT_EQ(p->ViewList()->itemText(0), fr(u"Top view"));
+    EXPECT_TRUE(p->Title()->text().startsWith(TMessageCatalogue::GetUnicodeString(483, nullptr, 2).left(10)));
+    p->RowsList()->setCurrentIndex(p->RowsList()->findData(2));
+    QTest::mouseClick(p->ContinueButton(), Qt::LeftButton);
+    TFrm_Simulation* s = Simulation();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->VelocityProfile()->text(), fr(u"Velocity profile"));
+    EXPECT_EQ(s->ResetAirflowButton()->text(), fr(u"Reset airflow"));
+    EXPECT_EQ(s->HumanTable()->horizontalHeaderItem(0)->text(), fr(u"Velocity"));
+    EXPECT_EQ(s->HumanTable()->verticalHeaderItem(5)->text(), fr(u"Average"));
+    EXPECT_EQ(s->SectionList()->itemText(0), TMessageCatalogue::GetUnicodeString(681, nullptr, 2));
 }
 
 } // namespace
