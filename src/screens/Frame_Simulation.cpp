@@ -650,14 +650,25 @@ void TFrm_Simulation::ContourEntered(bool Speeds, int Index)
     v_Rerun->Request();
 }
 
+void TFrm_Simulation::StorePendingAirflow()
+{
+    if (v_PendingAirflow && v_SimSetting && v_Room)
+        v_Room->SyncAirflowVal(ForSummer(), *v_PendingAirflow);
+    v_PendingAirflow.reset();
+}
+
+void TFrm_Simulation::hideEvent(QHideEvent* Event)
+{
+    StorePendingAirflow();
+    v_Rerun->Cancel();
+    QWidget::hideEvent(Event);
+}
+
 void TFrm_Simulation::Run()
 {
     if (!v_Room)
         return;
-    if (v_PendingAirflow && v_SimSetting) {
-        v_Room->SyncAirflowVal(ForSummer(), *v_PendingAirflow);
-        v_PendingAirflow.reset();
-    }
+    StorePendingAirflow();
     TSimProjectionView::ClearSimData(v_PrimSimData);
     const int message = v_Simulation->Run(*v_Room, v_SimWallView, ForSummer(), ForSpeed());
     if (message != 0)

@@ -107,8 +107,14 @@ public:
     // The 3D picture of the simulation for the room as it is now.
     void UpdateScene3D();
 
+protected:
+    // Leaving the screen keeps a slider value not yet run and runs nothing more.
+    void hideEvent(QHideEvent* Event) override;
+
 private:
     void SelectSimSetting();
+    // A slider value not yet run is stored.
+    void StorePendingAirflow();
     void FillControls();
     void FillAirflow();
     void ShowAirflow(double UnitAirflow);

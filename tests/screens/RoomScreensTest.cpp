@@ -435,6 +435,13 @@ TEST_F(RoomScreensTest, AirflowSliderRunsOncePerFrameWithTheLastValue)
     QTRY_COMPARE(s->RunCount(), runs + 1);
     EXPECT_FALSE(s->RunPending());
     EXPECT_DOUBLE_EQ(s->SimSetting()->GetUnitAirflow(), 30);
+    // A value not yet run when the screen is left is kept, and nothing runs any more.
+    slider->setValue(200);
+    v_Window->EnterStep(Step::Item_Positioning);
+    EXPECT_FALSE(s->RunPending());
+    EXPECT_DOUBLE_EQ(v_Room->FindSimSetting(3, true, true)->GetUnitAirflow(), 20);
+    v_Window->EnterStep(Step::Item_Simulation);
+    ASSERT_EQ(Simulation(), s);
     // Reset: the room's airflow per device again, grey.
     QTest::mouseClick(s->ResetAirflowButton(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(s->SimSetting()->GetUnitAirflow(), 37.5);
