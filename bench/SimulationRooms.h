@@ -1,7 +1,6 @@
 #pragma once
 // What the simulation benchmarks share: the sample catalogue loaded, a storey of a project in
-// memory, and rooms laid out with ranges of the catalogue and prepared for simulation as the
-// simulation screen prepares them.
+// memory, and sized rooms with their devices placed, ready to be simulated.
 
 #include "AppMetaData.h"
 #include "FileDBAccess.h"
@@ -25,12 +24,12 @@
 namespace brisavent::bench {
 
 // The sample catalogue loaded and a storey of a project in memory to put the rooms on.
-struct TRooms {
+struct TSimRooms {
     std::unique_ptr<TAppMetaData> Meta = TAppMetaData::SetupMetaData();
     std::unique_ptr<Cls_SimProject> Project;
     Cls_Floor* Floor = nullptr;
 
-    TRooms()
+    TSimRooms()
     {
         Meta->GetDatabase(DB_SimulationProject)->SetAccessEngine(std::make_unique<TBinFileDBAccess>());
         TObjectList products, indirect;
@@ -82,16 +81,24 @@ struct TRooms {
     }
 };
 
-inline TRooms& Rooms()
+// One set for the whole benchmark program.
+inline TSimRooms& SimRooms()
 {
-    static TRooms rooms;
+    static TSimRooms rooms;
     return rooms;
 }
 
-// The hall of the simulation benchmark: 40 x 20 x 8 m with 24 swirl diffusers in four rows.
-inline Cls_Room* SimulationHall()
+// 6 x 4 x 2.4 m with four ceiling diffusers in two rows.
+inline Cls_Room* OfficeRoom()
 {
-    static Cls_Room* room = Rooms().Room(40, 20, 8, 24 * 150, "TWR", 24, 4, 0);
+    static Cls_Room* room = SimRooms().Room(6, 4, 2.4, 200, "DQA", 4, 2, 0);
+    return room;
+}
+
+// 40 x 20 x 8 m with 24 swirl diffusers in four rows.
+inline Cls_Room* HallRoom()
+{
+    static Cls_Room* room = SimRooms().Room(40, 20, 8, 24 * 150, "TWR", 24, 4, 0);
     return room;
 }
 

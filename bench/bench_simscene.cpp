@@ -20,7 +20,7 @@ const TRoomSimulation& HallSimulation()
 {
     static const std::unique_ptr<TRoomSimulation> sim = [] {
         auto s = std::make_unique<TRoomSimulation>();
-        Cls_Room& room = *SimulationHall();
+        Cls_Room& room = *HallRoom();
         if (s->Run(room, TRoomSimulation::FirstSimView(room), true, true) != 0)
             throw std::runtime_error("the hall cannot be simulated");
         return s;
@@ -30,7 +30,7 @@ const TRoomSimulation& HallSimulation()
 
 void BM_BuildJetBodies(benchmark::State& State)
 {
-    Cls_Room& room = *SimulationHall();
+    Cls_Room& room = *HallRoom();
     const TRoomSimulation& sim = HallSimulation();
     TScene3D scene;
     T3DSimProjection projection(scene);
@@ -49,7 +49,7 @@ BENCHMARK(BM_BuildJetBodies)->Unit(benchmark::kMillisecond);
 
 void BM_RenderSimulationScene(benchmark::State& State)
 {
-    Cls_Room& room = *SimulationHall();
+    Cls_Room& room = *HallRoom();
     const TRoomSimulation& sim = HallSimulation();
     TScene3D scene;
     T3DSimProjection projection(scene);

@@ -4,16 +4,32 @@
 // the whole simulation of a room as the screen reruns it on every change (both sections, residual
 // grid, occupant, sound) for an office, a meeting room and a hall.
 
-#include "AirProperties.h"
-#include "ResidualData.h"
 #include "SimulationRooms.h"
+
+#include "AirProperties.h"
+#include "AppMetaData.h"
+#include "ProductCatalogue.h"
+#include "FileDBAccess.h"
+#include "RecordJson.h"
+#include "ResidualData.h"
+#include "RoomLayout.h"
+#include "RoomSimulation.h"
+
+#include "ClBuilding.h"
+#include "ClFloor.h"
+#include "ClIndirectData.h"
+#include "ClProduct.h"
+#include "ClRoom.h"
+#include "ClSelSetting.h"
+#include "ClSimProject.h"
+#include "ClSimSetting.h"
 
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace brisavent;
-using namespace brisavent::bench;
 
 namespace {
 
@@ -98,21 +114,20 @@ void RunRoom(benchmark::State& State, Cls_Room* Room)
 // 6 x 4 x 2.4 m with four ceiling diffusers in two rows.
 void BM_SimulateOffice(benchmark::State& State)
 {
-    static Cls_Room* room = Rooms().Room(6, 4, 2.4, 200, "DQA", 4, 2, 0);
-    RunRoom(State, room);
+    RunRoom(State, bench::OfficeRoom());
 }
 
 // 8 x 5 x 2.8 m with a grille on the left wall.
 void BM_SimulateMeetingRoom(benchmark::State& State)
 {
-    static Cls_Room* room = Rooms().Room(8, 5, 2.8, 250, "GWA", 1, 1, 6);
+    static Cls_Room* room = bench::SimRooms().Room(8, 5, 2.8, 250, "GWA", 1, 1, 6);
     RunRoom(State, room);
 }
 
 // 40 x 20 x 8 m with 24 swirl diffusers in four rows.
 void BM_SimulateHall(benchmark::State& State)
 {
-    RunRoom(State, SimulationHall());
+    RunRoom(State, bench::HallRoom());
 }
 
 } // namespace

@@ -200,10 +200,11 @@ int main(int argc, char** argv)
     shooter.Shoot(QStringLiteral("project-editor-new"));
     window.OpenProject(lighthouse);
     shooter.Shoot(QStringLiteral("configuration"));
+    // Positioning and Simulation need a room with a sized product: their pictures come from their
+    // screen tests (test_room_screens).
     const std::pair<TFrm_Brisavent::TStep, const char*> later[] = {
-        {TFrm_Brisavent::Item_Product, "product"},       {TFrm_Brisavent::Item_Positioning, "positioning"},
-        {TFrm_Brisavent::Item_Simulation, "simulation"}, {TFrm_Brisavent::Item_Reporting, "reporting"},
-        {TFrm_Brisavent::Item_Units, "units"},           {TFrm_Brisavent::Item_Preferences, "preferences"},
+        {TFrm_Brisavent::Item_Product, "product"},     {TFrm_Brisavent::Item_Reporting, "reporting"},
+        {TFrm_Brisavent::Item_Units, "units"},         {TFrm_Brisavent::Item_Preferences, "preferences"},
         {TFrm_Brisavent::Item_Colors, "colors"},
     };
     for (const auto& [step, name] : later) {

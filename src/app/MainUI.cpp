@@ -24,6 +24,8 @@
 #include "Frame_ProjectOverview.h"
 #include "Frame_RangeList.h"
 #include "Frame_Msgs.h"
+#include "Frame_Positioning.h"
+#include "Frame_Simulation.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Colors.h"
 #include "Frame_Preferences.h"
@@ -705,8 +707,15 @@ void TFrm_Brisavent::ShowRoomScreen(QWidget* Screen)
     ShowScreen(Screen);
     QString floor, building;
     GetRoomParents(v_CurrentSimRoom, floor, building);
-    if (auto* step = dynamic_cast<TStepScreen*>(Screen))
+    if (Screen == v_FrmPositioning) {
+        v_FrmPositioning->DefineShortHelp();
+        v_FrmPositioning->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+    } else if (Screen == v_FrmSimulation) {
+        v_FrmSimulation->DefineShortHelp();
+        v_FrmSimulation->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+    } else if (auto* step = dynamic_cast<TStepScreen*>(Screen)) {
         step->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+    }
 }
 
 void TFrm_Brisavent::GetRoomParents(const Cls_Room* Room, QString& Floor, QString& Building) const
@@ -784,6 +793,27 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             v_FrmColors = new TFrm_Colors(Rect_Brisavent);
             v_FrmColors->SetupUnit([this](QObject* sender) { HoverControls(sender); });
             screen = v_FrmColors;
+        } else if (Step == Item_Positioning) {
+            v_FrmPositioning = new TFrm_Positioning(Rect_Brisavent);
+            TPositioningCallbacks c;
+            c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
+            c.ContinueRoom = [this](Cls_Room* room) { OpenRoom(room); };
+            c.OpenProduct = [this] { OpenProduct(); };
+            // Devices that stick out or overlap are nothing to simulate or report.
+            c.PositionsChecked = [this](bool valid) {
+                if (!valid)
+                    DisableStepsAfter(Item_Positioning);
+            };
+            v_FrmPositioning->SetupUnit(Frm_ShortError, std::move(c));
+            screen = v_FrmPositioning;
+        } else if (Step == Item_Simulation) {
+            v_FrmSimulation = new TFrm_Simulation(Rect_Brisavent);
+            TSimulationCallbacks c;
+            c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
+            c.OpenReporting = [this] { OpenReporting(); };
+            c.OpenPositioning = [this] { OpenPositioning(); };
+            v_FrmSimulation->SetupUnit(Frm_ShortError, std::move(c));
+            screen = v_FrmSimulation;
         } else {
             screen = new TStepScreen(kSteps[Step].Caption, Rect_Brisavent);
         }

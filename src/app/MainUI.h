@@ -30,6 +30,8 @@ class TFrm_DimProduct;
 class TFrm_EditProject;
 class TFrm_Intro;
 class TFrm_Msgs;
+class TFrm_Positioning;
+class TFrm_Simulation;
 class TFrm_Preferences;
 class TFrm_Product;
 class TFrm_ProjectOverview;
@@ -245,6 +247,8 @@ private:
     TFrm_Product* v_FrmProduct = nullptr;
     TFrm_RangeList* v_FrmRangeList = nullptr;
     TFrm_DimProduct* v_FrmDimProduct = nullptr;
+    TFrm_Positioning* v_FrmPositioning = nullptr;
+    TFrm_Simulation* v_FrmSimulation = nullptr;
     std::unique_ptr<TLocalServer> v_LocalServer;
     std::unique_ptr<TAppMetaData> v_Meta;
     std::unique_ptr<Cls_Version> v_CurrentVersion;

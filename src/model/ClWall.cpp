@@ -433,9 +433,19 @@ bool Cls_Wall::GetMoveRange(const Cls_Section& TheSection, double WallLimit, con
         size = rotated ? DeviceData.Length : DeviceData.Width;
     else
         size = rotated ? DeviceData.Width : DeviceData.Length;
-    MinPos = index > 0 ? (*list)[size_t(index - 1)]->GetDistanceFromRefWall() + size : size / 2;
-    MaxPos = index + 1 < int(list->size()) ? (*list)[size_t(index + 1)]->GetDistanceFromRefWall() - size
-                                           : WallLimit - size / 2;
+    // The neighbours by position, not by rank: an opposite wall stores its lines mirrored, so its
+    // rank order runs from the far edge.
+    MinPos = size / 2;
+    MaxPos = WallLimit - size / 2;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (int(i) == index)
+            continue;
+        const double other = (*list)[i]->GetDistanceFromRefWall();
+        if (other < position || (other == position && int(i) < index))
+            MinPos = std::max(MinPos, other + size);
+        else
+            MaxPos = std::min(MaxPos, other - size);
+    }
     const Cls_Product* product = first ? first->GetProduct() : nullptr;
     return product && product->GetCategory() == PC_Slot && Near(size, DeviceData.Length, 0.001);
 }

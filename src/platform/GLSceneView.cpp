@@ -44,6 +44,19 @@ TGLSceneView::~TGLSceneView()
     ReleaseGL();
 }
 
+bool TGLSceneView::DragSteps(QPoint Delta, double& StepX, double& StepY)
+{
+    StepX = StepY = 0;
+    if (Delta.isNull())
+        return false;
+    // The dominant direction of the move wins.
+    if (std::abs(Delta.y()) >= std::abs(Delta.x()))
+        StepX = Delta.y() > 0 ? 1 : -1;
+    else
+        StepY = Delta.x() > 0 ? -1 : 1;
+    return true;
+}
+
 bool TGLSceneView::CanShowOnThisPlatform()
 {
     const QString platform = QGuiApplication::platformName();
@@ -133,15 +146,10 @@ void TGLSceneView::mouseMoveEvent(QMouseEvent* Event)
         return;
     }
     const QPoint now = Event->position().toPoint();
-    const QPoint delta = now - v_LastMouse;
+    double stepX = 0, stepY = 0;
+    if (DragSteps(now - v_LastMouse, stepX, stepY))
+        Rotate(stepX, stepY);
     v_LastMouse = now;
-    if (delta.isNull())
-        return;
-    // The dominant direction of the move wins.
-    if (std::abs(delta.y()) >= std::abs(delta.x()))
-        Rotate(delta.y() > 0 ? 1 : -1, 0);
-    else
-        Rotate(0, delta.x() > 0 ? -1 : 1);
 }
 
 void TGLSceneView::wheelEvent(QWheelEvent* Event)

@@ -37,6 +37,9 @@ public:
     // Empty while OpenGL works; otherwise why it does not (the view then shows its background).
     QString GetGLError() const { return v_GLError; }
 
+    // The rotation steps of a left-button drag by Delta pixels (see above); false for no move.
+    static bool DragSteps(QPoint Delta, double& StepX, double& StepY);
+
     // False on the platforms that cannot give a widget an OpenGL context.
     static bool CanShowOnThisPlatform();
 

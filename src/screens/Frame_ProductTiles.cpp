@@ -70,10 +70,15 @@ QString CurrentTerm(const QString& English)
     return TTranslation::TermFor(English, 1, TPreferences::GetLanguageIndex());
 }
 
-QString ProductTitle(const Cls_Room* Room, const QString& FloorName, const QString& BuildingName)
+QString RoomTitle(int MsgNr, const Cls_Room* Room, const QString& FloorName, const QString& BuildingName)
 {
     const QString place = BuildingName + QLatin1Char('>') + FloorName + QLatin1Char('>') + (Room ? Room->GetName() : QString());
-    return TBaseMsg::GetUnicodeString(482, {place});
+    return TBaseMsg::GetUnicodeString(MsgNr, {place});
+}
+
+QString ProductTitle(const Cls_Room* Room, const QString& FloorName, const QString& BuildingName)
+{
+    return RoomTitle(482, Room, FloorName, BuildingName);
 }
 
 QLabel* MakeTitleLabel(QWidget* Parent)

@@ -32,7 +32,8 @@ template <class Q>
 double ListEntry(double Value, double Lowest, double Highest, double Steps)
 {
     const int unit = Q::GetCurrentIndex();
-    const double lo = std::trunc(Q::Convert(0, unit, Lowest) * Steps);
+    // A converted limit such as 10 °C = 49.99999999 °F still counts as 50.
+    const double lo = std::trunc(Q::Convert(0, unit, Lowest) * Steps + 1e-9);
     const double hi = std::nearbyint(Q::Convert(0, unit, Highest) * Steps);
     double shown = std::nearbyint(Q::Convert(0, unit, Value) * Steps);
     if (!std::isfinite(shown))
@@ -230,8 +231,23 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
         v_Human.CalcDraughtRate(setting.GetRoomTemp());
     }
     TZone::RemoveMultipleSpeedData(v_Shown->Context->Labels());
+    ++v_RunCount;
     v_ElapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     return 0;
+}
+
+bool TRoomSimulation::MoveOccupant(Cls_Room& Room, double NewX)
+{
+    if (!v_Shown || !v_Shown->Setting || !v_Shown->Residual || !std::isfinite(NewX))
+        return false;
+    const Cls_SimSetting& setting = *v_Shown->Setting;
+    Room.SyncHumanPosition(v_Shown->SimView, v_ForSummer, NewX);
+    v_Human.SetSimOffset(NewX);
+    v_Human.SetHumanPoints(setting.GetHumanPoints());
+    v_Shown->Residual->SetHumanPoints(v_Human);
+    Room.CalcHumanSoundPressure(setting, v_Human);
+    v_Human.CalcDraughtRate(setting.GetRoomTemp());
+    return true;
 }
 
 } // namespace brisavent

@@ -86,6 +86,13 @@ public:
     const THumanMeasuringPoints& Human() const { return v_Human; }
     // The mean velocity of the residual grid (velocity profile), else none.
     std::optional<double> AverageResidualSpeed() const;
+    // The occupant of the shown section moved to NewX (m, the figure's left edge) after a run: the
+    // measuring points take their values from the residual grid again and the sound and the
+    // draught rates are recomputed; the jets are not traced again. The position is stored for the
+    // section and season. False, with nothing changed, without a run of a velocity profile.
+    bool MoveOccupant(Cls_Room& Room, double NewX);
+    // Runs since construction (each Run that traced the jets).
+    int RunCount() const { return v_RunCount; }
     // Time the run took (ms).
     double ElapsedMs() const { return v_ElapsedMs; }
 
@@ -103,6 +110,7 @@ private:
     bool v_ForSummer = true;
     bool v_ForSpeed = true;
     double v_ElapsedMs = 0;
+    int v_RunCount = 0;
 };
 
 } // namespace brisavent

@@ -685,6 +685,13 @@ TEST_F(RoomWallsTest, SectionsArePickedAndMovedWithinTheirNeighbours)
         EXPECT_NEAR(minPos, c.Min, 1e-12) << c.Index;
         EXPECT_NEAR(maxPos, c.Max, 1e-12) << c.Index;
     }
+    // The opposite wall stores its columns mirrored: its neighbours are found by position too.
+    const TSectionList& opposite = room->GetOppositeWall()->GetCols(1);
+    for (const Case& c : {Case{0, 3.6, 5.7}, Case{1, 1.1, 4.9}, Case{2, 0.3, 2.4}}) {
+        EXPECT_FALSE(room->GetOppositeWall()->GetMoveRange(*opposite[size_t(c.Index)], 6, info, minPos, maxPos));
+        EXPECT_NEAR(minPos, c.Min, 1e-12) << c.Index;
+        EXPECT_NEAR(maxPos, c.Max, 1e-12) << c.Index;
+    }
     // The matching column of the opposite wall follows, stored.
     cols[1]->SetDistanceFromRefWall(2.5);
     room->GetOppositeWall()->UpdateOppSection(*cols[1]);

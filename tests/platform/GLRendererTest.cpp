@@ -5,6 +5,7 @@
 
 #include "GLSceneRenderer.h"
 #include "GLSceneView.h"
+#include "RoomViews.h"
 #include "SoftwareRenderer.h"
 
 #include <QCoreApplication>
@@ -131,6 +132,34 @@ TEST_F(GLRendererTest, TheViewOnScreenDrawsTheSamePicture)
         GTEST_SKIP() << "no OpenGL in the view: " << view.GetGLError().toStdString();
     const QSize pixels = shot.size();
     ExpectAlike(shot, TSoftwareRenderer::Render(v_Scene, pixels));
+}
+
+TEST_F(GLRendererTest, TheRoomScreensPictureUsesOpenGLWhereThePlatformHasIt)
+{
+    T3DProjection p(v_Scene);
+    DrawKnownScene(p);
+    T3DPicture picture(nullptr, "Pic_3D");
+    picture.SetScene(&v_Scene);
+    picture.resize(kPictureSize);
+    ASSERT_EQ(picture.UsesOpenGL(), TGLSceneView::CanShowOnThisPlatform());
+    picture.show();
+    if (!picture.UsesOpenGL()) {
+        // The software renderer draws the same picture.
+        picture.grab();
+        ASSERT_EQ(picture.Picture().size(), kPictureSize);
+        ExpectAlike(picture.Picture(), TSoftwareRenderer::Render(v_Scene, kPictureSize));
+        return;
+    }
+    auto* view = picture.findChild<TGLSceneView*>();
+    ASSERT_TRUE(view);
+    QElapsedTimer timer;
+    timer.start();
+    while ((!view->isVisible() || !view->context()) && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QImage shot = view->grabFramebuffer();
+    if (!view->GetGLError().isEmpty() || shot.isNull())
+        GTEST_SKIP() << "no OpenGL in the view: " << view->GetGLError().toStdString();
+    ExpectAlike(shot, TSoftwareRenderer::Render(v_Scene, shot.size()));
 }
 
 TEST_F(GLRendererTest, DragsWheelAndKeysTurnAndZoom)

@@ -2,8 +2,7 @@
 // categories, sub-categories, the lookup), the range list and the sizing screen, reached through
 // the main window from a room of an open project, driven with the mouse and the keyboard.
 
-#include "ShellFixture.h"
-#include "model/SampleCatalogue.h"
+#include "CatalogueShellFixture.h"
 
 #include "ClSelSetting.h"
 #include "Frame_DimProduct.h"
@@ -39,46 +38,17 @@ namespace {
 // Product identities of the sample catalogue.
 constexpr int kDQA = 1, kDQF = 2, kTWR300 = 11, kTWR400 = 12, kTWQ = 15, kDVC = 29, kDQX = 36, kXCG = 43;
 
-// Keeps the window from growing back to its minimum while it is photographed at another size.
-class TKeepSize : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override { return Event->type() == QEvent::Resize; }
-};
-
-class ProductStepTest : public ShellTestBase {
+class ProductStepTest : public CatalogueShellTest {
 protected:
     void SetUp() override
     {
-        ShellTestBase::SetUp();
-        for (size_t i = 0; i < v_Units.size(); ++i)
-            v_Units[i] = TBaseUnit::All()[i]->GetCurrentIndex();
-        for (TBaseUnit* unit : TBaseUnit::All())
-            unit->SetCurrentIndex(0); // m, mm, m/s, °C, K, l/s, Pa, m³, m²
-        LoadSampleCatalogue(u"2026-06-15"_qs);
-        Cls_Client* client = NewClient(*v_User, u"Fraser & Sons"_qs);
-        Cls_Project* project = NewProject(*client, u"Tower Block"_qs);
-        v_Window->OpenClient(client);
-        v_Window->OpenProject(project);
-        v_Room = NewRoom(u"North"_qs, u"Level 1"_qs, u"Office 1.04"_qs);
-        v_Room->SetMaxNoiseRate(35);
+        CatalogueShellTest::SetUp();
         v_Room->SetRoomSupplyAirflow(151.5);
         v_Room->SetRoomExhaustAirflow(151.5);
         v_Room->SetRoomSummerTemp(24);
         v_Room->SetJetSummerTemp(16);
         v_Room->Update();
-        // Focus moves as in a window the user works in.
-        v_Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(v_Window.get()));
-    }
-    void TearDown() override
-    {
-        ShellTestBase::TearDown();
-        TProductCatalogue::Clear();
-        for (size_t i = 0; i < v_Units.size(); ++i)
-            TBaseUnit::All()[i]->SetCurrentIndex(v_Units[i]);
+        Activate();
     }
 
     TFrm_Product* Categories() const
@@ -158,25 +128,6 @@ protected:
     }
     // The error bar's text, empty when it is hidden.
     QString Notice() const { return v_Window->ShortError()->isHidden() ? QString() : v_Window->ShortError()->Text(); }
-    // The window at 1280 x 720 into docs/screenshots when BRISAVENT_SCREENSHOTS names that folder.
-    void Shot(const QString& Name)
-    {
-        const QString folder = qEnvironmentVariable("BRISAVENT_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        TKeepSize keep;
-        v_Window->installEventFilter(&keep);
-        v_Window->setMinimumSize(0, 0);
-        v_Window->resize(1280, 720);
-        QApplication::processEvents();
-        v_Window->layout()->activate();
-        QApplication::processEvents();
-        EXPECT_TRUE(v_Window->grab().save(QDir(folder).filePath(Name + u".png"_qs)));
-        v_Window->removeEventFilter(&keep);
-    }
-
-    std::array<int, 9> v_Units{};
-    Cls_Room* v_Room = nullptr;
 };
 
 } // namespace
