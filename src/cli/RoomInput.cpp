@@ -15,6 +15,7 @@
 #include "ClFloor.h"
 #include "ClIndirectData.h"
 #include "ClPhoto100.h"
+#include "ClTranslation.h"
 #include "ClProduct.h"
 #include "ClRoom.h"
 #include "ClSelSetting.h"
@@ -92,7 +93,7 @@ void LoadSamplePhotos(const QString& Dir, TObjectList& Photos)
 // the loaded catalogue.
 TInputResult LoadProducts(const QJsonObject& Supply, const QJsonObject* Exhaust, QString& Message)
 {
-    TObjectList products, indirect, photos;
+    TObjectList products, indirect, photos, translations;
     QString error;
     const bool sample = Supply.contains(QLatin1String("range")) || (Exhaust && Exhaust->contains(QLatin1String("range")));
     if (sample) {
@@ -105,6 +106,10 @@ TInputResult LoadProducts(const QJsonObject& Supply, const QJsonObject* Exhaust,
                                [] { return std::make_unique<Cls_IndirectData>(); }, indirect, error))
             return Bad(Message, error);
         LoadSamplePhotos(dir, photos);
+        // The range descriptions in the languages of the program; the catalogue reads without them.
+        if (!ReadRecordFile(dir + QStringLiteral("/translations.json"), QStringLiteral("translations"),
+                            [] { return std::make_unique<Cls_Translation>(); }, translations, error))
+            translations.clear();
     }
     for (int kind : {GK_Supply, GK_Exhaust}) {
         const QJsonObject* block = kind == GK_Supply ? &Supply : Exhaust;
@@ -136,7 +141,7 @@ TInputResult LoadProducts(const QJsonObject& Supply, const QJsonObject* Exhaust,
         }
         products.push_back(std::move(product));
     }
-    TProductCatalogue::LoadCatalogue(std::move(products), {}, std::move(indirect), std::move(photos),
+    TProductCatalogue::LoadCatalogue(std::move(products), std::move(translations), std::move(indirect), std::move(photos),
                                 QDate::currentDate().toString(Qt::ISODate));
     TProductCatalogue::SetupUserProducts(2);
     return TInputResult::Ok;

@@ -477,15 +477,18 @@ void TReporting::AddIntro(const QImage& IntroLogo, const QImage& IntroImage)
     }
     NewLine();
     {
-        auto logos = NewTable(1, 2);
-        for (int c = 0; c < 2; ++c) {
+        // Without a client logo the maker's logo stands alone in the middle.
+        const int cells = client.isNull() ? 1 : 2;
+        auto logos = NewTable(1, cells);
+        for (int c = 0; c < cells; ++c) {
             logos->SetCellWidth(0, c, 400);
             logos->SetCellBorderColor(0, c, kWhite);
             logos->SetCellTextAlign(0, c, AlignCentre);
             logos->SetCellBackground(0, c, kWhite);
         }
-        PictureCell(*logos, 0, 0, RO_ClientLogo, client);
-        PictureCell(*logos, 0, 1, RO_FrontLogo, front);
+        if (cells == 2)
+            PictureCell(*logos, 0, 0, RO_ClientLogo, client);
+        PictureCell(*logos, 0, cells - 1, RO_FrontLogo, front);
         PlaceHolder(RO_LogoTable, AddTable(RO_LogoTable, std::move(logos)));
     }
     NewLine();

@@ -37,8 +37,8 @@ namespace {
 
 // The introductory text of the structure chapter.
 constexpr int kMsgReportStructure = 553;
-// "Project configuration for "$1"": the title with the client and project.
-constexpr int kMsgTitle = 38;
+// "Project Reporting for "$1"": the title with the client and project.
+constexpr int kMsgTitle = 649;
 
 QString Term(const char* English)
 {
@@ -65,6 +65,7 @@ protected:
         if (!v_Owner->v_Report || !v_Owner->v_Report->HasReport())
             return;
         QPainter painter(this);
+        painter.fillRect(Event->rect(), Qt::white);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -4,6 +4,7 @@
 #include "Frame_Reporting.h"
 #include "Frame_ShortMessage.h"
 
+#include "ScreenChecks.h"
 #include "model/RoomFixture.h"
 #include "model/SampleCatalogue.h"
 
@@ -45,7 +46,7 @@ protected:
         TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
         test::LoadSampleCatalogue(QStringLiteral("2026-06-01"));
         v_Frame = std::make_unique<TFrm_Reporting>();
-        v_Errors = new TFrm_ShortMessage(v_Frame.get());
+        v_Errors = new TFrm_ShortMessage(&v_Bar);
         v_Frame->SetupUnit({}, v_Errors, [this](bool Locally) { v_Saved.push_back(Locally); });
         v_Frame->resize(TFrm_Reporting::kWidth, TFrm_Reporting::kHeight);
         v_Frame->show();
@@ -87,6 +88,7 @@ protected:
     }
 
     std::unique_ptr<TFrm_Reporting> v_Frame;
+    QWidget v_Bar;
     TFrm_ShortMessage* v_Errors = nullptr;
     Cls_Building* v_Building = nullptr;
     std::vector<bool> v_Saved;
@@ -166,6 +168,18 @@ TEST_F(ReportingScreen, ThePdfButtonAsksForAFileAndSaysWhatHappened)
     QTest::mouseClick(v_Frame->findChild<QPushButton*>(QStringLiteral("Btn_SaveProject")), Qt::LeftButton);
     ASSERT_EQ(v_Saved.size(), 1u);
     EXPECT_TRUE(v_Saved.front());
+}
+
+// A new user's report of a room: the screen with its preview, and the file made from it.
+TEST_F(ReportingScreen, Screenshot)
+{
+    if (test::ScreenshotDir().isEmpty())
+        GTEST_SKIP() << "BRISAVENT_SCREENSHOT_DIR not set";
+    Cls_Room& room = LaidRoom(QStringLiteral("Office 1.12"), "TWR", 4, 1);
+    Show(room);
+    v_Frame->resize(1180, 760);
+    QTest::qWait(200);
+    test::SaveScreenshot(*v_Frame, QStringLiteral("reporting.png"));
 }
 
 } // namespace
