@@ -12,6 +12,7 @@
 #include "ReportPictures.h"
 #include "RoomSimulation.h"
 #include "TextDrawing.h"
+#include "Translation.h"
 #include "Units.h"
 
 #include "ClBuilding.h"
@@ -694,7 +695,9 @@ std::unique_ptr<TTableFormatting> TReporting::TechnicalTable(Cls_Room& Room) con
         const double unitNR = TAcoustic::DBAToNR(s->GetUnitDBA());
         ValueCell(*t, 1, c + 1, s->GetSize(), AlignCentre);
         ValueCell(*t, 2, c + 1, product->GetRange());
-        ValueCell(*t, 3, c + 1, Cls_Room::GetProjectionName(s->GetMounting()));
+        ValueCell(*t, 3, c + 1,
+                  TTranslation::TermFor(Cls_Room::GetProjectionName(s->GetMounting()), 1,
+                                        TPreferences::GetLanguageIndex()));
         ValueCell(*t, 4, c + 1, AirflowText(unitAirflow));
         ValueCell(*t, 5, c + 1, AkText(s->GetAk()));
         ValueCell(*t, 6, c + 1, VelocityText(s->GetUnitV0()));
@@ -978,14 +981,14 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
             LabelCell(*t, R, 0, Label);
             ValueCell(*t, R, 1, Value);
         };
-        row(2, indent + Msg(TxtMinSound), DBAText(sound.Standing.MinSoundPressure));
+        row(2, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Standing.MinSoundPressure));
         row(3, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMin));
-        row(4, indent + Msg(TxtMaxSound), DBAText(sound.Standing.MaxSoundPressure));
+        row(4, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Standing.MaxSoundPressure));
         row(5, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMax));
         LabelCell(*t, 6, 0, Msg(TxtHumanSitting));
         t->MergeCells(6, 6, 0, 1);
-        row(7, indent + Msg(TxtMinSound), DBAText(sound.Sitting.MinSoundPressure));
-        row(8, indent + Msg(TxtMaxSound), DBAText(sound.Sitting.MaxSoundPressure));
+        row(7, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Sitting.MinSoundPressure));
+        row(8, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Sitting.MaxSoundPressure));
         row(9, Msg(TxtReverberation), TConversions::Number2String(sound.RTime, 2) + QStringLiteral("s"));
         PlaceHolder(RO_SimulationTable, AddTable(RO_SimulationTable, std::move(t)));
         NewLine();
