@@ -111,7 +111,7 @@ private:
     TFrm_ShortMessage* v_FrmErrors = nullptr;
     CB_SaveProject v_SaveProject;
     std::function<QString()> v_AskFileName;
-    int v_ProgressFrom = 4;
+    int v_ProgressFrom = 2;
     int v_RebuildCount = 0;
     bool v_Building = false;
 };

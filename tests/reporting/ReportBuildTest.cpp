@@ -129,18 +129,7 @@ protected:
 
     Cls_Room& LaidRoom(const QString& Name, const char* Range, int Quantity)
     {
-        TRoomDefs defs;
-        defs.Width = 6;
-        defs.Depth = 5;
-        defs.Height = 3;
-        Cls_Room& room = *Cls_Room::SaveRoom(*v_Floor, nullptr, Name, defs, 0, -1);
-        std::vector<const Cls_Product*> sizes;
-        for (const Cls_Product* p : TProductCatalogue::GetGrillList(GK_Supply))
-            if (p->GetRange() == QLatin1String(Range))
-                sizes.push_back(p);
-        EXPECT_TRUE(ChooseFirstSize(room, GK_Supply, sizes, Quantity));
-        ApplyLayout(room, GK_Supply);
-        return room;
+        return test::LaySampleRoom(*v_Floor, Name, Range, Quantity);
     }
 };
 
@@ -169,8 +158,9 @@ TEST_F(ReportBuild, PicturesOfEveryKindAndTheProjectLeftUnchanged)
         for (int i = 0; i < report.PictureCount(cls); ++i) {
             const QImage* picture = report.GetPicture(cls, i);
             ASSERT_NE(picture, nullptr) << cls << " " << i;
-            if (cls == RO_NoiseGauge || cls == RO_DraughtGauge)
+            if (cls == RO_NoiseGauge || cls == RO_DraughtGauge) {
                 EXPECT_EQ(picture->size(), QSize(320, 130));
+            }
         }
     EXPECT_EQ(report.GetPicture(RO_PositioningPicture, 0)->size(), QSize(700, 350));
     // Placeholders beyond the lists resolve to nothing.

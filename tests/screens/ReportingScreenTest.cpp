@@ -60,20 +60,7 @@ protected:
 
     Cls_Room& LaidRoom(const QString& Name, const char* Range, int Quantity, int Mounting)
     {
-        TRoomDefs defs;
-        defs.Width = 6;
-        defs.Depth = 5;
-        defs.Height = 3;
-        Cls_Room& room = *Cls_Room::SaveRoom(*v_Floor, nullptr, Name, defs, 0, -1);
-        std::vector<const Cls_Product*> sizes;
-        for (const Cls_Product* p : TProductCatalogue::GetGrillList(GK_Supply))
-            if (p->GetRange() == QLatin1String(Range))
-                sizes.push_back(p);
-        EXPECT_TRUE(ChooseFirstSize(room, GK_Supply, sizes, Quantity));
-        room.FindSelSetting(GK_Supply)->SetMounting(Mounting);
-        room.FindSelSetting(GK_Supply)->Update();
-        ApplyLayout(room, GK_Supply);
-        return room;
+        return test::LaySampleRoom(*v_Floor, Name, Range, Quantity, Mounting);
     }
     void Show(Cls_Room& Room)
     {
