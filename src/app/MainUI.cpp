@@ -18,6 +18,7 @@
 #include "Frame_ClientOverview.h"
 #include "Frame_Config.h"
 #include "Frame_DimProduct.h"
+#include "Frame_Reporting.h"
 #include "Frame_EditProject.h"
 #include "Frame_Intro.h"
 #include "Frame_Product.h"
@@ -624,9 +625,18 @@ void TFrm_Brisavent::EnterStep(TStep Step)
         break;
     case Item_Positioning:
     case Item_Simulation:
-    case Item_Reporting:
         ShowRoomScreen(Screen(Step));
         break;
+    case Item_Reporting: {
+        ShowScreen(Screen(Step));
+        Cls_Floor* floor = nullptr;
+        Cls_Building* building = nullptr;
+        GetHierarchy(v_CurrentSimRoom, floor, building);
+        v_FrmReporting->DefineShortHelp();
+        v_FrmReporting->SetClientAndProject(v_CurrentUser, v_CurrentClient, v_CurrentProject, v_CurrentSimProject.get(),
+                                            building, floor, v_CurrentSimRoom);
+        break;
+    }
     default:
         ShowScreen(Screen(Step));
         if (Step == Item_Manage)
@@ -720,16 +730,25 @@ void TFrm_Brisavent::ShowRoomScreen(QWidget* Screen)
 
 void TFrm_Brisavent::GetRoomParents(const Cls_Room* Room, QString& Floor, QString& Building) const
 {
-    Floor.clear();
-    Building.clear();
+    Cls_Floor* floor = nullptr;
+    Cls_Building* building = nullptr;
+    GetHierarchy(Room, floor, building);
+    Floor = floor ? floor->GetName() : QString();
+    Building = building ? building->GetName() : QString();
+}
+
+void TFrm_Brisavent::GetHierarchy(const Cls_Room* Room, Cls_Floor*& Floor, Cls_Building*& Building) const
+{
+    Floor = nullptr;
+    Building = nullptr;
     if (!Room || !v_CurrentSimProject)
         return;
     for (const auto& building : v_CurrentSimProject->GetAvailableBuildings(false))
         for (const auto& floor : building->GetAvailableFloors(false))
             for (const auto& room : floor->GetAvailableRooms(false))
                 if (room.get() == Room) {
-                    Floor = floor->GetName();
-                    Building = building->GetName();
+                    Floor = floor.get();
+                    Building = building.get();
                     return;
                 }
 }
@@ -789,6 +808,11 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             v_FrmPreferences->SetupUnit(Frm_ShortError, [this] { TranslateMain(); },
                                         [this](QObject* sender) { HoverControls(sender); });
             screen = v_FrmPreferences;
+        } else if (Step == Item_Reporting) {
+            v_FrmReporting = new TFrm_Reporting(Rect_Brisavent);
+            v_FrmReporting->SetupUnit([this](QObject* sender) { HoverControls(sender); }, Frm_ShortError,
+                                      [this](bool locally) { SaveProject(locally); });
+            screen = v_FrmReporting;
         } else if (Step == Item_Colors) {
             v_FrmColors = new TFrm_Colors(Rect_Brisavent);
             v_FrmColors->SetupUnit([this](QObject* sender) { HoverControls(sender); });

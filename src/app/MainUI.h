@@ -25,6 +25,9 @@ struct TManageCallbacks;
 struct TProductCallbacks;
 class TFrm_ClientOverview;
 class TFrm_Config;
+class TFrm_Reporting;
+class Cls_Building;
+class Cls_Floor;
 class TFrm_Colors;
 class TFrm_DimProduct;
 class TFrm_EditProject;
@@ -170,6 +173,8 @@ public:
     // The names of the floor and the building that hold Room in the open project; empty when
     // it is not there.
     void GetRoomParents(const Cls_Room* Room, QString& Floor, QString& Building) const;
+    // The storey and building of the open project that hold Room (null when none does).
+    void GetHierarchy(const Cls_Room* Room, Cls_Floor*& Floor, Cls_Building*& Building) const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -244,6 +249,7 @@ private:
     TFrm_ProjectOverview* v_FrmProjects = nullptr;
     TFrm_EditProject* v_FrmEditProj = nullptr;
     TFrm_Config* v_FrmConfig = nullptr;
+    TFrm_Reporting* v_FrmReporting = nullptr;
     TFrm_Product* v_FrmProduct = nullptr;
     TFrm_RangeList* v_FrmRangeList = nullptr;
     TFrm_DimProduct* v_FrmDimProduct = nullptr;

@@ -94,6 +94,8 @@ constexpr int HoverCloseExplanation = 753;    // the close button of the room ty
 // The configuration tree: what a building and a storey hold.
 constexpr int BuildingCounts = 754;           // $1 storeys, $2 rooms
 constexpr int FloorCounts = 755;              // $1 rooms
+// The reporting screen while a report of many rooms is built: $1 rooms done, $2 rooms in all.
+constexpr int ReportProgress = 767;
 
 } // namespace msg
 

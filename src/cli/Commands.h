@@ -34,6 +34,8 @@ std::vector<TCommand> SimulateCommands();
 std::vector<TCommand> RenderCommands();
 // pdf: a document described in JSON laid out and written as a PDF file.
 std::vector<TCommand> PdfCommands();
+// report: the project report of a project file or a project document as a PDF file.
+std::vector<TCommand> ReportCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -14,13 +14,12 @@
 #include "SoftwareRenderer.h"
 #include "MsgManager.h"
 #include "Projection2D.h"
-#include "SimProjection2D.h"
+#include "ReportPictures.h"
 
 #include "AppMetaData.h"
 #include "FileDBAccess.h"
 #include "RoomInput.h"
 #include "RoomSimulation.h"
-#include "ZoneOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,45 +148,13 @@ int SavePng(const QImage& Image, const QString& Path)
     return 0;
 }
 
-// A white picture of the size the view computes for the surface within Width × Height.
-QImage Canvas(const TSimpleView& View, const TRenderArgs& R, bool AddLegend, const TProjectionData& Data)
-{
-    int width = 0;
-    int height = 0;
-    View.CalcBitmapSize(R.Width, R.Height, AddLegend, Data.ProjWidth, Data.ProjHeight, width, height);
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    return image;
-}
-
 int RenderSurface(Cls_Room& Room, const TRenderArgs& R)
 {
-    const TProjectionData data = Room.GetProjectionData(R.Surface);
-    QImage image;
-    {
-        TProjectionView measure(nullptr);
-        image = Canvas(measure, R, false, data);
-    }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    TProjectionView view(&painter);
-    view.SetDimensions(image.width(), image.height());
-    if (!view.DrawView(Room, R.Surface, data, Cls_Room::GetProjectionStrings(R.Surface), nullptr))
+    const QImage image = SurfacePicture(Room, R.Surface, R.Width, R.Height);
+    if (image.isNull())
         return Fail(QStringLiteral("the surface does not fit into %1 x %2 pixels").arg(R.Width).arg(R.Height));
-    painter.end();
     return SavePng(image, R.Png);
 }
-
-// What a section picture draws besides the room.
-struct TSection {
-    Cls_SimSetting* Setting = nullptr;
-    TProjectionData Projection;
-    TProjectionStrings Names;
-    TSimData Data;
-    // The occupant's simulated results, for the figure.
-    const THumanMeasuringPoints* Human = nullptr;
-    ~TSection() { TSimProjectionView::ClearSimData(Data); }
-};
 
 // Runs the simulation the screen runs for section Section (0: the one the screen shows first).
 // 0, or the exit code after a message.
@@ -214,39 +181,14 @@ int RunAsScreen(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& 
     return 0;
 }
 
-// Runs the simulation the screen runs and takes its results. 0, or the exit code after a message.
-int PrepareSection(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R, TSection& Out)
+// Runs the simulation the screen runs and draws its section. 0, or the exit code after a message.
+int RenderSection(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R)
 {
     std::shared_ptr<TRoomSimulation> simulation;
     if (const int failed = RunAsScreen(Room, SimInput, R, R.Section, simulation))
         return failed;
-    Out.Setting = simulation->Shown().Setting;
-    Out.Projection = simulation->Shown().Projection;
-    Out.Names = simulation->Shown().Names;
-    Out.Human = &simulation->Human();
-    TakeSectionResults(simulation->Shown(), simulation, Out.Data);
-    return 0;
-}
-
-int DrawSection(Cls_Room& Room, TSection& Section, const TRenderArgs& R)
-{
-    QImage image;
-    {
-        TSimProjectionView measure(nullptr);
-        image = Canvas(measure, R, R.Legend, Section.Projection);
-    }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    TSimProjectionView view(&painter);
-    view.SetDimensions(image.width(), image.height());
-    view.SetupHumanFigure(*Section.Setting, Section.Projection, Section.Data.Human);
-    if (Section.Human)
-        Section.Data.Human->TakeResults(*Section.Human);
-    const bool drawn =
-        view.DrawView(Room, R.Section, *Section.Setting, Section.Projection, Section.Names, Section.Data,
-                      Section.Setting->LoadColorTable(Section.Setting->GetForSpeed()), R.Legend, false);
-    painter.end();
-    if (!drawn)
+    const QImage image = SectionPicture(Room, simulation, R.Width, R.Height, R.Legend, false);
+    if (image.isNull())
         return Fail(QStringLiteral("the section does not fit into %1 x %2 pixels").arg(R.Width).arg(R.Height));
     return SavePng(image, R.Png);
 }
@@ -338,9 +280,7 @@ int Render(const QStringList& Args)
             return RenderSimScene(*input.Room, input.SimSetting, r);
         if (!r.Scene3D.isEmpty())
             return RenderScene(*input.Room, r);
-        TSection section;
-        const int code = PrepareSection(*input.Room, input.SimSetting, r, section);
-        return code ? code : DrawSection(*input.Room, section, r);
+        return RenderSection(*input.Room, input.SimSetting, r);
     });
 }
 

@@ -14,6 +14,8 @@
 #include "ClBuilding.h"
 #include "ClFloor.h"
 #include "ClIndirectData.h"
+#include "ClPhoto100.h"
+#include "ClTranslation.h"
 #include "ClProduct.h"
 #include "ClRoom.h"
 #include "ClSelSetting.h"
@@ -28,6 +30,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdio>
 
@@ -59,11 +62,38 @@ TInputResult Bad(QString& Message, const QString& Why)
     return TInputResult::BadInput;
 }
 
+// The product photos of the sample catalogue ("photos.json": identity and PNG file inside the
+// catalogue folder). A photo that cannot be read is left out: its product shows none.
+void LoadSamplePhotos(const QString& Dir, TObjectList& Photos)
+{
+    QJsonObject root;
+    QString error;
+    if (!ReadJsonObjectFile(Dir + QStringLiteral("/photos.json"), MaxInputSize, root, error))
+        return;
+    const QString base = QDir(Dir).canonicalPath();
+    for (const QJsonValue& item : root.value(QLatin1String("photos")).toArray()) {
+        const QJsonObject o = item.toObject();
+        const int id = o.value(QLatin1String("ID")).toInt(0);
+        const QString path =
+            QFileInfo(QDir(Dir).filePath(o.value(QLatin1String("Picture100x100")).toString())).canonicalFilePath();
+        if (id <= 0 || path.isEmpty() || !path.startsWith(base + QLatin1Char('/')))
+            continue;
+        QFile file(path);
+        if (file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        auto photo = std::make_unique<Cls_Photo100>();
+        photo->SetID(id);
+        photo->SetPicture100x100(&bytes);
+        Photos.push_back(std::move(photo));
+    }
+}
+
 // The products the document gives or names, with the sample catalogue when a range is named, made
 // the loaded catalogue.
 TInputResult LoadProducts(const QJsonObject& Supply, const QJsonObject* Exhaust, QString& Message)
 {
-    TObjectList products, indirect;
+    TObjectList products, indirect, photos, translations;
     QString error;
     const bool sample = Supply.contains(QLatin1String("range")) || (Exhaust && Exhaust->contains(QLatin1String("range")));
     if (sample) {
@@ -75,6 +105,11 @@ TInputResult LoadProducts(const QJsonObject& Supply, const QJsonObject* Exhaust,
             || !ReadRecordFile(dir + QStringLiteral("/indirect.json"), QStringLiteral("indirectData"),
                                [] { return std::make_unique<Cls_IndirectData>(); }, indirect, error))
             return Bad(Message, error);
+        LoadSamplePhotos(dir, photos);
+        // The range descriptions in the languages of the program; the catalogue reads without them.
+        if (!ReadRecordFile(dir + QStringLiteral("/translations.json"), QStringLiteral("translations"),
+                            [] { return std::make_unique<Cls_Translation>(); }, translations, error))
+            translations.clear();
     }
     for (int kind : {GK_Supply, GK_Exhaust}) {
         const QJsonObject* block = kind == GK_Supply ? &Supply : Exhaust;
@@ -106,7 +141,7 @@ TInputResult LoadProducts(const QJsonObject& Supply, const QJsonObject* Exhaust,
         }
         products.push_back(std::move(product));
     }
-    TProductCatalogue::LoadCatalogue(std::move(products), {}, std::move(indirect), {},
+    TProductCatalogue::LoadCatalogue(std::move(products), std::move(translations), std::move(indirect), std::move(photos),
                                 QDate::currentDate().toString(Qt::ISODate));
     TProductCatalogue::SetupUserProducts(2);
     return TInputResult::Ok;
@@ -346,7 +381,10 @@ TInputResult ReadJsonFile(const QString& Path, QJsonObject& Root, QString& Messa
     return read ? TInputResult::Ok : TInputResult::BadInput;
 }
 
-TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& Message)
+namespace {
+
+// Checks a room document and, with LoadCatalogue, makes its products the loaded catalogue.
+TInputResult CheckRoomDocument(const QJsonObject& Root, bool LoadCatalogue, QString& Message)
 {
     const QJsonValue exhaustValue = Root.value(QLatin1String("exhaust"));
     if (!exhaustValue.isUndefined() && !exhaustValue.isObject())
@@ -360,17 +398,18 @@ TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& M
             return Bad(Message, QStringLiteral("\"%1\" must be an object").arg(QLatin1String(member)));
     if (hasExhaust && exhaust.contains(QLatin1String("selSetting")) && !exhaust.value(QLatin1String("selSetting")).isObject())
         return Bad(Message, QStringLiteral("exhaust: \"selSetting\" must be an object"));
-    if (const TInputResult r = LoadProducts(Root, hasExhaust ? &exhaust : nullptr, Message); r != TInputResult::Ok)
-        return r;
+    if (LoadCatalogue)
+        return LoadProducts(Root, hasExhaust ? &exhaust : nullptr, Message);
+    return TInputResult::Ok;
+}
 
-    // A new room of a storey, with the defaults of a new room, then what the document gives.
-    Input.Project = std::make_unique<Cls_SimProject>();
-    Input.Project->SetName(QStringLiteral("Simulation"));
-    Input.Project->Insert();
-    Cls_Building* building = Cls_Building::SaveBuilding(*Input.Project, nullptr, QStringLiteral("Building"));
-    Cls_Floor* floor = Cls_Floor::SaveFloor(*building, nullptr, QStringLiteral("Storey"));
-    Cls_Room* room = Cls_Room::SaveRoom(*floor, nullptr, QStringLiteral("Room"), TPreferences::GetRoomDefs(), 0, -1);
-    Input.Room = room;
+// A new room of Floor, with the defaults of a new room, then what the document gives.
+TInputResult FillRoom(const QJsonObject& Root, Cls_Floor& Floor, Cls_Room*& Room, QString& Message)
+{
+    const QJsonObject exhaust = Root.value(QLatin1String("exhaust")).toObject();
+    const bool hasExhaust = Root.value(QLatin1String("exhaust")).isObject();
+    Cls_Room* room = Cls_Room::SaveRoom(Floor, nullptr, QStringLiteral("Room"), TPreferences::GetRoomDefs(), 0, -1);
+    Room = room;
     QString error;
     if (!FillRecordFromJson(*room, WithoutIdentity(Root.value(QLatin1String("room")).toObject()), error))
         return Bad(Message, QStringLiteral("room: ") + error);
@@ -401,7 +440,96 @@ TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& M
         if (const TInputResult r = ApplyTurn(*room, kind, selection.toObject(), Message); r != TInputResult::Ok)
             return r;
     }
+    return TInputResult::Ok;
+}
+
+// The member Name of Object as a text: Default when missing, false when of another kind.
+bool TextMember(const QJsonObject& Object, const char* Name, const QString& Default, QString& Value)
+{
+    const QJsonValue v = Object.value(QLatin1String(Name));
+    if (v.isUndefined()) {
+        Value = Default;
+        return true;
+    }
+    Value = v.toString();
+    return v.isString();
+}
+
+} // namespace
+
+TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& Message)
+{
+    if (const TInputResult r = CheckRoomDocument(Root, true, Message); r != TInputResult::Ok)
+        return r;
+    Input.Project = std::make_unique<Cls_SimProject>();
+    Input.Project->SetName(QStringLiteral("Simulation"));
+    Input.Project->Insert();
+    Cls_Building* building = Cls_Building::SaveBuilding(*Input.Project, nullptr, QStringLiteral("Building"));
+    Cls_Floor* floor = Cls_Floor::SaveFloor(*building, nullptr, QStringLiteral("Storey"));
+    if (const TInputResult r = FillRoom(Root, *floor, Input.Room, Message); r != TInputResult::Ok)
+        return r;
     Input.SimSetting = Root.value(QLatin1String("simSetting")).toObject();
+    return TInputResult::Ok;
+}
+
+TInputResult ProjectFromJson(const QJsonObject& Root, TRoomInput& Input, std::vector<TReportRoom>& Rooms,
+                             QString& Message)
+{
+    Rooms.clear();
+    if (!Root.contains(QLatin1String("rooms"))) {
+        const TInputResult r = RoomFromJson(Root, Input, Message);
+        if (r == TInputResult::Ok)
+            Rooms.push_back({Input.Room, Input.SimSetting});
+        return r;
+    }
+    const QJsonValue roomsValue = Root.value(QLatin1String("rooms"));
+    if (!roomsValue.isArray() || roomsValue.toArray().isEmpty())
+        return Bad(Message, QStringLiteral("\"rooms\" must be an array of room documents"));
+    const QJsonArray rooms = roomsValue.toArray();
+    if (rooms.size() > kMaxReportRooms)
+        return Bad(Message, QStringLiteral("a project document holds at most %1 rooms").arg(kMaxReportRooms));
+    QString projectName;
+    if (!TextMember(Root, "project", QStringLiteral("Project"), projectName))
+        return Bad(Message, QStringLiteral("\"project\" must be a text"));
+    // Every room names its products by a range of the sample catalogue, loaded once.
+    for (const QJsonValue& item : rooms) {
+        if (!item.isObject())
+            return Bad(Message, QStringLiteral("every entry of \"rooms\" must be an object"));
+        const QJsonObject doc = item.toObject();
+        if (doc.contains(QLatin1String("product"))
+            || doc.value(QLatin1String("exhaust")).toObject().contains(QLatin1String("product")))
+            return Bad(Message, QStringLiteral("the rooms of a project document name their products by \"range\""));
+        if (const TInputResult r = CheckRoomDocument(doc, false, Message); r != TInputResult::Ok)
+            return r;
+    }
+    const QJsonObject sample{{QStringLiteral("range"), QString()}};
+    if (const TInputResult r = LoadProducts(sample, nullptr, Message); r != TInputResult::Ok)
+        return r;
+    Input.Project = std::make_unique<Cls_SimProject>();
+    Input.Project->SetName(projectName);
+    Input.Project->Insert();
+    std::map<QString, Cls_Building*> buildings;
+    std::map<std::pair<QString, QString>, Cls_Floor*> floors;
+    for (qsizetype i = 0; i < rooms.size(); ++i) {
+        const QJsonObject doc = rooms[i].toObject();
+        QString buildingName, floorName;
+        if (!TextMember(doc, "building", QStringLiteral("Building"), buildingName)
+            || !TextMember(doc, "storey", QStringLiteral("Storey"), floorName))
+            return Bad(Message, QStringLiteral("rooms[%1]: \"building\" and \"storey\" must be texts").arg(i));
+        Cls_Building*& building = buildings[buildingName];
+        if (!building)
+            building = Cls_Building::SaveBuilding(*Input.Project, nullptr, buildingName);
+        Cls_Floor*& floor = floors[{buildingName, floorName}];
+        if (!floor)
+            floor = Cls_Floor::SaveFloor(*building, nullptr, floorName);
+        Cls_Room* room = nullptr;
+        if (const TInputResult r = FillRoom(doc, *floor, room, Message); r != TInputResult::Ok) {
+            Message = QStringLiteral("rooms[%1]: ").arg(i) + Message;
+            return r;
+        }
+        Rooms.push_back({room, doc.value(QLatin1String("simSetting")).toObject()});
+    }
+    Input.Room = Rooms.front().Room;
     return TInputResult::Ok;
 }
 

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace brisavent {
 class Cls_Room;
@@ -42,6 +43,18 @@ struct TRoomInput {
 enum class TInputResult { Ok, Refused, BadInput };
 
 TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& Message);
+
+// A room of a project document with its "simSetting" member.
+struct TReportRoom {
+    Cls_Room* Room = nullptr;
+    QJsonObject SimSetting;
+};
+inline constexpr int kMaxReportRooms = 1000;
+// The rooms of a project document: {"project": NAME, "rooms": [ROOM, ...]}, each ROOM a room
+// document as above with optional "building" and "storey" names (rooms of the same names share
+// them), its products named by "range"; or one room document. Input owns what is made.
+TInputResult ProjectFromJson(const QJsonObject& Root, TRoomInput& Input, std::vector<TReportRoom>& Rooms,
+                             QString& Message);
 // The room named Name (letter case ignored when no name matches exactly) of project file Path,
 // with its walls, the catalogue products looked up in the sample catalogue.
 TInputResult RoomFromProject(const QString& Path, const QString& Name, TRoomInput& Input, QString& Message);

@@ -78,4 +78,27 @@ bool IsRegularOrAbsent(const QString& Path)
 
 #endif
 
+bool IsLockedByOther(const QString& Path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(Path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Would a write lock over the whole file be granted? A lock of another process says no.
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = 0;
+    probe.l_len = 0;
+    const bool locked = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+#else
+    // Elsewhere a locked file shows as a file that cannot be opened for writing.
+    QFile file(Path);
+    return file.exists() && !file.open(QIODevice::ReadWrite) && file.error() == QFileDevice::OpenError;
+#endif
+}
+
 } // namespace brisavent::platform

@@ -22,4 +22,8 @@ TOpenResult OpenRegularFile(QFile& File, const QString& Path);
 // Whether a save may replace Path: nothing exists there yet, or a regular file does.
 bool IsRegularOrAbsent(const QString& Path);
 
+// Whether another program holds a lock on the existing file Path (a lock that keeps others from
+// writing it, as document viewers and office programs take). False when there is no such file.
+bool IsLockedByOther(const QString& Path);
+
 } // namespace brisavent::platform

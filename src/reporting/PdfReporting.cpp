@@ -102,14 +102,14 @@ bool TPDFReporting::WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* St
                              const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                              TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                              double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                             TPdfResult* Result)
+                             TPdfResult* Result, bool EmbedAllFonts)
 {
     TTextAttrsManager* shared = Structure ? &Structure->GetTextAttrsManager() : nullptr;
     const double scale = shared ? shared->GetScale() : 0;
     bool ok = false;
     try {
         TPDFReporting writer(&Device, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer,
-                             LeftMargin, RightMargin, TopMargin, BottomMargin);
+                             LeftMargin, RightMargin, TopMargin, BottomMargin, EmbedAllFonts);
         writer.FlushBuffer();
         ok = !writer.v_WriteFailed;
         if (Result) {
@@ -129,7 +129,7 @@ bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarku
                             const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                             TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                             double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                            TPdfResult* Result)
+                            TPdfResult* Result, bool EmbedAllFonts)
 {
     const auto fail = [&](int MsgNr, const QString& Detail) {
         if (Result) {
@@ -143,7 +143,7 @@ bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarku
     if (FileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(MsgPdfFolderNotWritable, file.errorString());
     if (!WritePdf(file, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer, LeftMargin,
-                  RightMargin, TopMargin, BottomMargin, Result)) {
+                  RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts)) {
         const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString();
         file.cancelWriting();
         return fail(MsgPdfNotWritten, why);
@@ -158,8 +158,9 @@ bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarku
 TPDFReporting::TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Structure,
                              const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                              TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
-                             double LeftMargin, double RightMargin, double TopMargin, double BottomMargin)
-    : v_fs(fs), v_CompressIt(CompressIt), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
+                             double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
+                             bool EmbedAllFonts)
+    : v_fs(fs), v_CompressIt(CompressIt), v_EmbedAllFonts(EmbedAllFonts), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
       v_Footer(Footer), v_Structure(Structure), v_GetPlaceHolder(GetPlaceHolder), v_Created(CreationTime())
 {
     v_PDFBuffer.reserve(BufferSize);
@@ -373,13 +374,15 @@ void TPDFReporting::WriteDocumentHead()
     WriteLine("/Type /Catalog");
     WriteLine("/Outlines " + Ref(NewObject(OutlineObj)));
     WriteLine("/Pages " + Ref(NewObject(PagesObj)));
-    v_DocUsedFonts[RegularFont] = NewObject(FontObj);
+    if (!v_EmbedAllFonts)
+        v_DocUsedFonts[RegularFont] = NewObject(FontObj);
     WriteLine(">>");
     WriteLine("endobj");
     WriteNewLine();
 
     const QByteArray date = PdfDateString(v_Created);
-    BeginObject(NewObject(InfoObj));
+    v_InfoObj = NewObject(InfoObj);
+    BeginObject(v_InfoObj);
     WriteLine("<<");
     WriteLine(QByteArray("/Creator (") + kCreator + ")");
     WriteLine(QByteArray("/Producer (") + kProducer + ")");
@@ -389,7 +392,8 @@ void TPDFReporting::WriteDocumentHead()
     WriteLine("endobj");
     WriteNewLine();
 
-    BeginObject(NewObject(ProcSetObj));
+    v_ProcSetObj = NewObject(ProcSetObj);
+    BeginObject(v_ProcSetObj);
     WriteLine("[/PDF /Text /ImageC]");
     WriteLine("endobj");
 }
@@ -483,7 +487,7 @@ void TPDFReporting::ShowMixedText(QStringView Text, const TTextDrawAttrs& Attrs,
     // between two characters of the report font stay in its run, so that readers see them.
     std::vector<bool> unicode(size_t(Text.size()));
     for (qsizetype i = 0; i < Text.size(); ++i)
-        unicode[size_t(i)] = Text[i].unicode() > 255;
+        unicode[size_t(i)] = v_EmbedAllFonts || Text[i].unicode() > 255;
     for (qsizetype i = 1; i < Text.size(); ++i) {
         if (Text[i] != u' ' || !unicode[size_t(i - 1)])
             continue;
@@ -585,7 +589,7 @@ void TPDFReporting::MarkPageImage(int ImageIndex)
 void TPDFReporting::BeginPage(TPageStructure* PageHeader, TPageStructure* PageFooter)
 {
     v_PageUsedFonts.fill(false);
-    v_PageUsedFonts[RegularFont] = true;
+    v_PageUsedFonts[RegularFont] = !v_EmbedAllFonts;
     v_PageUsedImages.clear();
     v_CurrStream = NewObject(StreamObj);
     BeginObject(v_CurrStream);
@@ -647,7 +651,7 @@ void TPDFReporting::EndPage()
         WriteLine(images);
         WriteLine(">>");
     }
-    WriteLine("/ProcSet " + Ref(6));
+    WriteLine("/ProcSet " + Ref(v_ProcSetObj));
     WriteLine(">>");
     WriteLine("/MediaBox [0 0 " + Num(PageWidth, 2) + ' ' + Num(PageHeight, 2) + "]");
     WriteLine("/Contents " + Ref(v_CurrStream));
@@ -971,7 +975,7 @@ void TPDFReporting::WriteTrailer()
     WriteLine("<<");
     WriteLine("/Size " + Int(qint64(v_XrefList.size())));
     WriteLine("/Root " + Ref(1));
-    WriteLine("/Info " + Ref(5));
+    WriteLine("/Info " + Ref(v_InfoObj));
     WriteLine(">>");
     WriteNewLine();
     WriteLine("startxref");

@@ -83,6 +83,9 @@ struct TPdfResult {
 
 class TPDFReporting {
 public:
+    // EmbedAllFonts: every character is shown with the embedded report font, so that the file
+    // needs no font of the reader (the 8-bit standard faces are not used).
+    //
     // Writes the report into FileName: through a temporary file beside it that replaces the
     // target only when everything was written, so a failure leaves an earlier file untouched.
     // Margins are in centimetres. IntroHeader and IntroFooter (first page) may be absent: Header
@@ -90,12 +93,14 @@ public:
     static bool SavePdf(const QString& FileName, bool CompressIt, TTextMarkup* Structure,
                         const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                         TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
-                        double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr);
+                        double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr,
+                        bool EmbedAllFonts = false);
     // The same into an open device; false when a write failed or the drawing failed.
     static bool WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* Structure,
                          const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                          TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
-                         double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr);
+                         double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr,
+                         bool EmbedAllFonts = false);
 
     // Page size in points: A4, 21 x 29.7 cm.
     static constexpr double PointsPerCm = 72.0 / 2.54;
@@ -119,7 +124,7 @@ private:
     TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
                   TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
                   TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
-                  double BottomMargin);
+                  double BottomMargin, bool EmbedAllFonts);
     ~TPDFReporting();
     TPDFReporting(const TPDFReporting&) = delete;
     TPDFReporting& operator=(const TPDFReporting&) = delete;
@@ -204,6 +209,9 @@ private:
     // ---- state
     QIODevice* v_fs;
     bool v_CompressIt;
+    bool v_EmbedAllFonts = false;
+    int v_InfoObj = 0;
+    int v_ProcSetObj = 0;
     bool v_WriteFailed = false;
     qint64 v_Offset = 0;
     int v_PageCount = 0;

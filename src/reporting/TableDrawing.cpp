@@ -3,7 +3,7 @@
 namespace brisavent {
 
 TTableDrawing::TTableDrawing(QPainter* FromCanvas, CB_GetPlaceHolder GetPlaceHolder)
-    : TReportCanvas(FromCanvas), v_GetPlaceHolder(std::move(GetPlaceHolder))
+    : TWorldToCanvas(FromCanvas), v_GetPlaceHolder(std::move(GetPlaceHolder))
 {
 }
 

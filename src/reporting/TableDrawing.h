@@ -3,12 +3,12 @@
 // same column widths, row heights, wrapping, merged blocks and borders, with y growing downwards
 // and sizes in pixels at font scale 1. Only the rows inside the visible window are drawn.
 
-#include "ReportCanvas.h"
+#include "WorldToCanvas.h"
 #include "TableFormatting.h"
 
 namespace brisavent {
 
-class TTableDrawing : public TReportCanvas {
+class TTableDrawing : public TWorldToCanvas {
 public:
     TTableDrawing(QPainter* FromCanvas, CB_GetPlaceHolder GetPlaceHolder);
 

@@ -1,6 +1,6 @@
 #include "TextAttrsManager.h"
 
-#include "ReportCanvas.h"
+#include "WorldToCanvas.h"
 
 #include <cmath>
 
@@ -169,7 +169,7 @@ double TTextAttrsManager::WrapHeight(QStringView TheText, const TTextDrawAttrs& 
     return double(std::max<qsizetype>(count, 1)) * LineHeight(TextAttrs);
 }
 
-void TTextAttrsManager::SetDrawingAttrs(const TTextDrawAttrs& TextAttrs, TReportCanvas& Drawing)
+void TTextAttrsManager::SetDrawingAttrs(const TTextDrawAttrs& TextAttrs, TWorldToCanvas& Drawing)
 {
     const bool all = v_LastDrawing != &Drawing;
     if (all || TextAttrs.FontIsUnicode != v_LastDrawingAttrs.FontIsUnicode) {

@@ -10,6 +10,7 @@
 
 #include "EmbeddedTTFont.h"
 #include "PreferenceStores.h"
+#include "WorldToCanvas.h"
 
 #include <QString>
 #include <QStringView>
@@ -20,19 +21,10 @@
 
 namespace brisavent {
 
-class TReportCanvas;
+class TWorldToCanvas;
 
-enum TFontStyle : std::uint8_t {
-    StyleBold = 1,
-    StyleItalic = 2,
-    StyleUnderline = 4,
-    StyleStrikeOut = 8,
-};
-using TFontStyles = std::uint8_t;
-inline constexpr TFontStyles AllFontStyles = StyleBold | StyleItalic | StyleUnderline | StyleStrikeOut;
-
-// Horizontal alignment of a text, a picture or a table.
-enum TTextAlign : int { AlignCentre = 0, AlignLeading = 1, AlignTrailing = 2 };
+// Font styles (TFontStyle, TFontStyles) and alignments (TTextAlign) are those of the 2D drawing
+// base, which also draws the report on screen.
 
 struct TTextDrawAttrs {
     bool FontIsUnicode = false;       // the text has a code unit above 255
@@ -95,7 +87,7 @@ public:
 
     // Applies family (by the Unicode flag), size, styles and colour to a drawing target, each only
     // when it differs from what was applied last.
-    void SetDrawingAttrs(const TTextDrawAttrs& TextAttrs, TReportCanvas& Drawing);
+    void SetDrawingAttrs(const TTextDrawAttrs& TextAttrs, TWorldToCanvas& Drawing);
 
 private:
     double v_ScreenScale = 1;
@@ -104,7 +96,7 @@ private:
     QString v_ASCIIFontFamily;
     QString v_UnicodeFontFamily;
     TTextDrawAttrs v_LastDrawingAttrs;
-    const TReportCanvas* v_LastDrawing = nullptr;
+    const TWorldToCanvas* v_LastDrawing = nullptr;
 };
 
 } // namespace brisavent

@@ -13,7 +13,7 @@ constexpr double IconTextIndent = 26 / 0.75;
 }
 
 TTextDrawing::TTextDrawing(QPainter* FromCanvas, CB_GetPlaceHolder GetPlaceHolder)
-    : TReportCanvas(FromCanvas), v_GetPlaceHolder(GetPlaceHolder), v_Tables(FromCanvas, std::move(GetPlaceHolder))
+    : TWorldToCanvas(FromCanvas), v_GetPlaceHolder(GetPlaceHolder), v_Tables(FromCanvas, std::move(GetPlaceHolder))
 {
 }
 

@@ -4,13 +4,13 @@
 // surface with y growing downwards, in pixels at font scale 1. Only what overlaps the visible
 // window is painted; the whole tree is laid out to give its height.
 
-#include "ReportCanvas.h"
+#include "WorldToCanvas.h"
 #include "TableDrawing.h"
 #include "TextMarkup.h"
 
 namespace brisavent {
 
-class TTextDrawing : public TReportCanvas {
+class TTextDrawing : public TWorldToCanvas {
 public:
     TTextDrawing(QPainter* FromCanvas, CB_GetPlaceHolder GetPlaceHolder);
 

@@ -8,6 +8,11 @@
 #include "ClTranslation.h"
 #include "ProductCatalogue.h"
 #include "RecordJson.h"
+#include "RoomLayout.h"
+
+#include "ClFloor.h"
+#include "ClRoom.h"
+#include "ClSelSetting.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -56,6 +61,28 @@ inline void LoadSampleCatalogue(const QString& Today, int UserType = 2)
                                      LoadCatalogueFile<Cls_IndirectData>(u"indirect.json"_qs, u"indirectData"_qs),
                                      LoadCatalogueFile<Cls_Photo100>(u"photos.json"_qs, u"photos"_qs), Today);
     TProductCatalogue::SetupUserProducts(UserType);
+}
+
+// A new 6 x 5 x 3 m room of Floor with Quantity supply units of the sample Range on Mounting
+// (0: the first mounting offered), its devices placed as the positioning screen places them.
+inline Cls_Room& LaySampleRoom(Cls_Floor& Floor, const QString& Name, const char* Range, int Quantity, int Mounting = 0)
+{
+    TRoomDefs defs;
+    defs.Width = 6;
+    defs.Depth = 5;
+    defs.Height = 3;
+    Cls_Room& room = *Cls_Room::SaveRoom(Floor, nullptr, Name, defs, 0, -1);
+    std::vector<const Cls_Product*> sizes;
+    for (const Cls_Product* p : TProductCatalogue::GetGrillList(GK_Supply))
+        if (p->GetRange() == QLatin1String(Range))
+            sizes.push_back(p);
+    EXPECT_TRUE(ChooseFirstSize(room, GK_Supply, sizes, Quantity)) << Range;
+    if (Mounting) {
+        room.FindSelSetting(GK_Supply)->SetMounting(Mounting);
+        room.FindSelSetting(GK_Supply)->Update();
+    }
+    ApplyLayout(room, GK_Supply);
+    return room;
 }
 
 } // namespace brisavent::test

@@ -1,0 +1,40 @@
+#pragma once
+// The pictures of a room that the report holds and that brisavent-cli render writes, drawn without
+// a display: a surface of the room with its devices, a simulated section, and the 3D scenes.
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+namespace brisavent {
+
+class Cls_Room;
+class Cls_SimSetting;
+class TRoomSimulation;
+
+// The report's sizes: 2D pictures fit into 800 x 640, 3D scenes are 700 x 350.
+inline constexpr int ReportPictureWidth = 800;
+inline constexpr int ReportPictureHeight = 640;
+inline constexpr QSize Report3DSize{700, 350};
+
+// The positioning picture of surface View (0..5) on a white picture sized for MaxWidth x
+// MaxHeight; null when the surface cannot be drawn at that size.
+QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight);
+
+// The picture of the shown section of a simulation that has run, with the occupant and its
+// results. AddLegend gives the legend its values; AddJetEndOnly keeps only the jet ends (no
+// intersections with the comfort zone). Null when it cannot be drawn at that size.
+QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulation>& Simulation, int MaxWidth,
+                      int MaxHeight, bool AddLegend, bool AddJetEndOnly);
+
+// The positioning screen's 3D scene of the room, turned by the given angles (degrees).
+QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY, double AngleZ);
+
+// The 3D picture of a simulation in the report: the room in its simulation look, turned by the
+// room's stored simulation angles. The one place that draws it, so that the jet bodies join it
+// here.
+QImage SimulationScene(Cls_Room& Room, const Cls_SimSetting& Setting, const TRoomSimulation* Simulation,
+                       QSize Size = Report3DSize);
+
+} // namespace brisavent

@@ -1,0 +1,1079 @@
+#include "Reporting.h"
+
+#include "Acoustic.h"
+#include "AppMetaData.h"
+#include "Conversions.h"
+#include "DateTimeNumber.h"
+#include "Gauge.h"
+#include "MsgManager.h"
+#include "PreferenceStores.h"
+#include "RegularFile.h"
+#include "ReportMessages.h"
+#include "ReportPictures.h"
+#include "RoomSimulation.h"
+#include "TextDrawing.h"
+#include "Translation.h"
+#include "Units.h"
+
+#include "ClBuilding.h"
+#include "ClClient.h"
+#include "ClFloor.h"
+#include "ClImage.h"
+#include "ClProduct.h"
+#include "ClProject.h"
+#include "ClRoom.h"
+#include "ClSelSetting.h"
+#include "ClSimProject.h"
+#include "ClSimSetting.h"
+#include "ClUser.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace brisavent {
+
+namespace {
+
+// Catalogue messages of the report's texts.
+enum TReportText : int {
+    TxtBlowAngle = 509,
+    TxtBuildings = 510,
+    TxtLastChange = 512,
+    TxtAirChanges = 513,
+    TxtGlobalData = 514,
+    TxtGlobalStructure = 515,
+    TxtRoomData = 516,
+    TxtComfortHeight = 522,
+    TxtComfortZone = 524,
+    TxtCreatedBy = 525,
+    TxtCreationDate = 526,
+    TxtDiffusers = 528,
+    TxtDistanceBack = 529,
+    TxtDistanceFront = 530,
+    TxtDistanceLeft = 531,
+    TxtDistanceRight = 532,
+    TxtAverageVrPerson = 533,
+    TxtAverageTemperature = 534,
+    TxtDraughtClass = 535,
+    TxtDraughtSummer = 536,
+    TxtDraughtWinter = 537,
+    TxtDraughtRate = 540,
+    TxtVelocity = 541,
+    TxtTemperature = 542,
+    TxtExhaustAirflow = 543,
+    TxtExhaustGrilleCount = 544,
+    TxtExhaustDBA = 545,
+    TxtExhaustGrilles = 546,
+    TxtDRNote = 548,
+    TxtVrNote = 549,
+    TxtStoreys = 550,
+    TxtFrequencies = 552,
+    TxtReportTitle = 554,
+    TxtReportHeader = 555,
+    TxtHumanHeight = 557,
+    TxtHumanSitting = 560,
+    TxtHumanStanding = 561,
+    TxtJetTemperature = 564,
+    TxtMaxSound = 574,
+    TxtMinSound = 575,
+    TxtMounting = 576,
+    TxtNotSelected = 577,
+    TxtNotSimulated = 579,
+    TxtIsothermic = 580,
+    TxtPage = 582,
+    TxtPeriod = 583,
+    TxtPhoto = 584,
+    TxtPositionFromOrigin = 585,
+    TxtProjectTotals = 592,
+    TxtProjectVersion = 593,
+    TxtRange = 594,
+    TxtRangeDescription = 595,
+    TxtAverageVrZone = 601,
+    TxtTotalAirflow = 602,
+    TxtRooms = 603,
+    TxtRoomDepth = 604,
+    TxtRoomDimensions = 605,
+    TxtRoomHeight = 606,
+    TxtMaximumNR = 607,
+    TxtRoomIsPartOf = 608,
+    TxtSelectionHeading = 610,
+    TxtDiffuserHeading = 611,
+    TxtSupplyExhaustProjections = 612,
+    TxtSupplyProjection = 613,
+    TxtSimulationHeading = 614,
+    TxtRoomTemperature = 615,
+    TxtRoomWidth = 616,
+    TxtReverberation = 617,
+    TxtSelectionData = 619,
+    TxtSimulationResults = 620,
+    TxtSimulationType = 621,
+    TxtSizeMm = 622,
+    TxtSoundSpectrum = 623,
+    TxtSoundPressureResults = 624,
+    TxtThrowFor = 626,
+    TxtSubCategory = 627,
+    TxtSummer = 629,
+    TxtResultsSummer = 630,
+    TxtSummerTemperatureData = 631,
+    TxtSupplyAirflow = 632,
+    TxtSupplyDiffuserCount = 633,
+    TxtSupplyDBA = 634,
+    TxtSupplyDiffusers = 635,
+    TxtTemperatureDifference = 636,
+    TxtTotalNR = 638,
+    TxtUnitAirflow = 639,
+    TxtUnitAk = 640,
+    TxtUnitDBA = 641,
+    TxtUnitNR = 642,
+    TxtUnitPD = 643,
+    TxtVk = 644,
+    TxtWinter = 646,
+    TxtResultsWinter = 647,
+    TxtWinterTemperatureData = 648,
+};
+
+QString Msg(int Nr) { return TBaseMsg::GetUnicodeString(Nr); }
+QString Msg(int Nr, const QStringList& Params) { return TBaseMsg::GetUnicodeString(Nr, Params); }
+
+constexpr double kTableFontSize = 11;
+constexpr TColor kTableBorder = 0xFF808080;
+constexpr TColor kWhite = 0xFFFFFFFF;
+constexpr TColor kHighlight = 0xFF006FAD;
+// The terminal velocity of the throw in the technical table (m/s).
+constexpr double kThrowVt = 0.25;
+// Widest logo of the intro.
+constexpr int kLogoWidth = 250;
+
+QString LengthText(double V) { return TLength::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
+QString TemperatureText(double V) { return TTemperature::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
+QString DeltaTText(double V) { return TDeltaTemp::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
+QString AirflowText(double V) { return TAirflow::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
+QString VelocityText(double V) { return TVelocity::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
+QString PressureText(double V) { return TPressure::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
+QString AkText(double V) { return TEffectiveSurface::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
+QString DBAText(double V) { return TConversions::Number2String(V, 1) + QStringLiteral(" dBA"); }
+QString AngleText(double V) { return QString::number(std::nearbyint(V), 'f', 0) + QChar(0x00B0); }
+
+// The product of a setting from the loaded catalogue; null without one.
+Cls_Product* ProductOf(Cls_Room& Room, int Kind)
+{
+    return Room.GetSelSetting(Kind) ? Room.FindProduct(Kind) : nullptr;
+}
+
+bool HasBlowAngles(const Cls_Product* Product)
+{
+    return Product && Product->GetAngleCount() > 0;
+}
+
+bool Isothermal(const Cls_SimSetting& Setting)
+{
+    return std::abs(Setting.GetJetTemp() - Setting.GetRoomTemp()) < 1e-9;
+}
+
+bool SameObject(const TRepObject* A, const TRepObject* B)
+{
+    return A && B && (A == B || (A->GetTID() == B->GetTID() && A->GetID() == B->GetID() && A->GetID() != 0));
+}
+
+// The picture scaled by Factor (smooth), at least one pixel a side.
+QImage Scaled(const QImage& Picture, double Factor)
+{
+    if (Picture.isNull())
+        return Picture;
+    return Picture.scaled(std::max(1, int(std::nearbyint(Picture.width() * Factor))),
+                          std::max(1, int(std::nearbyint(Picture.height() * Factor))), Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation);
+}
+
+} // namespace
+
+// ---- Construction
+
+TReporting::TReporting(const Cls_User* TheUser, const Cls_Client* TheClient, const Cls_Project* TheProject,
+                       Cls_SimProject* TheSimProject)
+    : TReporting(IntroFromRecords(TheUser, TheClient, TheProject, TheSimProject), TheSimProject)
+{
+}
+
+TReporting::TReporting(TReportIntro Intro, Cls_SimProject* TheSimProject)
+    : v_Intro(std::move(Intro)), v_SimProject(TheSimProject)
+{
+}
+
+TReporting::~TReporting() = default;
+
+TReportIntro TReporting::IntroFromRecords(const Cls_User* TheUser, const Cls_Client* TheClient,
+                                          const Cls_Project* TheProject, const Cls_SimProject* TheSimProject)
+{
+    TReportIntro intro;
+    if (TheProject) {
+        intro.ProjectName = TheProject->GetName();
+        intro.Description = TheProject->GetDescription();
+        intro.Version = TheProject->GetVersion();
+        if (TheProject->GetCreationDate() > 0)
+            intro.Created = FromDateTimeNumber(TheProject->GetCreationDate()).date();
+        if (TheProject->GetLastChange() > 0)
+            intro.LastChange = FromDateTimeNumber(TheProject->GetLastChange()).date();
+        if (const auto image = TheProject->GetImage())
+            intro.ProjectPicture = image->GetBitmap();
+    } else if (TheSimProject) {
+        intro.ProjectName = TheSimProject->GetName();
+    }
+    if (TheClient)
+        if (const auto image = TheClient->GetImage())
+            intro.ClientLogo = image->GetBitmap();
+    if (TheUser)
+        intro.UserName = TheUser->GetName();
+    return intro;
+}
+
+void TReporting::Clear()
+{
+    // The page structures measure with the tree's text measurer: they go with it.
+    v_IntroHeader.reset();
+    v_IntroFooter.reset();
+    v_Header.reset();
+    v_Footer.reset();
+    v_Markup.reset();
+    v_Tables.clear();
+    v_Pictures.clear();
+}
+
+QString TReporting::DraughtClass(double DraughtRate)
+{
+    if (DraughtRate < 10)
+        return QStringLiteral("A");
+    if (DraughtRate < 20)
+        return QStringLiteral("B");
+    if (DraughtRate < 30)
+        return QStringLiteral("C");
+    return QStringLiteral("?");
+}
+
+QString TReporting::DraughtGaugeTitles(double DraughtRate)
+{
+    return QStringLiteral("10%DR;20%DR;") + TConversions::Number2String(DraughtRate, 2) + QStringLiteral("%DR");
+}
+
+QString TReporting::BandLevelText(double Level)
+{
+    if (!std::isfinite(Level) || Level < 20)
+        return QStringLiteral("< 20");
+    return QString::number(std::nearbyint(Level), 'f', 0);
+}
+
+// ---- Placeholders
+
+int TReporting::AddPicture(int ClsId, QImage Picture)
+{
+    auto& list = v_Pictures[ClsId];
+    list.push_back(std::move(Picture));
+    return int(list.size()) - 1;
+}
+
+int TReporting::AddTable(int ClsId, std::unique_ptr<TTableFormatting> Table)
+{
+    auto& list = v_Tables[ClsId];
+    list.push_back(std::move(Table));
+    return int(list.size()) - 1;
+}
+
+const QImage* TReporting::GetPicture(int ClsId, int ObjId) const
+{
+    const auto it = v_Pictures.find(ClsId);
+    if (it == v_Pictures.end() || ObjId < 0 || ObjId >= int(it->second.size()) || it->second[size_t(ObjId)].isNull())
+        return nullptr;
+    return &it->second[size_t(ObjId)];
+}
+
+TTableFormatting* TReporting::GetTable(int ClsId, int ObjId) const
+{
+    const auto it = v_Tables.find(ClsId);
+    if (it == v_Tables.end() || ObjId < 0 || ObjId >= int(it->second.size()))
+        return nullptr;
+    return it->second[size_t(ObjId)].get();
+}
+
+int TReporting::PictureCount(int ClsId) const
+{
+    const auto it = v_Pictures.find(ClsId);
+    return it == v_Pictures.end() ? 0 : int(it->second.size());
+}
+
+CB_GetPlaceHolder TReporting::PlaceHolders() const
+{
+    return [this](int ClsId, int ObjId) {
+        TPlaceHolderObject object;
+        object.Bitmap = GetPicture(ClsId, ObjId);
+        object.Table = object.Bitmap ? nullptr : GetTable(ClsId, ObjId);
+        return object;
+    };
+}
+
+// ---- Tree helpers
+
+TMarkupParagraph* TReporting::Text(const QString& TheText)
+{
+    return v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PText, TheText));
+}
+
+TMarkupParagraph* TReporting::NewLine() { return v_Markup->AddNewLine(); }
+
+TMarkupParagraph* TReporting::PlaceHolder(int ClsId, int ObjId, TTextAlign Align)
+{
+    return v_Markup->AddParagraph(std::make_unique<TMarkupPlaceHolderParagraph>(ClsId, ObjId, CB_TxtCalcDims{},
+                                                                                CB_TxtDrawObject{}, Align));
+}
+
+TMarkupParagraph* TReporting::SectionHeading(const QString& TheText, bool FirstRoom)
+{
+    TMarkupParagraph* heading = v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading2, TheText));
+    if (!FirstRoom)
+        heading->SetNewPage(true);
+    return heading;
+}
+
+void TReporting::KeepWith(TMarkupParagraph* Heading, const TMarkupParagraph* Partner, bool FirstRoom)
+{
+    // The first room's sections move to the next page only when the heading and its first object
+    // do not fit together; later rooms begin every section on a page of its own.
+    if (Heading && FirstRoom && Partner)
+        Heading->SetNewPage(true, Partner);
+}
+
+std::unique_ptr<TTableFormatting> TReporting::NewTable(int Rows, int Cols) const
+{
+    auto table = std::make_unique<TTableFormatting>(Rows, Cols, v_Markup->GetTextAttrsManager(), kTableFontSize, 0,
+                                                    v_TextFG);
+    table->SetTblBackground(v_TextBG);
+    table->SetTblBorderColor(kTableBorder);
+    return table;
+}
+
+void TReporting::TitleCell(TTableFormatting& T, int Row, int ColFrom, int ColTo, const QString& TheText) const
+{
+    T.SetText(Row, ColFrom, TheText);
+    for (int c = ColFrom; c <= ColTo; ++c)
+        T.SetCellBackground(Row, c, v_TitleBG);
+    if (ColTo > ColFrom)
+        T.MergeCells(Row, Row, ColFrom, ColTo);
+    T.SetCellTextAttrs(Row, ColFrom, 0, StyleBold, v_TitleFG);
+    T.SetCellTextAlign(Row, ColFrom, AlignCentre);
+}
+
+void TReporting::PictureCell(TTableFormatting& T, int Row, int Col, int ClsId, const QImage& Picture)
+{
+    // A missing picture leaves its cell empty.
+    if (!Picture.isNull())
+        T.SetPlaceHolder(Row, Col, ClsId, AddPicture(ClsId, Picture));
+}
+
+void TReporting::LabelCell(TTableFormatting& T, int Row, int Col, const QString& TheText) const
+{
+    T.SetText(Row, Col, TheText);
+    T.SetCellFontColor(Row, Col, v_TextTitleFG);
+}
+
+void TReporting::ValueCell(TTableFormatting& T, int Row, int Col, const QString& TheText, TTextAlign Align) const
+{
+    T.SetText(Row, Col, TheText);
+    T.SetCellFontColor(Row, Col, v_TextFG);
+    T.SetCellTextAlign(Row, Col, Align);
+}
+
+// ---- Building
+
+void TReporting::SetupDocument()
+{
+    Clear();
+    v_Markup = std::make_unique<TTextMarkup>(nullptr, 1);
+    v_Markup->SetHeadingNumbering(HNone);
+    v_Markup->SetParagraphTextAttrs(PHeading1, 18, StyleBold, TColors::GetColor(28));
+    v_Markup->SetParagraphTextAttrs(PHeading2, 16, StyleBold, TColors::GetColor(29));
+    v_Markup->SetParagraphTextAttrs(PHeading3, 15, StyleBold, TColors::GetColor(30));
+    v_Markup->SetParagraphTextAttrs(PText, 12, 0, TColors::GetColor(31));
+    v_TitleFG = TColors::GetColor(32);
+    v_TitleBG = TColors::GetColor(33);
+    v_TextTitleFG = TColors::GetColor(34);
+    v_TextFG = TColors::GetColor(35);
+    v_TextBG = TColors::GetColor(36);
+    v_Markup->AddTitle(std::make_unique<TMarkupParagraph>(PTitle, QString()));
+}
+
+bool TReporting::BuildReport(int MsgNr, const TRepObject* MainObject, const QImage& IntroLogo,
+                             const QImage& IntroImage, const std::vector<Cls_Room*>& RoomList,
+                             const TReportSections& Sections, const TReportProgress& Progress)
+{
+    // The report reads the project; what the simulation recomputes in memory is not a change
+    // of the project.
+    TDatabase* projectDB = TMetaData::GetMetaStructure()
+                               ? TMetaData::GetMetaStructure()->GetDatabase(DB_SimulationProject)
+                               : nullptr;
+    const bool wasChanged = projectDB && projectDB->GetHasChanged();
+    struct TKeepMark {
+        TDatabase* DB;
+        bool Mark;
+        ~TKeepMark()
+        {
+            if (DB)
+                DB->SetHasChanged(Mark);
+        }
+    } keepMark{projectDB, wasChanged};
+
+    SetupDocument();
+    AddIntro(IntroLogo, IntroImage);
+    if (Sections.AddOverView)
+        AddOverview(MsgNr, MainObject);
+    const bool simulation =
+        Sections.AddSummerVelocity || Sections.AddSummerTemp || Sections.AddWinterVelocity || Sections.AddWinterTemp;
+    if (Sections.AddSelection || Sections.AddPositioning || simulation) {
+        TMarkupParagraph* heading =
+            v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtRoomData)));
+        heading->SetNewPage(true);
+        const int total = int(RoomList.size());
+        for (int i = 0; i < total; ++i) {
+            Cls_Room& room = *RoomList[size_t(i)];
+            if (room.RoomIsEmpty() && room.MountingIsSet())
+                room.LoadWalls();
+            // The first section of the first room follows "Room data" on its page.
+            bool first = i == 0;
+            if (Sections.AddSelection) {
+                AddSelection(room, first);
+            }
+            if (Sections.AddPositioning) {
+                AddPositioning(room, first);
+            }
+            if (simulation) {
+                AddSimulation(room, first, Sections);
+            }
+            if (Progress && !Progress(i + 1, total)) {
+                Clear();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void TReporting::AddIntro(const QImage& IntroLogo, const QImage& IntroImage)
+{
+    // The logos side by side, the wider one at most kLogoWidth pixels.
+    QImage client = v_Intro.ClientLogo;
+    QImage front = IntroLogo;
+    const int widest = std::max(client.isNull() ? 0 : client.width(), front.isNull() ? 0 : front.width());
+    if (widest > kLogoWidth && (client.isNull() || client.width() > 1)) {
+        const double factor = double(kLogoWidth) / widest;
+        client = Scaled(client, factor);
+        front = Scaled(front, factor);
+    }
+    if (!client.isNull() && !front.isNull() && client.height() > front.height()) {
+        QImage padded(front.width(), client.height(), QImage::Format_ARGB32_Premultiplied);
+        padded.fill(Qt::white);
+        QPainter p(&padded);
+        p.drawImage(0, (client.height() - front.height()) / 2, front);
+        p.end();
+        front = padded;
+    }
+    NewLine();
+    {
+        // Without a client logo the maker's logo stands alone in the middle.
+        const int cells = client.isNull() ? 1 : 2;
+        auto logos = NewTable(1, cells);
+        for (int c = 0; c < cells; ++c) {
+            logos->SetCellWidth(0, c, 400);
+            logos->SetCellBorderColor(0, c, kWhite);
+            logos->SetCellTextAlign(0, c, AlignCentre);
+            logos->SetCellBackground(0, c, kWhite);
+        }
+        if (cells == 2)
+            PictureCell(*logos, 0, 0, RO_ClientLogo, client);
+        PictureCell(*logos, 0, cells - 1, RO_FrontLogo, front);
+        PlaceHolder(RO_LogoTable, AddTable(RO_LogoTable, std::move(logos)));
+    }
+    NewLine();
+    {
+        auto title = NewTable(4, 1);
+        title->SetColWidth(0, 400);
+        title->SetColTextAlign(0, AlignCentre);
+        title->SetColBackground(0, kWhite);
+        for (int r = 0; r < 4; ++r)
+            title->SetCellBorderColor(r, 0, kWhite);
+        title->SetText(0, 0, v_Intro.ProjectName.toUpper());
+        title->SetCellTextAttrs(0, 0, 18, StyleBold, TColors::GetColor(28));
+        title->SetText(1, 0, v_Intro.Description);
+        title->SetCellTextAttrs(1, 0, 15, 0, v_TextFG);
+        PictureCell(*title, 2, 0, RO_ProjectPicture, v_Intro.ProjectPicture);
+        if (v_Intro.ProjectPicture.isNull())
+            title->SetCellHidden(2, 0, true);
+        title->SetText(3, 0, Msg(TxtReportTitle));
+        title->SetCellTextAttrs(3, 0, 18, 0, v_TextFG);
+        PlaceHolder(RO_TitleTable, AddTable(RO_TitleTable, std::move(title)));
+    }
+    for (int i = 0; i < 3; ++i)
+        NewLine();
+    if (!IntroImage.isNull())
+        PlaceHolder(RO_IntroPicture, AddPicture(RO_IntroPicture, IntroImage));
+    NewLine();
+    NewLine();
+    {
+        auto reference = NewTable(4, 2);
+        reference->SetColWidth(0, 170);
+        reference->SetColWidth(1, 350);
+        const auto date = [](const QDate& D) { return D.isValid() ? D.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+        const QString rows[4][2] = {{Msg(TxtProjectVersion), v_Intro.Version},
+                                    {Msg(TxtCreationDate), date(v_Intro.Created)},
+                                    {Msg(TxtLastChange), date(v_Intro.LastChange)},
+                                    {Msg(TxtCreatedBy), v_Intro.UserName}};
+        for (int r = 0; r < 4; ++r) {
+            LabelCell(*reference, r, 0, rows[r][0]);
+            ValueCell(*reference, r, 1, rows[r][1], AlignLeading);
+        }
+        PlaceHolder(RO_ReferenceTable, AddTable(RO_ReferenceTable, std::move(reference)));
+    }
+    NewLine();
+}
+
+void TReporting::AddOverview(int MsgNr, const TRepObject* MainObject)
+{
+    TMarkupParagraph* heading =
+        v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtGlobalData)));
+    heading->SetNewPage(true);
+    int buildings = 0, storeys = 0, rooms = 0, diffusers = 0;
+    if (v_SimProject)
+        for (const auto& building : v_SimProject->GetAvailableBuildings(false)) {
+            ++buildings;
+            storeys += building->GetFloorCount();
+            rooms += building->GetRoomCount();
+            diffusers += building->GetDiffuserCount();
+        }
+    auto totals = NewTable(3, 4);
+    TitleCell(*totals, 0, 0, 3, Msg(TxtProjectTotals));
+    const int labels[4] = {TxtBuildings, TxtStoreys, TxtRooms, TxtDiffusers};
+    const int counts[4] = {buildings, storeys, rooms, diffusers};
+    for (int c = 0; c < 4; ++c) {
+        LabelCell(*totals, 1, c, Msg(labels[c]));
+        totals->SetCellTextAlign(1, c, AlignCentre);
+        ValueCell(*totals, 2, c, QString::number(counts[c]), AlignCentre);
+    }
+    PlaceHolder(RO_TotalsTable, AddTable(RO_TotalsTable, std::move(totals)));
+    NewLine();
+
+    v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtGlobalStructure)));
+    Text(Msg(MsgNr));
+    NewLine();
+    if (!v_SimProject)
+        return;
+    const TColor normal = TColors::GetColor(31);
+    // The main object's line and its subtree are highlighted.
+    const auto line = [&](int Indent, const QString& Name, bool Marked) {
+        v_Markup->AddParagraph(std::make_unique<TMarkupStyledTextParagraph>(
+            QString(Indent, QLatin1Char(' ')) + Name, 0, Marked ? kHighlight : normal));
+    };
+    const bool projectMarked = SameObject(MainObject, v_SimProject);
+    line(4, v_SimProject->GetName(), projectMarked);
+    for (const auto& building : v_SimProject->GetAvailableBuildings(false)) {
+        const bool buildingMarked = projectMarked || SameObject(MainObject, building.get());
+        line(8, building->GetName(), buildingMarked);
+        for (const auto& floor : building->GetAvailableFloors(false)) {
+            const bool floorMarked = buildingMarked || SameObject(MainObject, floor.get());
+            line(12, floor->GetName(), floorMarked);
+            for (const auto& room : floor->GetAvailableRooms(false))
+                line(16, room->GetName(), floorMarked || SameObject(MainObject, room.get()));
+        }
+    }
+}
+
+// ---- Selection
+
+std::unique_ptr<TTableFormatting> TReporting::RoomTable(Cls_Room& Room) const
+{
+    auto t = NewTable(14, 4);
+    TitleCell(*t, 0, 0, 1, Msg(TxtSummerTemperatureData));
+    TitleCell(*t, 0, 2, 3, Msg(TxtWinterTemperatureData));
+    const double summerRoom = Room.GetRoomSummerTemp(), summerJet = Room.GetJetSummerTemp();
+    const double winterRoom = Room.GetRoomWinterTemp(), winterJet = Room.GetJetWinterTemp();
+    const auto pair = [&](int Row, int Col, const QString& Label, const QString& Value) {
+        LabelCell(*t, Row, Col, Label);
+        ValueCell(*t, Row, Col + 1, Value);
+    };
+    pair(1, 0, Msg(TxtRoomTemperature), TemperatureText(summerRoom));
+    pair(1, 2, Msg(TxtRoomTemperature), TemperatureText(winterRoom));
+    pair(2, 0, Msg(TxtJetTemperature), TemperatureText(summerJet));
+    pair(2, 2, Msg(TxtJetTemperature), TemperatureText(winterJet));
+    pair(3, 0, Msg(TxtTemperatureDifference), DeltaTText(summerJet - summerRoom));
+    pair(3, 2, Msg(TxtTemperatureDifference), DeltaTText(winterJet - winterRoom));
+    TitleCell(*t, 4, 0, 1, Msg(TxtRoomDimensions));
+    TitleCell(*t, 4, 2, 3, Msg(TxtSelectionData));
+    pair(5, 0, Msg(TxtRoomWidth), LengthText(Room.GetWidth()));
+    pair(6, 0, Msg(TxtRoomDepth), LengthText(Room.GetDepth()));
+    pair(7, 0, Msg(TxtRoomHeight), LengthText(Room.GetHeight()));
+    TitleCell(*t, 8, 0, 1, Msg(TxtComfortZone));
+    pair(9, 0, Msg(TxtDistanceLeft), LengthText(Room.GetComfortDistanceLeft()));
+    pair(10, 0, Msg(TxtDistanceRight), LengthText(Room.GetComfortDistanceRight()));
+    pair(11, 0, Msg(TxtDistanceFront), LengthText(Room.GetComfortDistanceFront()));
+    pair(12, 0, Msg(TxtDistanceBack), LengthText(Room.GetComfortDistanceBack()));
+    pair(13, 0, Msg(TxtComfortHeight), LengthText(Room.GetComfortHeight()));
+    pair(5, 2, Msg(TxtMaximumNR), QStringLiteral("NR ") + QString::number(std::nearbyint(Room.GetMaxNoiseRate()), 'f', 0));
+    pair(6, 2, Msg(TxtSupplyAirflow), AirflowText(Room.GetRoomSupplyAirflow()));
+    pair(7, 2, Msg(TxtAirChanges), TConversions::Number2String(Room.GetAirChanges(), 2));
+    const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
+    pair(8, 2, Msg(TxtSupplyDiffuserCount), QString::number(supply ? supply->GetQuantity() : 0));
+    const bool exhaust = Room.GetSupplyAndExhaust();
+    if (exhaust) {
+        const Cls_SelSetting* grilles = Room.GetSelSetting(GK_Exhaust);
+        pair(9, 2, Msg(TxtExhaustAirflow), AirflowText(Room.GetRoomExhaustAirflow()));
+        pair(10, 2, Msg(TxtExhaustGrilleCount), QString::number(grilles ? grilles->GetQuantity() : 0));
+    }
+    for (int r = exhaust ? 11 : 9; r <= 13; ++r)
+        for (int c = 2; c < 4; ++c)
+            t->SetCellHidden(r, c, true);
+    t->SetColLeftBorder(2, 2);
+    return t;
+}
+
+TMarkupParagraph* TReporting::AddDiffuserTable(Cls_Room& Room)
+{
+    const bool exhaust = Room.GetSupplyAndExhaust();
+    const int cols = exhaust ? 4 : 2;
+    auto t = NewTable(5, cols);
+    const int labels[4] = {TxtPhoto, TxtRange, TxtRangeDescription, TxtSubCategory};
+    for (int kind : {GK_Supply, GK_Exhaust}) {
+        if (kind == GK_Exhaust && !exhaust)
+            break;
+        const int c = kind == GK_Supply ? 0 : 2;
+        TitleCell(*t, 0, c, c + 1, Msg(kind == GK_Supply ? TxtSupplyDiffusers : TxtExhaustGrilles));
+        for (int r = 1; r <= 4; ++r)
+            LabelCell(*t, r, c, Msg(labels[r - 1]));
+        t->SetColWidth(c + 1, exhaust ? 210 : 420);
+        const Cls_Product* product = ProductOf(Room, kind);
+        if (!product)
+            continue;
+        const int photoClass = kind == GK_Supply ? RO_SupplyPhoto : RO_ExhaustPhoto;
+        const QImage* photo = product->GetSmallPhoto();
+        PictureCell(*t, 1, c + 1, photoClass, photo ? *photo : QImage());
+        t->SetCellTextAlign(1, c + 1, AlignCentre);
+        ValueCell(*t, 2, c + 1, product->GetRange(), AlignLeading);
+        ValueCell(*t, 3, c + 1, product->GetRangeDescription(), AlignLeading);
+        ValueCell(*t, 4, c + 1, product->GetSubCatDescription().isEmpty() ? product->GetCatalogueSubCategory()
+                                                                           : product->GetSubCatDescription(),
+                  AlignLeading);
+    }
+    if (exhaust)
+        t->SetColLeftBorder(2, 2);
+    return PlaceHolder(RO_DiffuserTable, AddTable(RO_DiffuserTable, std::move(t)));
+}
+
+std::unique_ptr<TTableFormatting> TReporting::TechnicalTable(Cls_Room& Room) const
+{
+    const bool exhaust = Room.GetSupplyAndExhaust();
+    const Cls_Product* supplyProduct = ProductOf(Room, GK_Supply);
+    const bool angles = HasBlowAngles(supplyProduct);
+    auto t = NewTable(angles ? 13 : 12, exhaust ? 4 : 2);
+    const QString throwLabel = Msg(TxtThrowFor, {VelocityText(kThrowVt)});
+    for (int kind : {GK_Supply, GK_Exhaust}) {
+        if (kind == GK_Exhaust && !exhaust)
+            break;
+        const int c = kind == GK_Supply ? 0 : 2;
+        TitleCell(*t, 0, c, c + 1, Msg(kind == GK_Supply ? TxtSupplyDiffusers : TxtExhaustGrilles));
+        const int labels[] = {TxtSizeMm, TxtRange, TxtMounting, TxtUnitAirflow, TxtUnitAk, TxtVk,
+                              TxtUnitDBA, TxtUnitNR, TxtTotalNR, TxtUnitPD};
+        for (int r = 0; r < 10; ++r)
+            LabelCell(*t, r + 1, c, Msg(labels[r]));
+        if (kind == GK_Supply) {
+            LabelCell(*t, 11, c, throwLabel);
+            if (angles)
+                LabelCell(*t, 12, c, Msg(TxtBlowAngle));
+        }
+        Cls_SelSetting* s = Room.GetSelSetting(kind);
+        const Cls_Product* product = ProductOf(Room, kind);
+        if (!s || !product)
+            continue;
+        const double roomAirflow = kind == GK_Supply ? Room.GetRoomSupplyAirflow() : Room.GetRoomExhaustAirflow();
+        const double unitAirflow = s->GetQuantity() > 0 ? roomAirflow / s->GetQuantity() : 0;
+        const double unitNR = TAcoustic::DBAToNR(s->GetUnitDBA());
+        ValueCell(*t, 1, c + 1, s->GetSize(), AlignCentre);
+        ValueCell(*t, 2, c + 1, product->GetRange());
+        ValueCell(*t, 3, c + 1,
+                  TTranslation::TermFor(Cls_Room::GetProjectionName(s->GetMounting()), 1,
+                                        TPreferences::GetLanguageIndex()));
+        ValueCell(*t, 4, c + 1, AirflowText(unitAirflow));
+        ValueCell(*t, 5, c + 1, AkText(s->GetAk()));
+        ValueCell(*t, 6, c + 1, VelocityText(s->GetUnitV0()));
+        ValueCell(*t, 7, c + 1, DBAText(s->GetUnitDBA()));
+        ValueCell(*t, 8, c + 1, TAcoustic::NRToString(unitNR));
+        ValueCell(*t, 9, c + 1, TAcoustic::NRToString(s->GetRoomNR()));
+        ValueCell(*t, 10, c + 1, PressureText(s->GetUnitPD()));
+        if (kind == GK_Supply) {
+            ValueCell(*t, 11, c + 1, LengthText(product->GetX(unitAirflow, s->GetAk(), kThrowVt)));
+            if (angles)
+                ValueCell(*t, 12, c + 1, AngleText(Room.GetAngle()));
+        }
+    }
+    if (exhaust) {
+        t->SetColLeftBorder(2, 2);
+        for (int r = 11; r < t->RowCount(); ++r)
+            for (int c = 2; c < 4; ++c)
+                t->SetCellHidden(r, c, true);
+    }
+    return t;
+}
+
+void TReporting::AddSoundTable(Cls_Room& Room)
+{
+    const bool exhaust = Room.GetSupplyAndExhaust();
+    auto t = NewTable(exhaust ? 6 : 4, 9);
+    TitleCell(*t, 0, 0, 8, Msg(TxtSoundSpectrum));
+    LabelCell(*t, 1, 0, Msg(TxtFrequencies));
+    const char* bands[8] = {"63", "125", "250", "500", "1000", "2000", "4000", "8000"};
+    for (int b = 0; b < 8; ++b) {
+        LabelCell(*t, 1, b + 1, QString::fromLatin1(bands[b]));
+        t->SetCellTextAlign(1, b + 1, AlignCentre);
+    }
+    for (int kind : {GK_Supply, GK_Exhaust}) {
+        if (kind == GK_Exhaust && !exhaust)
+            break;
+        const int row = kind == GK_Supply ? 2 : 4;
+        LabelCell(*t, row, 0, Msg(kind == GK_Supply ? TxtSupplyDBA : TxtExhaustDBA));
+        t->MergeCells(row + 1, row + 1, 0, 8);
+        t->SetCellTextAlign(row + 1, 0, AlignCentre);
+        const Cls_SelSetting* s = Room.GetSelSetting(kind);
+        const Cls_Product* product = ProductOf(Room, kind);
+        if (!s || !product)
+            continue;
+        const TSoundTable levels = product->GetSoundData(s->GetUnitDBA());
+        for (int b = 0; b < 8; ++b)
+            ValueCell(*t, row, b + 1, BandLevelText(levels[size_t(b)]), AlignCentre);
+        const double unitNR = TAcoustic::DBAToNR(s->GetUnitDBA());
+        const QImage gauge = TGauge::Picture(5, GaugeWidth, GaugeHeight, 10, TAcoustic::ReduceNR(unitNR),
+                                             QStringLiteral("NR 20;NR 30;NR 40;NR 50;") + TAcoustic::NRToString(unitNR));
+        t->SetPlaceHolder(row + 1, 0, RO_NoiseGauge, AddPicture(RO_NoiseGauge, gauge));
+    }
+    PlaceHolder(RO_SoundTable, AddTable(RO_SoundTable, std::move(t)));
+}
+
+namespace {
+
+// The storey and building names of a room.
+void RoomParents(Cls_SimProject* Project, const Cls_Room& Room, QString& Floor, QString& Building)
+{
+    if (Cls_Floor* floor = Room.GetParentFloor()) {
+        Floor = floor->GetName();
+        if (Project)
+            for (const auto& building : Project->GetAvailableBuildings(false))
+                for (const auto& f : building->GetAvailableFloors(false))
+                    if (f.get() == floor)
+                        Building = building->GetName();
+        if (!Building.isEmpty())
+            return;
+    }
+    if (!Project)
+        return;
+    for (const auto& building : Project->GetAvailableBuildings(false))
+        for (const auto& floor : building->GetAvailableFloors(false))
+            for (const auto& room : floor->GetAvailableRooms(false))
+                if (SameObject(room.get(), &Room)) {
+                    Floor = floor->GetName();
+                    Building = building->GetName();
+                    return;
+                }
+}
+
+} // namespace
+
+void TReporting::AddSelection(Cls_Room& Room, bool FirstRoom)
+{
+    TMarkupParagraph* heading = SectionHeading(Msg(TxtSelectionHeading, {Room.GetName()}), FirstRoom);
+    QString floor, building;
+    RoomParents(v_SimProject, Room, floor, building);
+    Text(Msg(TxtRoomIsPartOf, {Room.GetName(), floor, building}));
+    KeepWith(heading, PlaceHolder(RO_RoomTable, AddTable(RO_RoomTable, RoomTable(Room))), FirstRoom);
+    NewLine();
+    PlaceHolder(RO_PositioningPicture,
+                AddPicture(RO_PositioningPicture, PositioningScene(Room, Report3DSize, Room.GetRotatePosX(),
+                                                                   Room.GetRotatePosY(), Room.GetRotatePosZ())));
+    NewLine();
+    TMarkupParagraph* diffusers = SectionHeading(Msg(TxtDiffuserHeading, {Room.GetName()}), true);
+    KeepWith(diffusers, AddDiffuserTable(Room), true);
+    NewLine();
+    PlaceHolder(RO_TechnicalTable, AddTable(RO_TechnicalTable, TechnicalTable(Room)));
+    NewLine();
+    AddSoundTable(Room);
+    NewLine();
+}
+
+// ---- Positioning
+
+void TReporting::AddPositioning(Cls_Room& Room, bool FirstRoom)
+{
+    TMarkupParagraph* heading = SectionHeading(
+        Msg(Room.GetSupplyAndExhaust() ? TxtSupplyExhaustProjections : TxtSupplyProjection, {Room.GetName()}),
+        FirstRoom);
+    if (!Room.ReadyForPositioning()) {
+        Text(Msg(TxtNotSelected));
+        return;
+    }
+    if (Room.RoomIsEmpty())
+        Room.LoadWalls();
+    int previous = -1;
+    bool first = true;
+    for (const auto& setting : Room.GetSelSettings()) {
+        const int mounting = setting->GetMounting();
+        if (mounting <= 0 || mounting == previous)
+            continue;
+        previous = mounting;
+        const QImage picture =
+            SurfacePicture(Room, Cls_Room::MountingToView(mounting), ReportPictureWidth, ReportPictureHeight);
+        TMarkupParagraph* p = PlaceHolder(RO_PositioningPicture, AddPicture(RO_PositioningPicture, picture));
+        NewLine();
+        if (first)
+            KeepWith(heading, p, FirstRoom);
+        first = false;
+    }
+}
+
+// ---- Simulation
+
+void TReporting::AddSimulation(Cls_Room& Room, bool FirstRoom, const TReportSections& Sections)
+{
+    const Cls_Product* supply = ProductOf(Room, GK_Supply);
+    const Cls_SelSetting* s = Room.GetSelSetting(GK_Supply);
+    TMarkupParagraph* heading = SectionHeading(
+        Msg(TxtSimulationHeading,
+            {Room.GetName(), supply ? supply->GetRange() : QString(), s ? s->GetSize() : QString()}),
+        FirstRoom);
+    if (TRoomSimulation::CheckReady(Room) != 0) {
+        Text(Msg(TxtNotSimulated));
+        return;
+    }
+    const std::vector<int> allowed = TRoomSimulation::SimViews(Room);
+    const auto isAllowed = [&allowed](int View) {
+        return std::find(allowed.begin(), allowed.end(), View) != allowed.end();
+    };
+    int view1 = -1, view2 = -1;
+    if (Sections.AddFrontView || Sections.AddLeftView) {
+        view1 = Sections.AddFrontView ? 3 : 1;
+        view2 = Sections.AddFrontView && Sections.AddLeftView ? 1 : -1;
+        Room.CheckRequiredSimViews(view1, view2);
+    } else {
+        Room.GetAvailableSimViews(view1, view2);
+    }
+    if (!isAllowed(view1)) {
+        view1 = isAllowed(view2) ? view2 : -1;
+        view2 = -1;
+    }
+    if (!isAllowed(view2) || view2 == view1)
+        view2 = -1;
+    if (view1 < 0) {
+        Text(Msg(TxtNotSimulated));
+        return;
+    }
+    bool partnerSet = false;
+    if (Sections.AddSummerVelocity || Sections.AddSummerTemp) {
+        v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading3, Msg(TxtResultsSummer)));
+        AddSeason(Room, view1, view2, true, Sections, FirstRoom ? heading : nullptr, partnerSet);
+    }
+    if (Sections.AddWinterVelocity || Sections.AddWinterTemp) {
+        TMarkupParagraph* winter =
+            v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading3, Msg(TxtResultsWinter)));
+        winter->SetNewPage(true);
+        AddSeason(Room, view1, view2, false, Sections, FirstRoom ? heading : nullptr, partnerSet);
+    }
+}
+
+void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, const TReportSections& Sections,
+                           TMarkupParagraph* Heading, bool& PartnerSet)
+{
+    const bool velocity = Summer ? Sections.AddSummerVelocity : Sections.AddWinterVelocity;
+    const bool temperature = Summer ? Sections.AddSummerTemp : Sections.AddWinterTemp;
+    Cls_SimSetting* speedSetting = Room.FindSimSetting(View1, Summer, true);
+    Cls_SimSetting* tempSetting = Room.FindSimSetting(View1, Summer, false);
+    if (!speedSetting || !tempSetting)
+        return;
+    TRoomSimulation::PrepareSetting(Room, *speedSetting);
+    TRoomSimulation::PrepareSetting(Room, *tempSetting);
+    const double velocityAirflow = speedSetting->GetUnitAirflow();
+    const bool isothermal = Isothermal(*tempSetting);
+    const auto scene = [&](Cls_SimSetting& Setting) {
+        TMarkupParagraph* p =
+            PlaceHolder(RO_SimulationPicture, AddPicture(RO_SimulationPicture, SimulationScene(Room, Setting, nullptr)));
+        NewLine();
+        if (Heading && !PartnerSet)
+            Heading->SetNewPage(true, p);
+        PartnerSet = true;
+    };
+    if (velocity)
+        scene(*speedSetting);
+    if (temperature) {
+        if (isothermal)
+            Text(Msg(TxtIsothermic));
+        else
+            scene(*tempSetting);
+    }
+    for (int view : {View1, View2}) {
+        if (view < 0)
+            continue;
+        if (velocity)
+            AddResultBlock(Room, view, Summer, true, Sections, velocityAirflow);
+        if (temperature && !isothermal)
+            AddResultBlock(Room, view, Summer, false, Sections, velocityAirflow);
+    }
+}
+
+void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Speed, const TReportSections& Sections,
+                                double VelocityAirflow)
+{
+    Cls_SimSetting* setting = Room.FindSimSetting(View, Summer, Speed);
+    if (!setting)
+        return;
+    TRoomSimulation::PrepareSetting(Room, *setting);
+    // A temperature simulation runs at the airflow of the velocity simulation; the setting keeps
+    // its own value.
+    const double ownAirflow = setting->GetUnitAirflow();
+    if (!Speed && VelocityAirflow > 0)
+        setting->SetUnitAirflow(VelocityAirflow);
+    auto simulation = std::make_shared<TRoomSimulation>();
+    const int notRun = simulation->Run(Room, View, Summer, Speed);
+    if (notRun != 0) {
+        setting->SetUnitAirflow(ownAirflow);
+        Text(Msg(TxtNotSimulated));
+        return;
+    }
+    PlaceHolder(RO_SimulationPicture,
+                AddPicture(RO_SimulationPicture, SectionPicture(Room, simulation, ReportPictureWidth, ReportPictureHeight,
+                                                                true, !Sections.AddJetIntersections)));
+    NewLine();
+
+    const Cls_Product* product = ProductOf(Room, GK_Supply);
+    const bool angles = HasBlowAngles(product);
+    const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
+    const double unitAirflow = setting->GetUnitAirflow();
+    {
+        auto t = NewTable(angles ? 9 : 8, 2);
+        TitleCell(*t, 0, 0, 1, Msg(TxtSimulationResults));
+        int r = 1;
+        const auto row = [&](const QString& Label, const QString& Value) {
+            LabelCell(*t, r, 0, Label);
+            ValueCell(*t, r, 1, Value);
+            ++r;
+        };
+        row(Msg(TxtPeriod), Msg(Summer ? TxtSummer : TxtWinter));
+        row(Msg(TxtSimulationType), Msg(Speed ? TxtVelocity : TxtTemperature));
+        row(Msg(TxtUnitAirflow), AirflowText(unitAirflow));
+        row(Msg(TxtTotalAirflow), AirflowText(unitAirflow * (supply ? supply->GetQuantity() : 0)));
+        row(Msg(TxtRoomTemperature), TemperatureText(setting->GetRoomTemp()));
+        row(Msg(TxtJetTemperature), TemperatureText(setting->GetJetTemp()));
+        if (angles)
+            row(Msg(TxtBlowAngle), AngleText(setting->GetAngle()));
+        row(Msg(TxtHumanHeight), LengthText(setting->GetHumanSize()));
+        PlaceHolder(RO_SimulationTable, AddTable(RO_SimulationTable, std::move(t)));
+        NewLine();
+    }
+    if (Speed) {
+        const TSoundData sound = Room.GetSoundSpectrum(*setting);
+        auto t = NewTable(10, 2);
+        TitleCell(*t, 0, 0, 1, Msg(TxtSoundPressureResults));
+        const QString indent(4, QLatin1Char(' '));
+        LabelCell(*t, 1, 0, Msg(TxtHumanStanding));
+        t->MergeCells(1, 1, 0, 1);
+        const auto row = [&](int R, const QString& Label, const QString& Value) {
+            LabelCell(*t, R, 0, Label);
+            ValueCell(*t, R, 1, Value);
+        };
+        row(2, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Standing.MinSoundPressure));
+        row(3, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMin));
+        row(4, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Standing.MaxSoundPressure));
+        row(5, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMax));
+        LabelCell(*t, 6, 0, Msg(TxtHumanSitting));
+        t->MergeCells(6, 6, 0, 1);
+        row(7, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Sitting.MinSoundPressure));
+        row(8, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Sitting.MaxSoundPressure));
+        row(9, Msg(TxtReverberation), TConversions::Number2String(sound.RTime, 2) + QStringLiteral("s"));
+        PlaceHolder(RO_SimulationTable, AddTable(RO_SimulationTable, std::move(t)));
+        NewLine();
+
+        double v = 0, temp = 0, dr = 0;
+        simulation->Human().GetAverageHuman(v, temp, dr);
+        const QString drText = TConversions::Number2String(dr, 2);
+        auto d = NewTable(angles ? 7 : 6, 3);
+        TitleCell(*d, 0, 0, 2, Msg(Summer ? TxtDraughtSummer : TxtDraughtWinter));
+        int r = 1;
+        const auto drow = [&](const QString& Label, const QString& Value) {
+            LabelCell(*d, r, 0, Label);
+            ValueCell(*d, r, 1, Value);
+            ++r;
+        };
+        drow(Msg(TxtDraughtRate), drText + QStringLiteral("%"));
+        drow(Msg(TxtDraughtClass), DraughtClass(dr));
+        drow(Msg(TxtAverageVrPerson), VelocityText(v));
+        drow(Msg(TxtAverageTemperature), TemperatureText(temp));
+        drow(Msg(TxtAverageVrZone), VelocityText(simulation->AverageResidualSpeed().value_or(0)));
+        if (angles)
+            drow(Msg(TxtBlowAngle), AngleText(setting->GetAngle()));
+        d->MergeCells(1, d->RowCount() - 1, 2, 2);
+        d->SetCellTextAlign(1, 2, AlignCentre);
+        d->SetCellBackground(1, 2, kWhite);
+        const QImage gauge = TGauge::Picture(3, GaugeWidth, GaugeHeight, 0, dr, DraughtGaugeTitles(dr));
+        d->SetPlaceHolder(1, 2, RO_DraughtGauge, AddPicture(RO_DraughtGauge, gauge));
+        PlaceHolder(RO_DraughtTable, AddTable(RO_DraughtTable, std::move(d)));
+        NewLine();
+        Text(Msg(TxtDRNote));
+        Text(Msg(TxtVrNote));
+        NewLine();
+    }
+    setting->SetUnitAirflow(ownAirflow);
+}
+
+// ---- Output
+
+double TReporting::InterpretOnScreen(QPainter& Painter, double Width, double Height, double YOffset)
+{
+    if (!v_Markup)
+        return 0;
+    v_Markup->SetFontScale(1);
+    TTextDrawing drawing(&Painter, PlaceHolders());
+    drawing.SetDimensions(YOffset, std::max(1.0, Width - 5), Height);
+    double width = 0, height = 0;
+    drawing.DrawTextMarkup(*v_Markup, 0, 0, width, height);
+    return height;
+}
+
+void TReporting::MakePageStructures(const QImage& PrintLogo)
+{
+    TTextAttrsManager& attrs = v_Markup->GetTextAttrsManager();
+    constexpr double size = 9;
+    constexpr TColor black = 0xFF000000;
+    v_IntroHeader = std::make_unique<TPageStructure>(attrs);
+    v_IntroHeader->AddTextElement(LeftElement, QStringLiteral(" "), size, 0, black);
+    v_IntroFooter = std::make_unique<TPageStructure>(attrs);
+    v_IntroFooter->AddGlobalElement(true, Msg(508), size, 0, black);
+    v_Header = std::make_unique<TPageStructure>(attrs);
+    if (!PrintLogo.isNull())
+        v_Header->AddBitmapElement(LeftElement, PrintLogo);
+    v_Header->AddTextElement(RightElement, Msg(TxtReportHeader), size, 0, black);
+    v_Footer = std::make_unique<TPageStructure>(attrs);
+    v_Footer->AddTextElement(MiddleElement, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), size, 0, black);
+    v_Footer->AddAutoPageElement(RightElement, Msg(TxtPage), size, 0, black);
+}
+
+bool TReporting::InterpretForPdf(const QString& FileName, const QImage& PrintLogo, TPdfResult* Result)
+{
+    if (!v_Markup)
+        return false;
+    // A file another program holds open with a lock is not replaced under it.
+    if (platform::IsLockedByOther(FileName)) {
+        if (Result) {
+            Result->MsgNr = MsgPdfFileLocked;
+            Result->ErrorText = Msg(MsgPdfFileLocked);
+        }
+        return false;
+    }
+    if (!v_Header)
+        MakePageStructures(PrintLogo);
+    return TPDFReporting::SavePdf(FileName, true, v_Markup.get(), PlaceHolders(), v_IntroHeader.get(),
+                                  v_IntroFooter.get(), v_Header.get(), v_Footer.get(), 2, 2, 2, 2, Result,
+                                  true);
+}
+
+} // namespace brisavent

@@ -1,0 +1,197 @@
+#pragma once
+// The project report: collects the data of a project, its buildings, storeys and rooms into a
+// document tree of headings, texts, tables and pictures, and renders that tree on screen (the
+// reporting screen's preview) or into a PDF file.
+//
+// Chapters: the intro (logos, project title, intro picture, reference table), the global project
+// data (totals and structure), and per room its selection (room and diffuser tables, 3D room
+// picture, technical table, sound spectrum with the noise gauge), its positioning (the surfaces
+// with devices) and its simulation per section, season and profile (3D and 2D pictures, result,
+// sound pressure and draught tables with the draught gauge).
+//
+// Every table and picture is a placeholder (class id, object id) that PlaceHolders() resolves;
+// object ids are plain ints, so a report of any size keeps one picture per placeholder.
+//
+// Building a report never changes the project: values it needs are computed on the records in
+// memory, and the project database's changed mark is left as it was.
+
+#include "PageSettings.h"
+#include "PdfReporting.h"
+#include "TableFormatting.h"
+#include "TextMarkup.h"
+
+#include <QDate>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace brisavent {
+
+class Cls_Client;
+class Cls_Project;
+class Cls_Room;
+class Cls_SimProject;
+class Cls_SimSetting;
+class Cls_User;
+class TRepObject;
+class TRoomSimulation;
+
+// Placeholder classes of the report's tables and pictures.
+enum TReportObject : int {
+    RO_ClientLogo = 1,
+    RO_FrontLogo = 2,
+    RO_LogoTable = 3,
+    RO_ProjectPicture = 4,
+    RO_IntroPicture = 5,
+    RO_TitleTable = 6,
+    RO_ReferenceTable = 7,
+    RO_TotalsTable = 8,
+    RO_RoomTable = 9,
+    RO_DiffuserTable = 10,
+    RO_SupplyPhoto = 11,
+    RO_ExhaustPhoto = 12,
+    RO_TechnicalTable = 13,
+    RO_NoiseGauge = 14,
+    RO_SoundTable = 15,
+    RO_SimulationTable = 16,
+    RO_DraughtGauge = 18,
+    RO_DraughtTable = 19,
+    RO_PositioningPicture = 20,
+    RO_SimulationPicture = 21,
+};
+
+// What the report contains.
+struct TReportSections {
+    bool AddOverView = true;
+    bool AddSelection = true;
+    bool AddPositioning = true;
+    bool AddSummerVelocity = true;
+    bool AddSummerTemp = true;
+    bool AddWinterVelocity = true;
+    bool AddWinterTemp = true;
+    bool AddJetIntersections = true;
+    bool AddFrontView = false;
+    bool AddLeftView = false;
+};
+
+// The project's data shown in the intro.
+struct TReportIntro {
+    QString ProjectName;
+    QString Description;
+    QString Version;
+    QString UserName;
+    QDate Created;
+    QDate LastChange;
+    QImage ClientLogo;
+    QImage ProjectPicture;
+};
+
+// Called after each room: rooms done, rooms in all. False cancels the report.
+using TReportProgress = std::function<bool(int Done, int Total)>;
+
+class TReporting {
+public:
+    // The records the report is about (not owned; user, client and project may be null).
+    TReporting(const Cls_User* TheUser, const Cls_Client* TheClient, const Cls_Project* TheProject,
+               Cls_SimProject* TheSimProject);
+    TReporting(TReportIntro Intro, Cls_SimProject* TheSimProject);
+    ~TReporting();
+    TReporting(const TReporting&) = delete;
+    TReporting& operator=(const TReporting&) = delete;
+
+    // Discards the previous content and builds the report. MainObject: the simulation project,
+    // building, storey or room the report is about; RoomList: the rooms, in order; MsgNr: the
+    // introductory text of the structure chapter. False (and no report) when Progress cancelled.
+    bool BuildReport(int MsgNr, const TRepObject* MainObject, const QImage& IntroLogo, const QImage& IntroImage,
+                     const std::vector<Cls_Room*>& RoomList, const TReportSections& Sections,
+                     const TReportProgress& Progress = {});
+    bool HasReport() const { return v_Markup != nullptr; }
+
+    // Draws the report on Painter, Width wide, the window from YOffset down Height high;
+    // returns the height of the whole report.
+    double InterpretOnScreen(QPainter& Painter, double Width, double Height, double YOffset);
+    // Writes the PDF file with the print logo in the running header. False when there is no
+    // report or the file was not written (Result says why).
+    bool InterpretForPdf(const QString& FileName, const QImage& PrintLogo, TPdfResult* Result = nullptr);
+
+    CB_GetPlaceHolder PlaceHolders() const;
+    TTextMarkup* GetMarkup() const { return v_Markup.get(); }
+    // The picture or table behind a placeholder; null when there is none.
+    const QImage* GetPicture(int ClsId, int ObjId) const;
+    TTableFormatting* GetTable(int ClsId, int ObjId) const;
+    int PictureCount(int ClsId) const;
+
+    // "A" below 10 %, "B" below 20 %, "C" below 30 %, else "?".
+    static QString DraughtClass(double DraughtRate);
+    // An octave band level: "< 20" below 20 dB(A), else the whole number.
+    static QString BandLevelText(double Level);
+    // The titles of the draught gauge: the two zone limits and the rate with two decimals.
+    static QString DraughtGaugeTitles(double DraughtRate);
+    // The project's intro data from its records (any may be null).
+    static TReportIntro IntroFromRecords(const Cls_User* TheUser, const Cls_Client* TheClient,
+                                         const Cls_Project* TheProject, const Cls_SimProject* TheSimProject);
+
+    static constexpr int GaugeWidth = 320;
+    static constexpr int GaugeHeight = 130;
+
+private:
+    struct TRoomContext;
+
+    void Clear();
+    void SetupDocument();
+    void AddIntro(const QImage& IntroLogo, const QImage& IntroImage);
+    void AddOverview(int MsgNr, const TRepObject* MainObject);
+    void AddSelection(Cls_Room& Room, bool FirstRoom);
+    void AddPositioning(Cls_Room& Room, bool FirstRoom);
+    void AddSimulation(Cls_Room& Room, bool FirstRoom, const TReportSections& Sections);
+    void AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, const TReportSections& Sections,
+                   TMarkupParagraph* Heading, bool& PartnerSet);
+    void AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Speed, const TReportSections& Sections,
+                        double VelocityAirflow);
+
+    // The section heading of a room: kept together with its first object (first room) or on a
+    // new page.
+    TMarkupParagraph* SectionHeading(const QString& Text, bool FirstRoom);
+    void KeepWith(TMarkupParagraph* Heading, const TMarkupParagraph* Partner, bool FirstRoom);
+    TMarkupParagraph* Text(const QString& TheText);
+    TMarkupParagraph* NewLine();
+    TMarkupParagraph* PlaceHolder(int ClsId, int ObjId, TTextAlign Align = AlignCentre);
+    int AddPicture(int ClsId, QImage Picture);
+    int AddTable(int ClsId, std::unique_ptr<TTableFormatting> Table);
+
+    std::unique_ptr<TTableFormatting> NewTable(int Rows, int Cols) const;
+    void TitleCell(TTableFormatting& T, int Row, int ColFrom, int ColTo, const QString& TheText) const;
+    void PictureCell(TTableFormatting& T, int Row, int Col, int ClsId, const QImage& Picture);
+    void LabelCell(TTableFormatting& T, int Row, int Col, const QString& TheText) const;
+    void ValueCell(TTableFormatting& T, int Row, int Col, const QString& TheText,
+                   TTextAlign Align = AlignTrailing) const;
+
+    std::unique_ptr<TTableFormatting> RoomTable(Cls_Room& Room) const;
+    TMarkupParagraph* AddDiffuserTable(Cls_Room& Room);
+    std::unique_ptr<TTableFormatting> TechnicalTable(Cls_Room& Room) const;
+    void AddSoundTable(Cls_Room& Room);
+    void MakePageStructures(const QImage& PrintLogo);
+
+    TReportIntro v_Intro;
+    Cls_SimProject* v_SimProject;
+    std::unique_ptr<TTextMarkup> v_Markup;
+    std::map<int, std::vector<std::unique_ptr<TTableFormatting>>> v_Tables;
+    std::map<int, std::vector<QImage>> v_Pictures;
+    std::unique_ptr<TPageStructure> v_IntroHeader;
+    std::unique_ptr<TPageStructure> v_IntroFooter;
+    std::unique_ptr<TPageStructure> v_Header;
+    std::unique_ptr<TPageStructure> v_Footer;
+    TColor v_TitleFG = 0xFFFFFFFF;
+    TColor v_TitleBG = 0xFF006FAD;
+    TColor v_TextTitleFG = 0xFF5781B9;
+    TColor v_TextFG = 0xFF4A4A4A;
+    TColor v_TextBG = 0xFFFFFFFF;
+};
+
+} // namespace brisavent

@@ -1,0 +1,265 @@
+// brisavent-cli report on small projects, the files checked with qpdf and poppler's tools as a
+// reader of the report would see them.
+
+#include "ProcessRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using brisavent::test::RunProgram;
+using brisavent::test::TProcessRun;
+
+namespace {
+
+const QString kCli = QStringLiteral(BRISAVENT_CLI);
+const QString kData = QStringLiteral(BRISAVENT_TEST_DATA);
+
+QString ToolOutput(const char* Name, const QStringList& Args)
+{
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(Name));
+    EXPECT_FALSE(path.isEmpty()) << Name << " is missing: install qpdf and poppler-utils";
+    const TProcessRun run = RunProgram(path, Args);
+    EXPECT_EQ(run.Code, 0) << Name << " " << Args.join(u' ').toStdString() << "\n" << run.Err.toStdString();
+    return run.OutText();
+}
+
+struct TImage {
+    int Page = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+class ReportCli : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    QMap<QString, QString> Env{{QStringLiteral("XDG_CONFIG_HOME"), Dir.path()},
+                               {QStringLiteral("XDG_DATA_HOME"), Dir.path()},
+                               {QStringLiteral("SOURCE_DATE_EPOCH"), QStringLiteral("1767225600")}};
+
+    QString Path(const QString& Name) const { return Dir.filePath(Name); }
+
+    TProcessRun Report(const QString& Input, const QStringList& Extra, const QString& Out = QStringLiteral("r.pdf"))
+    {
+        return RunProgram(kCli, QStringList{QStringLiteral("report"), Input, Path(Out)} + Extra, Env);
+    }
+    // The text of each page, laid out.
+    QStringList Pages(const QString& Out = QStringLiteral("r.pdf"))
+    {
+        QStringList pages = ToolOutput("pdftotext", {QStringLiteral("-layout"), Path(Out), QStringLiteral("-")})
+                                .split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
+    }
+    std::vector<TImage> Images(const QString& Out = QStringLiteral("r.pdf"))
+    {
+        std::vector<TImage> images;
+        const QStringList lines = ToolOutput("pdfimages", {QStringLiteral("-list"), Path(Out)}).split(u'\n');
+        for (const QString& line : lines.mid(2)) {
+            const QStringList f = line.simplified().split(u' ');
+            if (f.size() > 4)
+                images.push_back({f[0].toInt(), f[3].toInt(), f[4].toInt()});
+        }
+        return images;
+    }
+    // The index of the first page holding Text; -1 when none does.
+    static int PageOf(const QStringList& Pages, const QString& Text)
+    {
+        for (int i = 0; i < Pages.size(); ++i)
+            if (Pages[i].contains(Text))
+                return i;
+        return -1;
+    }
+    // The first line of a page's body: the line after the running header.
+    static QString FirstBodyLine(const QString& Page)
+    {
+        QStringList lines;
+        for (const QString& l : Page.split(u'\n'))
+            if (!l.trimmed().isEmpty())
+                lines << l.trimmed();
+        return lines.size() > 1 ? lines[1] : QString();
+    }
+    static bool HasImage(const std::vector<TImage>& Images, int W, int H)
+    {
+        return std::any_of(Images.begin(), Images.end(), [&](const TImage& I) { return I.Width == W && I.Height == H; });
+    }
+};
+
+TEST_F(ReportCli, OneSupplyOnlyRoomWithSelectionOnly)
+{
+    const TProcessRun run =
+        Report(kData + QStringLiteral("/rooms/slot-hall.json"), {QStringLiteral("--sections"), QStringLiteral("selection")});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QStringList pages = Pages();
+    ASSERT_GE(pages.size(), 2);
+    // The room's first heading follows "Room data" on its page.
+    const int roomData = PageOf(pages, QStringLiteral("Room data"));
+    ASSERT_GE(roomData, 1);
+    EXPECT_TRUE(pages[roomData].contains(QStringLiteral("Hall - Selection data")));
+    // Supply only: no exhaust column, no exhaust rows.
+    const QString all = pages.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("Supply diffusers")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Exhaust grilles")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Exhaust airflow")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Exhaust (dBA)")));
+    // Band levels below 20 dB(A) are written as such.
+    EXPECT_TRUE(all.contains(QStringLiteral("< 20")));
+    // No overview, no positioning, no simulation.
+    EXPECT_FALSE(all.contains(QStringLiteral("Global project data")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Supply projection")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Simulation results")));
+    const std::vector<TImage> images = Images();
+    EXPECT_TRUE(HasImage(images, 700, 350)) << "the 3D room picture";
+    EXPECT_TRUE(HasImage(images, 320, 130)) << "the noise gauge";
+    EXPECT_TRUE(HasImage(images, 100, 100)) << "the product photo";
+}
+
+TEST_F(ReportCli, LaterRoomsStartTheirSectionsOnNewPagesAndTheFileIsSound)
+{
+    const QString input = kData + QStringLiteral("/report/three-rooms.json");
+    const TProcessRun run = Report(input, {});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(run.Out).object();
+    EXPECT_EQ(summary.value(u"rooms").toInt(), 3);
+    const QString check = ToolOutput("qpdf", {QStringLiteral("--check"), Path(QStringLiteral("r.pdf"))});
+    EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors"))) << check.toStdString();
+    // Every font is embedded.
+    const QStringList fonts = ToolOutput("pdffonts", {Path(QStringLiteral("r.pdf"))}).split(u'\n');
+    int fontCount = 0;
+    for (const QString& line : fonts.mid(2)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++fontCount;
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("\\s+yes\\s+yes\\s+yes\\s+"))))
+            << line.toStdString();
+    }
+    EXPECT_GT(fontCount, 0);
+
+    const QStringList pages = Pages();
+    ASSERT_GE(pages.size(), 3);
+    // The running footer: the page number after "Page".
+    EXPECT_TRUE(pages[2].contains(QRegularExpression(QStringLiteral("Page 3\\s*$"))))
+        << pages[2].right(200).toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("RIVERSIDE OFFICES")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Air diffusion simulation report")));
+    // Rooms after the first begin each section at the top of a page.
+    for (const QString& heading : {QStringLiteral("Meeting room - Selection data"),
+                                   QStringLiteral("Meeting room - Supply and exhaust projections"),
+                                   QStringLiteral("Office 1.12 - Selection data"),
+                                   QStringLiteral("Office 1.12 - Simulation results (TWR - 400)")}) {
+        const int page = PageOf(pages, heading);
+        ASSERT_GE(page, 0) << heading.toStdString();
+        EXPECT_EQ(FirstBodyLine(pages[page]), heading) << pages[page].left(400).toStdString();
+    }
+    // Winter results begin a page of their own.
+    const int winter = PageOf(pages, QStringLiteral("Results in the winter"));
+    ASSERT_GE(winter, 0);
+    EXPECT_EQ(FirstBodyLine(pages[winter]), QStringLiteral("Results in the winter"));
+    // Draught tables and gauges with the notes, and 3D pictures of the report's size.
+    EXPECT_TRUE(pages.join(u'\n').contains(QStringLiteral("DR = Draught Rate according to ISO 7730")));
+    const std::vector<TImage> images = Images();
+    EXPECT_TRUE(HasImage(images, 700, 350));
+    EXPECT_TRUE(HasImage(images, 320, 130));
+}
+
+TEST_F(ReportCli, DraughtValuesAreThoseOfTheSimulation)
+{
+    const QString input = kData + QStringLiteral("/report/draughty-meeting-room.json");
+    const TProcessRun sim = RunProgram(kCli, {QStringLiteral("simulate"), input}, Env);
+    ASSERT_EQ(sim.Code, 0) << sim.Err.toStdString();
+    const QJsonObject simulated = QJsonDocument::fromJson(sim.Out).object();
+    const double dr = simulated.value(u"occupant").toObject().value(u"average").toObject().value(u"DraughtRate").toDouble();
+    const double residual = simulated.value(u"residual").toObject().value(u"average").toDouble();
+    const TProcessRun run = Report(input, {QStringLiteral("--sections"), QStringLiteral("summer-velocity")});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QString all = Pages().join(u'\n');
+    EXPECT_TRUE(all.contains(QString::number(dr, 'f', 2) + QStringLiteral("%"))) << dr;
+    EXPECT_TRUE(all.contains(QStringLiteral("Average Vr in comfort zone")));
+    EXPECT_TRUE(all.contains(QString::number(residual, 'f', 2) + QStringLiteral(" m/s"))) << residual;
+    const QString drClass = dr < 10 ? QStringLiteral("A") : dr < 20 ? QStringLiteral("B") : QStringLiteral("C");
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Draught class \\(ISO 7730\\)\\s+") + drClass)));
+}
+
+TEST_F(ReportCli, IsothermalSummerGivesTheSentenceInsteadOfTemperatureResults)
+{
+    const TProcessRun run = Report(kData + QStringLiteral("/report/isothermal-office.json"),
+                                   {QStringLiteral("--sections"), QStringLiteral("summer-temperature")});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QString all = Pages().join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("No temperature simulation results for an isothermic condition.")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Simulation type")));
+}
+
+TEST_F(ReportCli, RomanianKeepsItsLetters)
+{
+    const TProcessRun run = Report(kData + QStringLiteral("/report/three-rooms.json"),
+                                   {QStringLiteral("--lang"), QStringLiteral("ro"), QStringLiteral("--sections"),
+                                    QStringLiteral("summary,selection")});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QString all = Pages().join(u'\n');
+    EXPECT_TRUE(all.contains(QChar(0x0219)) || all.contains(QChar(0x021B))) << "ș or ț";
+    const QString check = ToolOutput("qpdf", {QStringLiteral("--check"), Path(QStringLiteral("r.pdf"))});
+    EXPECT_TRUE(check.contains(QStringLiteral("No syntax or stream encoding errors")));
+}
+
+// Each room keeps its own picture however many rooms the report has: the surfaces of rooms
+// growing wider come out ever flatter.
+TEST_F(ReportCli, EveryRoomOfALargeProjectHasItsOwnPicture)
+{
+    constexpr int kRooms = 300;
+    QJsonArray rooms;
+    for (int i = 0; i < kRooms; ++i) {
+        const double width = 4 + 0.1 * i;
+        rooms.append(QJsonObject{
+            {QStringLiteral("room"), QJsonObject{{QStringLiteral("Name"), QStringLiteral("Room %1").arg(i + 1, 3, 10, QLatin1Char('0'))},
+                                                 {QStringLiteral("Width"), width},
+                                                 {QStringLiteral("Depth"), 4},
+                                                 {QStringLiteral("Height"), 3}}},
+            {QStringLiteral("range"), QStringLiteral("TWR")},
+            {QStringLiteral("selSetting"), QJsonObject{{QStringLiteral("Mounting"), 1}, {QStringLiteral("Quantity"), 1}}}});
+    }
+    const QString input = Path(QStringLiteral("many.json"));
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("project"), QStringLiteral("Many")},
+                                         {QStringLiteral("rooms"), rooms}})
+                   .toJson());
+    file.close();
+    const TProcessRun run = Report(input, {QStringLiteral("--sections"), QStringLiteral("positioning")});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    std::vector<TImage> surfaces;
+    for (const TImage& image : Images())
+        if (image.Page > 1 && image.Width > 200)
+            surfaces.push_back(image);
+    ASSERT_EQ(int(surfaces.size()), kRooms);
+    for (size_t i = 1; i < surfaces.size(); ++i)
+        EXPECT_LE(surfaces[i].Height * surfaces[i - 1].Width, surfaces[i - 1].Height * surfaces[i].Width)
+            << "room " << i + 1 << " shows another room's surface";
+    EXPECT_LT(double(surfaces.back().Height) / surfaces.back().Width,
+              0.5 * surfaces.front().Height / surfaces.front().Width);
+}
+
+TEST_F(ReportCli, RefusesWhatItCannotReport)
+{
+    const QString room = kData + QStringLiteral("/rooms/slot-hall.json");
+    EXPECT_EQ(Report(room, {QStringLiteral("--sections"), QStringLiteral("everything")}).Code, 2);
+    EXPECT_EQ(Report(room, {QStringLiteral("--lang"), QStringLiteral("xx")}).Code, 2);
+    EXPECT_EQ(Report(room, {QStringLiteral("--scope"), QStringLiteral("room"), QStringLiteral("Nowhere")}).Code, 2);
+    // A folder that does not exist: the message names the cause, nothing is written.
+    const TProcessRun missing = Report(room, {}, QStringLiteral("no/such/folder/r.pdf"));
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_FALSE(missing.Err.trimmed().isEmpty());
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("no/such/folder/r.pdf"))));
+}
+
+} // namespace
