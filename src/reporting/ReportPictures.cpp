@@ -7,6 +7,7 @@
 #include "RoomSimulation.h"
 #include "Scene3D.h"
 #include "SimProjection2D.h"
+#include "Projection3DSim.h"
 #include "SoftwareRenderer.h"
 #include "ZoneOutline.h"
 
@@ -85,12 +86,12 @@ QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY
     return TSoftwareRenderer::Render(canvas, Size);
 }
 
-QImage SimulationScene(Cls_Room& Room, const Cls_SimSetting& Setting, const TRoomSimulation* Simulation, QSize Size)
+QImage SimulationScene(Cls_Room& Room, const TRoomSimulation* Simulation, QSize Size)
 {
-    // The room as the simulation screen shows it; the jet bodies of the setting's simulation join
-    // this scene when their builder is there.
-    (void)Setting;
-    (void)Simulation;
+    // With a finished run: the room with the occupant and the jet bodies of both sections;
+    // without one, the room as the simulation screen shows it.
+    if (Simulation)
+        return RenderSimulationScene(Room, *Simulation, Size);
     TScene3D canvas;
     T3DProjection projection(canvas);
     projection.DrawRoom(Room, false);

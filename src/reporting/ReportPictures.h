@@ -31,10 +31,9 @@ QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulatio
 // The positioning screen's 3D scene of the room, turned by the given angles (degrees).
 QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY, double AngleZ);
 
-// The 3D picture of a simulation in the report: the room in its simulation look, turned by the
-// room's stored simulation angles. The one place that draws it, so that the jet bodies join it
-// here.
-QImage SimulationScene(Cls_Room& Room, const Cls_SimSetting& Setting, const TRoomSimulation* Simulation,
-                       QSize Size = Report3DSize);
+// The 3D picture of a simulation in the report, turned by the room's stored simulation angles:
+// the room, the occupant and the jet bodies of the finished run Simulation (of Room), or the room
+// alone when there is no run.
+QImage SimulationScene(Cls_Room& Room, const TRoomSimulation* Simulation, QSize Size = Report3DSize);
 
 } // namespace brisavent

@@ -896,8 +896,18 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
     const double velocityAirflow = speedSetting->GetUnitAirflow();
     const bool isothermal = Isothermal(*tempSetting);
     const auto scene = [&](Cls_SimSetting& Setting) {
+        // The jets of this setting; a temperature run takes the velocity run's airflow, as its
+        // results below do, and the setting keeps its own value.
+        const bool speed = Setting.GetForSpeed();
+        const double ownAirflow = Setting.GetUnitAirflow();
+        if (!speed && velocityAirflow > 0)
+            Setting.SetUnitAirflow(velocityAirflow);
+        auto simulation = std::make_shared<TRoomSimulation>();
+        const bool run = simulation->Run(Room, View1, Summer, speed) == 0;
+        QImage picture = SimulationScene(Room, run ? simulation.get() : nullptr);
+        Setting.SetUnitAirflow(ownAirflow);
         TMarkupParagraph* p =
-            PlaceHolder(RO_SimulationPicture, AddPicture(RO_SimulationPicture, SimulationScene(Room, Setting, nullptr)));
+            PlaceHolder(RO_SimulationPicture, AddPicture(RO_SimulationPicture, std::move(picture)));
         NewLine();
         if (Heading && !PartnerSet)
             Heading->SetNewPage(true, p);

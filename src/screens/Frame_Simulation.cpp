@@ -12,7 +12,7 @@
 #include "Frame_TileGrid.h"
 #include "MessageNumbers.h"
 #include "MsgManager.h"
-#include "Projection3D.h"
+#include "Projection3DSim.h"
 #include "RecordLists.h"
 #include "RoomSimulation.h"
 #include "Scene3D.h"
@@ -372,7 +372,7 @@ void TFrm_Simulation::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& Flo
     // A new 3D builder for every room.
     v_3D.reset();
     v_Scene = std::make_unique<TScene3D>();
-    v_3D = std::make_unique<T3DProjection>(*v_Scene);
+    v_3D = std::make_unique<T3DSimProjection>(*v_Scene);
     Pic_3D->SetScene(v_Scene.get());
     v_Turn->SetProjection(v_3D.get());
     if (TheRoom != v_LastRoom) {
@@ -682,10 +682,14 @@ void TFrm_Simulation::Run()
 
 void TFrm_Simulation::UpdateScene3D()
 {
-    // The room with its devices and ducts as the simulation shows them, turned as stored.
+    // The room with its devices, the occupant and the jet bodies of the last run; the room alone
+    // when the run was refused. The user's turn stays.
     if (!v_Room || !v_3D)
         return;
-    v_3D->DrawRoom(*v_Room, false);
+    if (!v_Simulation || !v_3D->DrawSimulation(*v_Room, *v_Simulation)) {
+        v_3D->ClearJetMeshes();
+        v_3D->T3DProjection::DrawRoom(*v_Room, false);
+    }
     v_Turn->ApplyAngles();
 }
 

@@ -31,7 +31,7 @@ namespace brisavent {
 class Cls_Product;
 class Cls_Room;
 class Cls_SimSetting;
-class T3DProjection;
+class T3DSimProjection;
 class TFrm_ShortMessage;
 class TRoomSimulation;
 class TScene3D;
@@ -90,7 +90,7 @@ public:
     T2DPicture* Picture2D() const { return Pic_2D; }
     T3DPicture* Picture3D() const { return Pic_3D; }
     TSceneTurn* Turn() const { return v_Turn; }
-    T3DProjection* Projection3D() const { return v_3D.get(); }
+    T3DSimProjection* Projection3D() const { return v_3D.get(); }
     const TViewPlaces& Places() const { return *v_Places; }
     QPushButton* SwapViewsButton() const { return Btn_SwapViews; }
     QPushButton* BackButton() const { return Btn_Back; }
@@ -201,7 +201,7 @@ private:
     std::unique_ptr<TSimProjectionView> v_View2D;
     QPointF v_Offset; // of the picture in its control
     std::unique_ptr<TScene3D> v_Scene;
-    std::unique_ptr<T3DProjection> v_3D;
+    std::unique_ptr<T3DSimProjection> v_3D;
     bool v_FieldSet = false;
 };
 
