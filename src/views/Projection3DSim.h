@@ -8,7 +8,9 @@
 //   T3DSimProjection::DrawSimulation(Room, Simulation)
 //       The screen keeps one T3DSimProjection on the scene of its GLSceneView and calls this after
 //       every finished TRoomSimulation::Run (and again after zoom steps); the user's turns go to
-//       SetAllRotations / RotateX / RotateY / RotateZ as on the positioning screen.
+//       SetAllRotations / RotateX / RotateY / RotateZ as on the positioning screen, zoom steps to
+//       MoveCamera followed by DrawSimulation. When it shows another room it calls ClearRoom first
+//       (the camera distance is then computed anew for that room).
 //
 //   QImage RenderSimulationScene(Room, Simulation, Size = {700, 350}, Angles = nullptr)
 //       The report's (and the command line's) off-screen picture: a scene of its own, drawn with

@@ -304,13 +304,33 @@ TEST_F(SimulationScene, OnlyTheEvenZonesOfSwirlDiffusersGetShells)
         EXPECT_EQ(i % 2, 0) << "zone " << i;
     EXPECT_EQ(zonesWithBodies.size(), (zones + 1) / 2);
     EXPECT_GT(strips, 0) << "the jets run along the ceiling and down the walls";
-    // Every supply device carries its shell, and the shells stay within the device's share.
+    // Every supply device carries its shell, within the device's share of its row along the
+    // section, and reaching the end of that share on one side at least: the shells are made from
+    // the longest jet, which runs up to a wall.
+    // A device's share: from halfway to the device before it (or the wall) to halfway to the one
+    // after it (or the wall).
+    p.SetAllRotations(0, 0, 0);
+    const int k = sim.Shown().SimView == 3 ? 0 : 2;
+    const double size = k == 0 ? room->GetWidth() : room->GetDepth(), half = size / 2;
+    auto along = [&](const Cls_Device& Device) { return double(k == 0 ? Device.Get3D().X : Device.Get3D().Z); };
+    std::set<double> positions;
+    for (const auto& device : room->GetMainWall()->GetDevices(GK_Supply))
+        positions.insert(std::round(along(*device) * 1000) / 1000);
     for (Cls_Wall* wall : {room->GetMainWall(), room->GetOppositeWall()})
         if (wall)
             for (const auto& device : wall->GetDevices(GK_Supply)) {
                 const TSceneMesh* shell = device->GetAssocMesh();
                 ASSERT_NE(shell, nullptr);
                 EXPECT_EQ(shell->Name, T3DSimProjection::JetName());
+                const auto at = positions.find(std::round(along(*device) * 1000) / 1000);
+                ASSERT_NE(at, positions.end());
+                const double start = at == positions.begin() ? 0 : (*std::prev(at) + *at) / 2;
+                const double end = std::next(at) == positions.end() ? size : (*at + *std::next(at)) / 2;
+                QVector3D lo, hi;
+                SceneBox(*shell, lo, hi);
+                EXPECT_GE(lo[k], start - half - 0.01);
+                EXPECT_LE(hi[k], end - half + 0.01);
+                EXPECT_LT(std::min(std::fabs(lo[k] - (start - half)), std::fabs(hi[k] - (end - half))), 0.01);
             }
 }
 
