@@ -34,6 +34,8 @@ std::vector<TCommand> SimulateCommands();
 std::vector<TCommand> RenderCommands();
 // pdf: a document described in JSON laid out and written as a PDF file.
 std::vector<TCommand> PdfCommands();
+// demo: a demo project made, simulated and saved.
+std::vector<TCommand> DemoCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -346,20 +346,34 @@ TInputResult ReadJsonFile(const QString& Path, QJsonObject& Root, QString& Messa
     return read ? TInputResult::Ok : TInputResult::BadInput;
 }
 
-TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& Message)
+namespace {
+
+// The document's members that must be objects; the exhaust block when there is one.
+TInputResult CheckDocument(const QJsonObject& Root, QJsonObject& Exhaust, bool& HasExhaust, QString& Message)
 {
     const QJsonValue exhaustValue = Root.value(QLatin1String("exhaust"));
     if (!exhaustValue.isUndefined() && !exhaustValue.isObject())
         return Bad(Message, QStringLiteral("\"exhaust\" must be an object"));
-    const QJsonObject exhaust = exhaustValue.toObject();
-    const bool hasExhaust = exhaustValue.isObject();
-    if (hasExhaust && !exhaust.contains(QLatin1String("product")) && !exhaust.contains(QLatin1String("range")))
+    Exhaust = exhaustValue.toObject();
+    HasExhaust = exhaustValue.isObject();
+    if (HasExhaust && !Exhaust.contains(QLatin1String("product")) && !Exhaust.contains(QLatin1String("range")))
         return Bad(Message, QStringLiteral("\"exhaust\" needs a \"product\" or a \"range\""));
     for (const char* member : {"room", "simSetting", "selSetting"})
         if (Root.contains(QLatin1String(member)) && !Root.value(QLatin1String(member)).isObject())
             return Bad(Message, QStringLiteral("\"%1\" must be an object").arg(QLatin1String(member)));
-    if (hasExhaust && exhaust.contains(QLatin1String("selSetting")) && !exhaust.value(QLatin1String("selSetting")).isObject())
+    if (HasExhaust && Exhaust.contains(QLatin1String("selSetting")) && !Exhaust.value(QLatin1String("selSetting")).isObject())
         return Bad(Message, QStringLiteral("exhaust: \"selSetting\" must be an object"));
+    return TInputResult::Ok;
+}
+
+} // namespace
+
+TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& Message)
+{
+    QJsonObject exhaust;
+    bool hasExhaust = false;
+    if (const TInputResult r = CheckDocument(Root, exhaust, hasExhaust, Message); r != TInputResult::Ok)
+        return r;
     if (const TInputResult r = LoadProducts(Root, hasExhaust ? &exhaust : nullptr, Message); r != TInputResult::Ok)
         return r;
 
@@ -369,8 +383,19 @@ TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& M
     Input.Project->Insert();
     Cls_Building* building = Cls_Building::SaveBuilding(*Input.Project, nullptr, QStringLiteral("Building"));
     Cls_Floor* floor = Cls_Floor::SaveFloor(*building, nullptr, QStringLiteral("Storey"));
-    Cls_Room* room = Cls_Room::SaveRoom(*floor, nullptr, QStringLiteral("Room"), TPreferences::GetRoomDefs(), 0, -1);
-    Input.Room = room;
+    const TInputResult r = AddRoomFromJson(*floor, Root, Input.Room, Message);
+    Input.SimSetting = Root.value(QLatin1String("simSetting")).toObject();
+    return r;
+}
+
+TInputResult AddRoomFromJson(Cls_Floor& Floor, const QJsonObject& Root, Cls_Room*& Room, QString& Message)
+{
+    QJsonObject exhaust;
+    bool hasExhaust = false;
+    if (const TInputResult r = CheckDocument(Root, exhaust, hasExhaust, Message); r != TInputResult::Ok)
+        return r;
+    Cls_Room* room = Cls_Room::SaveRoom(Floor, nullptr, QStringLiteral("Room"), TPreferences::GetRoomDefs(), 0, -1);
+    Room = room;
     QString error;
     if (!FillRecordFromJson(*room, WithoutIdentity(Root.value(QLatin1String("room")).toObject()), error))
         return Bad(Message, QStringLiteral("room: ") + error);
@@ -401,7 +426,6 @@ TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& M
         if (const TInputResult r = ApplyTurn(*room, kind, selection.toObject(), Message); r != TInputResult::Ok)
             return r;
     }
-    Input.SimSetting = Root.value(QLatin1String("simSetting")).toObject();
     return TInputResult::Ok;
 }
 

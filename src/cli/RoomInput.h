@@ -19,6 +19,7 @@
 #include <memory>
 
 namespace brisavent {
+class Cls_Floor;
 class Cls_Room;
 class Cls_SimProject;
 class Cls_SimSetting;
@@ -42,6 +43,10 @@ struct TRoomInput {
 enum class TInputResult { Ok, Refused, BadInput };
 
 TInputResult RoomFromJson(const QJsonObject& Root, TRoomInput& Input, QString& Message);
+// A room made from the document (its "simSetting" aside) added to Floor; the products it names
+// must be in the loaded catalogue. Room is the new room once it is made, also when the document is
+// refused after that.
+TInputResult AddRoomFromJson(Cls_Floor& Floor, const QJsonObject& Root, Cls_Room*& Room, QString& Message);
 // The room named Name (letter case ignored when no name matches exactly) of project file Path,
 // with its walls, the catalogue products looked up in the sample catalogue.
 TInputResult RoomFromProject(const QString& Path, const QString& Name, TRoomInput& Input, QString& Message);
