@@ -23,6 +23,7 @@
 #include "Frame_ShortMessage.h"
 #include "MainUI.h"
 #include "PreferenceStores.h"
+#include "ScreenKit.h"
 #include "Translation.h"
 #include "MessageNumbers.h"
 #ifdef BRISAVENT_WEBENGINE
@@ -119,6 +120,13 @@ void MakeRecords(Cls_User& User)
     }
 }
 
+// Says which texts of the window are cut off in that language.
+void ReportCutTexts(QWidget& Window, const QString& Shot)
+{
+    for (const QString& cut : CutTexts(Window))
+        std::printf("cut: %s %s\n", qPrintable(Shot), qPrintable(cut));
+}
+
 // The road of a user through the first steps, in every language, at the window's size.
 int Walk(TFrm_Brisavent& Window, TShooter& Shooter)
 {
@@ -142,18 +150,24 @@ int Walk(TFrm_Brisavent& Window, TShooter& Shooter)
         const QString code = QStringLiteral("walk-") + Code(language);
         Window.EnterStep(TFrm_Brisavent::Item_Login);
         Shooter.Shoot(code + QStringLiteral("-connect"));
+        ReportCutTexts(Window, code + QStringLiteral("-connect"));
         Window.EnterStep(TFrm_Brisavent::Item_Manage);
         Shooter.Shoot(code + QStringLiteral("-manage"));
+        ReportCutTexts(Window, code + QStringLiteral("-manage"));
         Window.EditProject(Window.CurrentProject());
         Shooter.Shoot(code + QStringLiteral("-project"));
+        ReportCutTexts(Window, code + QStringLiteral("-project"));
         Window.OpenConfig();
         Shooter.Shoot(code + QStringLiteral("-configuration"));
+        ReportCutTexts(Window, code + QStringLiteral("-configuration"));
         Window.OpenRoom(rooms.front());
         Window.EnterStep(TFrm_Brisavent::Item_Product);
         Shooter.Shoot(code + QStringLiteral("-product"));
+        ReportCutTexts(Window, code + QStringLiteral("-product"));
         if (range) {
             Window.OpenRange(range);
             Shooter.Shoot(code + QStringLiteral("-sizing"));
+        ReportCutTexts(Window, code + QStringLiteral("-sizing"));
         }
     }
     Window.SaveOpenProject(false);

@@ -20,6 +20,7 @@
 #include "Frame_ShortMessage.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
+#include "ScreenKit.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,6 +67,11 @@ protected:
     {
         return Window().ShortError()->isHidden() ? QString() : Window().ShortError()->Text();
     }
+    // Every button and one-line label of the window shows its whole text.
+    void ExpectNothingCut(const char* Step) const
+    {
+        EXPECT_EQ(CutTexts(Window()), QStringList()) << Step;
+    }
     static void Click(QWidget* Control) { QTest::mouseClick(Control, Qt::LeftButton, {}, Control->rect().center()); }
 
     // Connect: the login form is all there is until the demo account logs in; then Manage opens
@@ -76,6 +82,7 @@ protected:
         for (auto step : {TFrm_Brisavent::Item_Manage, TFrm_Brisavent::Item_Config, TFrm_Brisavent::Item_Product})
             EXPECT_FALSE(Window().IsStepEnabled(step)) << step;
         Picture(&Window(), "road-1-connect");
+        ExpectNothingCut("connect");
         Type(Child<QLineEdit>(&Window(), "Edt_Email"), kAccount);
         Type(Child<QLineEdit>(&Window(), "Edt_Password"), kPassword);
         Child<QPushButton>(&Window(), "Btn_Connect")->click();
@@ -92,6 +99,7 @@ protected:
     void Manage()
     {
         Picture(&Window(), "road-2-manage");
+        ExpectNothingCut("manage");
         Child<QPushButton>(Window().CurrentScreen(), "Btn_NewProject")->click();
         auto* editor = Window().findChild<QWidget*>(QStringLiteral("FEditProj"));
         ASSERT_TRUE(editor && editor->isVisible());
@@ -134,6 +142,7 @@ protected:
         EXPECT_EQ(Window().CurrentProject()->GetFloors(), 2);
         EXPECT_EQ(Window().CurrentProject()->GetRooms(), 3);
         Picture(&Window(), "road-3-configuration");
+        ExpectNothingCut("configuration");
     }
 
     // Product: the office's range found by its name, four units sized, and on to Positioning with
@@ -173,6 +182,7 @@ protected:
                           sizing->Table()->visualRect(sizing->Rows()->index(0, TFrm_SelProduct::Col_Size)).center());
         EXPECT_TRUE(sizing->ProductSelected());
         Picture(&Window(), "road-4-product");
+        ExpectNothingCut("product");
         Click(sizing->ContinueButton());
         EXPECT_EQ(Window().SelectedStep(), TFrm_Brisavent::Item_Positioning) << Notice().toStdString();
         const Cls_SelSetting* chosen = office->FindSelSetting(GK_Supply);
