@@ -83,9 +83,14 @@ protected:
             EXPECT_FALSE(Window().IsStepEnabled(step)) << step;
         Picture(&Window(), "road-1-connect");
         ExpectNothingCut("connect");
-        Type(Child<QLineEdit>(&Window(), "Edt_Email"), kAccount);
-        Type(Child<QLineEdit>(&Window(), "Edt_Password"), kPassword);
-        Child<QPushButton>(&Window(), "Btn_Connect")->click();
+        // The keyboard alone: Enter after the e-mail goes on to the password, Enter there logs in.
+        auto* email = Child<QLineEdit>(&Window(), "Edt_Email");
+        auto* password = Child<QLineEdit>(&Window(), "Edt_Password");
+        Type(email, kAccount);
+        QTest::keyClick(email, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), password);
+        QTest::keyClicks(password, kPassword);
+        QTest::keyClick(password, Qt::Key_Return);
         ASSERT_TRUE(WaitFor([&] { return Window().SelectedStep() == TFrm_Brisavent::Item_Manage; }, 60000))
             << Notice().toStdString();
         ASSERT_NE(Window().CurrentUser(), nullptr);
