@@ -4,11 +4,18 @@
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/tools/brisavent-screenshots docs/screenshots
 // It starts a local server in a temporary home of its own, logs in with the demo account and makes
 // a few clients and projects there; nothing of the user's own data is touched.
+// brisavent-screenshots --walk WIDTHxHEIGHT OUTDIR walks Connect, Manage, Configuration and the
+// Product step's category and sizing screens in the five languages at that window size instead
+// (walk-LANG-STEP.png), for checking that every text fits its control.
 
 #include "AppMetaData.h"
 #include "Application.h"
 #include "ClClient.h"
+#include "ClProduct.h"
 #include "ClProject.h"
+#include "ClRoom.h"
+#include "ClSimProject.h"
+#include "ProductCatalogue.h"
 #include "ClUser.h"
 #include "Frame_ClientOverview.h"
 #include "Frame_Intro.h"
@@ -16,6 +23,7 @@
 #include "Frame_ShortMessage.h"
 #include "MainUI.h"
 #include "PreferenceStores.h"
+#include "ScreenKit.h"
 #include "Translation.h"
 #include "MessageNumbers.h"
 #ifdef BRISAVENT_WEBENGINE
@@ -112,12 +120,79 @@ void MakeRecords(Cls_User& User)
     }
 }
 
+// Says which texts of the window are cut off in that language.
+void ReportCutTexts(QWidget& Window, const QString& Shot)
+{
+    for (const QString& cut : CutTexts(Window))
+        std::printf("cut: %s %s\n", qPrintable(Shot), qPrintable(cut));
+}
+
+// The road of a user through the first steps, in every language, at the window's size.
+int Walk(TFrm_Brisavent& Window, TShooter& Shooter)
+{
+    if (!LogIn(Window)) {
+        std::fputs("the demo account could not log in\n", stderr);
+        return 1;
+    }
+    MakeRecords(*Window.CurrentUser());
+    Cls_Client* client = Window.CurrentUser()->GetAvailableClients(true).front().get();
+    Window.OpenClient(client);
+    Window.OpenProject(client->Match(QStringLiteral("*")).front());
+    std::vector<Cls_Room*> rooms;
+    Window.CurrentSimProject()->CollectRooms(rooms);
+    if (rooms.empty()) {
+        std::fputs("the project has no room\n", stderr);
+        return 1;
+    }
+    Cls_Product* range = TProductCatalogue::GetRange(GK_Supply, 15); // TWQ, square swirl diffusers
+    for (int language = 1; language <= TTranslation::LanguageCount; ++language) {
+        SetLanguage(Window, language);
+        const QString code = QStringLiteral("walk-") + Code(language);
+        Window.EnterStep(TFrm_Brisavent::Item_Login);
+        Shooter.Shoot(code + QStringLiteral("-connect"));
+        ReportCutTexts(Window, code + QStringLiteral("-connect"));
+        Window.EnterStep(TFrm_Brisavent::Item_Manage);
+        Shooter.Shoot(code + QStringLiteral("-manage"));
+        ReportCutTexts(Window, code + QStringLiteral("-manage"));
+        Window.EditProject(Window.CurrentProject());
+        Shooter.Shoot(code + QStringLiteral("-project"));
+        ReportCutTexts(Window, code + QStringLiteral("-project"));
+        Window.OpenConfig();
+        Shooter.Shoot(code + QStringLiteral("-configuration"));
+        ReportCutTexts(Window, code + QStringLiteral("-configuration"));
+        Window.OpenRoom(rooms.front());
+        Window.EnterStep(TFrm_Brisavent::Item_Product);
+        Shooter.Shoot(code + QStringLiteral("-product"));
+        ReportCutTexts(Window, code + QStringLiteral("-product"));
+        if (range) {
+            Window.OpenRange(range);
+            Shooter.Shoot(code + QStringLiteral("-sizing"));
+        ReportCutTexts(Window, code + QStringLiteral("-sizing"));
+        }
+    }
+    Window.SaveOpenProject(false);
+    THandleProjects::CloseSimProject();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    QSize walkSize;
+    if (argc == 4 && QByteArray(argv[1]) == "--walk") {
+        const QList<QByteArray> size = QByteArray(argv[2]).split('x');
+        if (size.size() == 2)
+            walkSize = QSize(size[0].toInt(), size[1].toInt());
+        if (walkSize.width() < 640 || walkSize.height() < 480) {
+            std::fputs("usage: brisavent-screenshots --walk WIDTHxHEIGHT OUTDIR\n", stderr);
+            return 2;
+        }
+        argv[1] = argv[3];
+        argc = 2;
+    }
     if (argc != 2) {
-        std::fputs("usage: brisavent-screenshots OUTDIR\n", stderr);
+        std::fputs("usage: brisavent-screenshots [--walk WIDTHxHEIGHT] OUTDIR\n", stderr);
         return 2;
     }
     QTemporaryDir home;
@@ -138,11 +213,13 @@ int main(int argc, char** argv)
 
     TFrm_Brisavent window;
     window.StartUp(true);
-    window.resize(1280, 720);
+    window.resize(walkSize.isValid() ? walkSize : QSize(1280, 720));
     window.move(0, 0);
     window.show();
     TShooter shooter(window, folder);
     Wait(1000);
+    if (walkSize.isValid())
+        return Walk(window, shooter);
 
     for (int language = 1; language <= TTranslation::LanguageCount; ++language) {
         SetLanguage(window, language);

@@ -522,6 +522,9 @@ void TFrm_Brisavent::TranslateMain()
     for (QWidget* screen : {static_cast<QWidget*>(v_FrmRangeList), static_cast<QWidget*>(v_FrmDimProduct)})
         if (screen)
             FormToTranslate(screen, language);
+    // The catalogue's range and sub-category texts follow the language too (nothing before the
+    // catalogue is loaded).
+    TProductCatalogue::LoadLanguageTerms();
     // Logged out, the band says "Connection" in the new language.
     if (!v_CurrentUser)
         SetConnectionText(QString());

@@ -36,6 +36,8 @@ std::vector<TCommand> RenderCommands();
 std::vector<TCommand> PdfCommands();
 // report: the project report of a project file or a project document as a PDF file.
 std::vector<TCommand> ReportCommands();
+// demo: a demo project made, simulated and saved.
+std::vector<TCommand> DemoCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -607,4 +607,12 @@ bool ApplySimSetting(Cls_Room& Room, Cls_SimSetting& Setting, const QJsonObject&
     return Message.isEmpty();
 }
 
+TInputResult AddRoomFromJson(Cls_Floor& Floor, const QJsonObject& Root, Cls_Room*& Room, QString& Message)
+{
+    Room = nullptr;
+    if (const TInputResult r = CheckRoomDocument(Root, false, Message); r != TInputResult::Ok)
+        return r;
+    return FillRoom(Root, Floor, Room, Message);
+}
+
 } // namespace brisavent::cli

@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace brisavent {
+class Cls_Floor;
 class Cls_Room;
 class Cls_SimProject;
 class Cls_SimSetting;
@@ -55,6 +56,10 @@ inline constexpr int kMaxReportRooms = 1000;
 // them), its products named by "range"; or one room document. Input owns what is made.
 TInputResult ProjectFromJson(const QJsonObject& Root, TRoomInput& Input, std::vector<TReportRoom>& Rooms,
                              QString& Message);
+// A room made from the document (its "simSetting" aside) added to Floor; the products it names
+// must be in the loaded catalogue. Room is the new room once it is made, also when the document is
+// refused after that.
+TInputResult AddRoomFromJson(Cls_Floor& Floor, const QJsonObject& Root, Cls_Room*& Room, QString& Message);
 // The room named Name (letter case ignored when no name matches exactly) of project file Path,
 // with its walls, the catalogue products looked up in the sample catalogue.
 TInputResult RoomFromProject(const QString& Path, const QString& Name, TRoomInput& Input, QString& Message);

@@ -84,11 +84,11 @@ TFrm_Config::TFrm_Config(QWidget* Parent)
     SB_Tree->viewport()->setAutoFillBackground(false);
     v_TreeContent->setAutoFillBackground(false);
     Btn_Continue = MakeButton(QStringLiteral("Continue"), "Btn_Continue", column);
-    auto* sort = new QHBoxLayout;
-    sort->setSpacing(12);
+    // One above the other: side by side the longer translations do not fit the column.
+    auto* sort = new QVBoxLayout;
+    sort->setSpacing(2);
     sort->addWidget(RB_CreationOrder);
     sort->addWidget(RB_Alphabetical);
-    sort->addStretch();
     auto* commands = new QHBoxLayout;
     commands->addWidget(Btn_NewBuilding);
     commands->addStretch();

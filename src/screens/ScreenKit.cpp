@@ -2,11 +2,16 @@
 
 #include "MsgManager.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextDocument>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace brisavent {
 
@@ -158,6 +163,32 @@ bool THoverRouter::eventFilter(QObject* Watched, QEvent* Event)
         v_Handler(target ? target : Watched);
     }
     return false;
+}
+
+QStringList CutTexts(const QWidget& Parent)
+{
+    QStringList cut;
+    for (const QWidget* w : Parent.findChildren<QWidget*>()) {
+        // Controls of the program's own classes draw (and wrap) their texts themselves.
+        const QByteArray kind = w->metaObject()->className();
+        if (!w->isVisible() || w->width() <= 0
+            || (kind != "QPushButton" && kind != "QRadioButton" && kind != "QCheckBox" && kind != "QLabel"))
+            continue;
+        QString text;
+        int needed = 0;
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+            text = b->text();
+            needed = b->sizeHint().width();
+        } else if (const auto* l = qobject_cast<const QLabel*>(w);
+                   l && !l->wordWrap() && !Qt::mightBeRichText(l->text()) && l->pixmap().isNull()) {
+            text = l->text();
+            needed = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin() + std::max(l->indent(), 0)
+                     + l->contentsMargins().left() + l->contentsMargins().right();
+        }
+        if (!text.isEmpty() && needed > w->width())
+            cut << w->objectName() + QStringLiteral(": ") + text;
+    }
+    return cut;
 }
 
 } // namespace brisavent

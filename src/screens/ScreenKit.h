@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QWidget>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -103,6 +104,11 @@ private:
 
 // Tab moves through Controls in this order (null entries are skipped).
 void SetTabChain(const std::vector<QWidget*>& Controls);
+
+// The visible push buttons, radio buttons, check boxes and one-line labels under Parent (of Qt's
+// own classes: the program's own controls draw and wrap their texts themselves) whose text needs
+// more room than they have - a text cut off, mostly in a longer translation - as "name: text".
+QStringList CutTexts(const QWidget& Parent);
 
 // Called with the control under the mouse.
 using CB_Hover = std::function<void(QObject* Sender)>;

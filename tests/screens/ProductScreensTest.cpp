@@ -563,7 +563,6 @@ TEST_F(ProductStepTest, TheScreensSpeakTheUsersLanguage)
     // As the preferences change it: the window, its messages and the catalogue texts.
     TPreferences::SetLanguage(u"FR"_qs);
     v_Window->TranslateMain();
-    TProductCatalogue::LoadLanguageTerms();
     v_Window->OpenRoom(v_Room);
     TFrm_Product* screen = Categories();
     ASSERT_NE(screen, nullptr);
