@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,17 @@ inline TProcessRun RunProgram(const QString& Program, const QStringList& Args, c
     run.Out = p.readAllStandardOutput();
     run.Err = QString::fromUtf8(p.readAllStandardError());
     return run;
+}
+
+// Standard output of a document tool on the path (qpdf, pdftotext, pdfimages, pdffonts); a test
+// fails when the tool is missing or refuses.
+inline QString ToolOutput(const char* Name, const QStringList& Args)
+{
+    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(Name));
+    EXPECT_FALSE(path.isEmpty()) << Name << " is missing: install qpdf and poppler-utils";
+    const TProcessRun run = RunProgram(path, Args);
+    EXPECT_EQ(run.Code, 0) << Name << " " << Args.join(u' ').toStdString() << "\n" << run.Err.toStdString();
+    return run.OutText();
 }
 
 } // namespace brisavent::test

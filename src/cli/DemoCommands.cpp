@@ -2,8 +2,8 @@
 // records of a client with a logo and a project with a picture, the catalogue served by the
 // product server (a local one started for the command when none is configured), the sizing and
 // placement of the products, the jet simulation of every room in both seasons - saved as a project
-// file and as an exchange file. The steps are MakeDemoProject, SimulateAll and SaveDemoFiles, so
-// that the report of the project can follow them as one more call.
+// file and as an exchange file, and its report written as a PDF file. The steps are
+// MakeDemoProject, SimulateAll, SaveDemoFiles and WriteDemoReport.
 
 #include "Commands.h"
 
@@ -14,6 +14,8 @@
 #include "MetaException.h"
 #include "MsgManager.h"
 #include "ProductCatalogue.h"
+#include "ReportArtwork.h"
+#include "Reporting.h"
 #include "RoomInput.h"
 #include "RoomSimulation.h"
 #include "ServerConfig.h"
@@ -53,6 +55,7 @@ const QString kDemoUsage = QStringLiteral("demo OUT_FOLDER");
 const QString kProjectName = QStringLiteral("Riverside offices");
 const QString kProjectFile = QStringLiteral("Riverside offices.bfs");
 const QString kExchangeFile = QStringLiteral("Riverside offices.exp");
+const QString kReportFile = QStringLiteral("Riverside offices.pdf");
 // The demo account of a seeded server, whose client the demo project is.
 const QString kDemoAccount = QStringLiteral("demo@example.com");
 
@@ -314,6 +317,25 @@ void SaveDemoFiles(TAppMetaData& Meta, TDemoProject& Demo, const QDir& Folder, Q
     Files.insert(QStringLiteral("exchange"), exchangePath);
 }
 
+// Writes the report of the whole project with every chapter, as the Reporting step writes it;
+// its page count in Pages. False with Message set when the file could not be written.
+bool WriteDemoReport(TDemoProject& Demo, const QString& Path, int& Pages, QString& Message)
+{
+    std::vector<Cls_Room*> rooms;
+    Demo.SimProject->CollectRooms(rooms);
+    TReporting report(Demo.User.get(), Demo.Client, Demo.Project, Demo.SimProject.get());
+    report.BuildReport(TReporting::StructureMsgProject, Demo.SimProject.get(), TReportArtwork::FrontLogo(),
+                       TReportArtwork::IntroPicture(), rooms, TReportSections{});
+    TPdfResult result;
+    if (!report.InterpretForPdf(Path, TReportArtwork::PrintLogo(), &result)) {
+        Message = result.ErrorText.isEmpty() ? QStringLiteral("the report %1 could not be written").arg(Path)
+                                             : result.ErrorText;
+        return false;
+    }
+    Pages = result.PageCount;
+    return true;
+}
+
 // The output folder, made when missing; false with Message set when it cannot be written.
 bool PrepareFolder(const QString& Path, QDir& Folder, QString& Message)
 {
@@ -367,6 +389,12 @@ int Demo(const QStringList& Args)
             return Fail(message);
         QJsonObject files;
         SaveDemoFiles(*meta, demo, folder, files);
+        const QString reportPath = folder.filePath(kReportFile);
+        int pages = 0;
+        if (!WriteDemoReport(demo, reportPath, pages, message))
+            return Fail(message);
+        files.insert(QStringLiteral("report"), reportPath);
+        files.insert(QStringLiteral("report_pages"), pages);
         const QJsonObject summary{{QStringLiteral("client"), demo.Client->GetName()},
                                   {QStringLiteral("project"), demo.Project->GetName()},
                                   {QStringLiteral("buildings"), demo.Project->GetBuildings()},

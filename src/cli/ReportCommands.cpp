@@ -33,11 +33,10 @@ const QString kReportUsage = QStringLiteral(
     "[--sections summary,selection,positioning,summer-velocity,summer-temperature,winter-velocity,"
     "winter-temperature,front,left,intersections] [--lang en|fr|pt|es|ro]");
 
-// The introductory texts of the structure chapter for each scope.
-constexpr int kMsgStructureProject = 553;
-constexpr int kMsgStructureBuilding = 511;
-constexpr int kMsgStructureStorey = 551;
-constexpr int kMsgStructureRoom = 609;
+constexpr int kMsgStructureProject = TReporting::StructureMsgProject;
+constexpr int kMsgStructureBuilding = TReporting::StructureMsgBuilding;
+constexpr int kMsgStructureStorey = TReporting::StructureMsgStorey;
+constexpr int kMsgStructureRoom = TReporting::StructureMsgRoom;
 
 struct TReportArgs {
     QString Project;

@@ -137,6 +137,12 @@ public:
     static TReportIntro IntroFromRecords(const Cls_User* TheUser, const Cls_Client* TheClient,
                                          const Cls_Project* TheProject, const Cls_SimProject* TheSimProject);
 
+    // The introductory texts of the structure chapter, one for each scope of a report.
+    static constexpr int StructureMsgProject = 553;
+    static constexpr int StructureMsgBuilding = 511;
+    static constexpr int StructureMsgStorey = 551;
+    static constexpr int StructureMsgRoom = 609;
+
     static constexpr int GaugeWidth = 320;
     static constexpr int GaugeHeight = 130;
 

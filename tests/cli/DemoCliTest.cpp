@@ -17,6 +17,7 @@
 namespace {
 
 using brisavent::test::TProcessRun;
+using brisavent::test::ToolOutput;
 
 class DemoCliTest : public ::testing::Test {
 protected:
@@ -120,6 +121,15 @@ TEST_F(DemoCliTest, MakesSavesAndSimulatesTheDemoProject)
         Bytes(summary.value(QStringLiteral("files")).toObject().value(QStringLiteral("exchange")).toString());
     EXPECT_TRUE(exchange.contains(Bytes(projectFile).toHex().toUpper()));
     EXPECT_TRUE(exchange.contains("89504E470D0A1A0A"));
+
+    // The report of the whole project: a sound PDF naming every room.
+    const QString report = summary.value(QStringLiteral("files")).toObject().value(QStringLiteral("report")).toString();
+    ASSERT_TRUE(QFile::exists(report)) << report.toStdString();
+    EXPECT_GT(summary.value(QStringLiteral("files")).toObject().value(QStringLiteral("report_pages")).toInt(), 3);
+    EXPECT_TRUE(ToolOutput("qpdf", {QStringLiteral("--check"), report}).contains(QStringLiteral("No syntax or stream encoding errors")));
+    const QString text = ToolOutput("pdftotext", {QStringLiteral("-layout"), report, QStringLiteral("-")});
+    for (const char* name : {"Office 0.12", "Meeting room 0.14", "Hall 1.01", "Riverside offices"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
 
     // The saved project simulates as the command line reads it.
     const TProcessRun again = Run({QStringLiteral("simulate"), QStringLiteral("--project"), projectFile,

@@ -18,20 +18,12 @@
 
 using brisavent::test::RunProgram;
 using brisavent::test::TProcessRun;
+using brisavent::test::ToolOutput;
 
 namespace {
 
 const QString kCli = QStringLiteral(BRISAVENT_CLI);
 const QString kData = QStringLiteral(BRISAVENT_TEST_DATA);
-
-QString ToolOutput(const char* Name, const QStringList& Args)
-{
-    const QString path = QStandardPaths::findExecutable(QString::fromLatin1(Name));
-    EXPECT_FALSE(path.isEmpty()) << Name << " is missing: install qpdf and poppler-utils";
-    const TProcessRun run = RunProgram(path, Args);
-    EXPECT_EQ(run.Code, 0) << Name << " " << Args.join(u' ').toStdString() << "\n" << run.Err.toStdString();
-    return run.OutText();
-}
 
 struct TImage {
     int Page = 0;
