@@ -412,8 +412,9 @@ TEST_F(ShellRoomTest, ARoomGoesAsFarAsItIsReady)
         EXPECT_EQ(Enabled(TFrm_Brisavent::Item_Simulation), c.Simulation);
         EXPECT_EQ(Enabled(TFrm_Brisavent::Item_Reporting), c.Simulation);
         EXPECT_EQ(v_Window->CurrentRange(), c.ProductId ? v_Swirl : nullptr);
-        // The walls were read when the room was opened.
-        EXPECT_EQ(v_Room->RoomHasSupply(), c.StoreWalls && !c.SupplyAndExhaust);
+        // The walls were read when the room was opened, and Positioning places the devices of
+        // the chosen layout.
+        EXPECT_EQ(v_Room->RoomHasSupply(), c.Entered != TFrm_Brisavent::Item_Product);
     }
     // The room's screens say where the room is, its names as typed.
     EXPECT_EQ(Screen(), u"FProduct");
@@ -422,9 +423,7 @@ TEST_F(ShellRoomTest, ARoomGoesAsFarAsItIsReady)
     v_Room->SetSupplyAndExhaust(false);
     v_Window->OpenRoom(v_Room);
     ASSERT_EQ(Screen(), u"FSimulation");
-    EXPECT_EQ(Shown("Lbl_Room"), u"Office <1>");
-    EXPECT_EQ(Shown("Lbl_Floor"), u"Ground");
-    EXPECT_EQ(Shown("Lbl_Building"), u"North & Co");
+    EXPECT_EQ(Shown("Lbl_Title"), u"Product Simulation in \"North & Co>Ground>Office <1>\"");
 
     v_Window->OpenRoom(nullptr);
     for (Step s : {TFrm_Brisavent::Item_Product, TFrm_Brisavent::Item_Positioning, TFrm_Brisavent::Item_Simulation,
