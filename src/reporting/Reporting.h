@@ -147,7 +147,6 @@ public:
     static constexpr int GaugeHeight = 130;
 
 private:
-    struct TRoomContext;
 
     void Clear();
     void SetupDocument();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using brisavent::test::RunProgram;
 using brisavent::test::TProcessRun;
@@ -180,6 +181,64 @@ TEST_F(ReportCli, DraughtValuesAreThoseOfTheSimulation)
     EXPECT_TRUE(all.contains(QString::number(residual, 'f', 2) + QStringLiteral(" m/s"))) << residual;
     const QString drClass = dr < 10 ? QStringLiteral("A") : dr < 20 ? QStringLiteral("B") : QStringLiteral("C");
     EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Draught class \\(ISO 7730\\)\\s+") + drClass)));
+}
+
+// The technical table of a room gives the values the sizing lists for its size.
+TEST_F(ReportCli, TechnicalValuesAreThoseOfTheSizing)
+{
+    // The TWR range of the sample catalogue as `size` reads a range.
+    const auto array = [](const char* File, const char* Key) {
+        QFile f(QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/") + QLatin1String(File));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String(Key)).toArray();
+    };
+    QJsonArray sizes;
+    for (const QJsonValue& p : array("products.json", "products"))
+        if (p.toObject().value(u"Range").toString() == u"TWR")
+            sizes.append(p);
+    ASSERT_FALSE(sizes.isEmpty());
+    const int dataId = sizes.first().toObject().value(u"IndirectData_OBJ_REF").toInt();
+    QJsonObject data;
+    for (const QJsonValue& d : array("indirect.json", "indirectData"))
+        if (d.toObject().value(u"ID").toInt() == dataId)
+            data = d.toObject();
+    const QString range = Path(QStringLiteral("twr.json"));
+    QFile file(range);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("products"), sizes}, {QStringLiteral("indirectData"), data}}).toJson());
+    file.close();
+
+    // The office: four TWR 400 for the room's airflow of a new room, NR 40.
+    const TProcessRun report = Report(kData + QStringLiteral("/rooms/swirl-office.json"),
+                                      {QStringLiteral("--sections"), QStringLiteral("selection")});
+    ASSERT_EQ(report.Code, 0) << report.Err.toStdString();
+    const QString all = Pages().join(u'\n');
+    const QRegularExpressionMatch airflow =
+        QRegularExpression(QStringLiteral("Supply airflow\\s+([0-9.]+) l/s")).match(all);
+    ASSERT_TRUE(airflow.hasMatch());
+    const TProcessRun size = RunProgram(kCli, {QStringLiteral("size"), QStringLiteral("--product"), range,
+                                               QStringLiteral("--room-airflow"), airflow.captured(1),
+                                               QStringLiteral("--max-nr"), QStringLiteral("40"),
+                                               QStringLiteral("--quantity"), QStringLiteral("4"), QStringLiteral("--vt"),
+                                               QStringLiteral("0.25")},
+                                        Env);
+    ASSERT_EQ(size.Code, 0) << size.Err.toStdString();
+    QJsonObject row;
+    for (const QJsonObject& r : size.JsonLines())
+        if (std::abs(r.value(u"Ak").toDouble() - 0.0324) < 1e-9)
+            row = r;
+    ASSERT_FALSE(row.isEmpty()) << "the 400 size";
+    const auto shows = [&](const char* Label, double Value, int Decimals, const char* Unit) {
+        const QString expected = QString::number(Value, 'f', Decimals) + QString::fromUtf8(Unit);
+        EXPECT_TRUE(all.contains(QRegularExpression(QRegularExpression::escape(QLatin1String(Label)) +
+                                                    QStringLiteral("\\s+") + QRegularExpression::escape(expected))))
+            << Label << " " << expected.toStdString();
+    };
+    shows("Unit airflow", row.value(u"UnitAirflow").toDouble(), 1, " l/s");
+    shows("Unit effective surface Ak", row.value(u"Ak").toDouble(), 4, " m²");
+    shows("Effective velocity (Vk)", row.value(u"UnitV0").toDouble(), 2, " m/s");
+    shows("Unit sound power (dBA)", row.value(u"UnitDBA").toDouble(), 1, " dBA");
+    shows("Unit pressure drop", row.value(u"UnitPD").toDouble(), 1, " Pa");
 }
 
 TEST_F(ReportCli, IsothermalSummerGivesTheSentenceInsteadOfTemperatureResults)
