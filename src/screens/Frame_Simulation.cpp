@@ -197,8 +197,9 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     grid->addWidget(Lbl_UnitAirflow, row, 0);
     grid->addWidget(Lbl_RoomAirflow, row++, 1);
     grid->addWidget(Lbl_UnitAirflowRef, row, 0);
-    grid->addWidget(Lbl_RoomAirflowRef, row, 1);
-    grid->addWidget(Btn_ResetAirflow, row++, 2, Qt::AlignRight);
+    grid->addWidget(Lbl_RoomAirflowRef, row++, 1);
+    // A row of its own, so that its text fits in every language.
+    grid->addWidget(Btn_ResetAirflow, row++, 0, 1, 3, Qt::AlignRight);
     captioned(Lbl_RoomTemp, Cmb_RoomTemp, Lbl_RoomTempRef);
     captioned(Lbl_JetTemp, Cmb_JetTemp, Lbl_JetTempRef);
     captioned(Lbl_Angle, Cmb_Angle, Lbl_AngleRef);
@@ -800,7 +801,11 @@ void TFrm_Simulation::MouseMove(QPointF Pixel)
 
 void TFrm_Simulation::MouseUp(QPointF)
 {
+    // The 3D occupant follows once the drag ends.
+    const bool dragged = v_StartHuman.has_value();
     v_StartHuman.reset();
+    if (dragged)
+        UpdateScene3D();
 }
 
 } // namespace brisavent

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -200,9 +201,11 @@ TSceneTurn::TSceneTurn(QWidget* Parent, T3DPicture* Picture) : QWidget(Parent), 
         bar->setObjectName(QStringLiteral("TB_Rotate") + QLatin1String(axes[axis]));
         bar->setRange(-180, 180);
         bar->setPageStep(15);
-        auto* reset = new QPushButton(QStringLiteral("0"), this);
+        // A small tool button: it reads "0" and must not take the width of a command button.
+        auto* reset = new QToolButton(this);
+        reset->setText(QStringLiteral("0"));
         reset->setObjectName(QStringLiteral("Btn_Reset") + QLatin1String(axes[axis]));
-        reset->setFixedWidth(28);
+        reset->setMinimumWidth(28);
         v_Bars[size_t(axis)] = bar;
         v_Resets[size_t(axis)] = reset;
         grid->addWidget(label, axis, 0);

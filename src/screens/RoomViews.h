@@ -19,6 +19,7 @@
 class QComboBox;
 class QLayout;
 class QPushButton;
+class QToolButton;
 class QSlider;
 class QVBoxLayout;
 
@@ -112,7 +113,7 @@ public:
     // The scene turned to the stored angles.
     void ApplyAngles();
     QSlider* Bar(int Axis) const { return v_Bars[size_t(Axis)]; }
-    QPushButton* ResetButton(int Axis) const { return v_Resets[size_t(Axis)]; }
+    QToolButton* ResetButton(int Axis) const { return v_Resets[size_t(Axis)]; }
     QPushButton* ResetAllButton() const { return Btn_ResetAll; }
     // What the controls do.
     void BarMoved(int Axis, int Value);
@@ -127,7 +128,7 @@ private:
     T3DPicture* v_Picture;
     T3DProjection* v_Projection = nullptr;
     std::array<QSlider*, 3> v_Bars{};
-    std::array<QPushButton*, 3> v_Resets{};
+    std::array<QToolButton*, 3> v_Resets{};
     QPushButton* Btn_ResetAll;
     CB_GetAngle v_Get;
     CB_SetAngle v_Set;

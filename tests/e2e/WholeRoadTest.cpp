@@ -1,12 +1,13 @@
 // The whole road through the desktop program as a new user walks it, on a local server of its
 // own: the login with the demo account, a client and a project, the configuration tree of one
-// building with two storeys and three rooms, and the product of a room chosen and sized. Each step
-// is one function that checks what the user sees before the next one starts, so that the
-// Positioning, Simulation and Reporting steps can follow as more of them.
+// building with two storeys and three rooms, the product of a room chosen and sized, its devices
+// placed, its jets simulated, and the PDF report written. Each step is one function that checks
+// what the user sees before the next one starts.
 // With BRISAVENT_SCREENSHOTS set to a folder, a picture of the window is saved at each step.
 
 #include "screens/LocalServerHome.h"
 #include "screens/RoadSteps.h"
+#include "ProcessRun.h"
 
 #include "AppMetaData.h"
 #include "ClClient.h"
@@ -15,15 +16,27 @@
 #include "ClSelSetting.h"
 #include "ClSimProject.h"
 #include "ClUser.h"
+#include "ClSection.h"
+#include "ClWall.h"
 #include "Frame_DimProduct.h"
+#include "Frame_Positioning.h"
+#include "Frame_Reporting.h"
+#include "Frame_Simulation.h"
 #include "Frame_Product.h"
 #include "Frame_ShortMessage.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
+#include "Projection3DSim.h"
+#include "RoomSimulation.h"
 #include "ScreenKit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 
@@ -31,6 +44,7 @@
 
 using namespace brisavent;
 using namespace brisavent::test;
+using brisavent::test::ToolOutput;
 
 namespace {
 
@@ -197,16 +211,120 @@ protected:
         EXPECT_EQ(chosen->GetQuantity(), 4);
     }
 
+    // Positioning: the four diffusers in two rows, the first row dragged 0.2 m towards its wall,
+    // the 3D room turned; on to Simulation.
+    void Position()
+    {
+        auto* p = dynamic_cast<TFrm_Positioning*>(Window().CurrentScreen());
+        ASSERT_NE(p, nullptr);
+        Cls_Room* office = Window().CurrentSimRoom();
+        EXPECT_TRUE(p->Title()->text().contains(office->GetName())) << p->Title()->text().toStdString();
+        const int two = p->RowsList()->findData(2);
+        ASSERT_GE(two, 0);
+        p->RowsList()->setFocus();
+        p->RowsList()->setCurrentIndex(two);
+        QApplication::processEvents();
+        Cls_Wall* ceiling = office->FindWall(0);
+        ASSERT_NE(ceiling, nullptr);
+        ASSERT_EQ(ceiling->GetRows(GK_Supply).size(), 2u);
+        Cls_Section* row = ceiling->GetRows(GK_Supply).front().get();
+        for (const auto& r : ceiling->GetRows(GK_Supply))
+            if (r->GetDistanceFromRefWall() < row->GetDistanceFromRefWall())
+                row = r.get();
+        p->Picture2D()->repaint();
+        const double y0 = row->GetDistanceFromRefWall();
+        const double x = office->GetWidth() / 2;
+        Drag(p->Picture2D(), p->SurfacePixel(x, y0), p->SurfacePixel(x, y0 - 0.2));
+        EXPECT_NEAR(row->GetDistanceFromRefWall(), y0 - 0.2, 0.051);
+        EXPECT_EQ(office->CheckDevicePositions(), 0);
+        EXPECT_EQ(Notice(), QString());
+        p->Turn()->Bar(1)->setValue(-35);
+        Picture(&Window(), "road-5-positioning");
+        ExpectNothingCut("positioning");
+        Click(p->ContinueButton());
+        ASSERT_EQ(Window().SelectedStep(), TFrm_Brisavent::Item_Simulation) << Notice().toStdString();
+    }
+
+    // Simulation: winter and temperature shown, back to summer and velocity, the airflow lowered
+    // with the slider and the occupant moved; the occupant's table and sound are filled.
+    void Simulate()
+    {
+        auto* s = dynamic_cast<TFrm_Simulation*>(Window().CurrentScreen());
+        ASSERT_NE(s, nullptr);
+        s->RunNow();
+        ASSERT_NE(s->Simulation().ShownSection(), nullptr) << Notice().toStdString();
+        s->Winter()->click();
+        s->TemperatureProfile()->click();
+        s->RunNow();
+        EXPECT_FALSE(s->Simulation().ForSummer());
+        s->Summer()->click();
+        s->VelocityProfile()->click();
+        const int runs = s->RunCount();
+        s->AirflowSlider()->setValue(s->AirflowSlider()->value() - 20);
+        s->RunNow();
+        EXPECT_GT(s->RunCount(), runs);
+        s->Picture2D()->repaint();
+        const double x0 = s->SimSetting()->GetHumanPos();
+        Drag(s->Picture2D(), s->SectionPixel(x0 + 0.3, 1.0), s->SectionPixel(x0 + 0.8, 1.0));
+        EXPECT_GT(s->SimSetting()->GetHumanPos(), x0);
+        ASSERT_GT(s->HumanTable()->rowCount(), 0);
+        for (int c = 0; c < s->HumanTable()->columnCount(); ++c) {
+            const QTableWidgetItem* item = s->HumanTable()->item(0, c);
+            EXPECT_TRUE(item && !item->text().trimmed().isEmpty()) << c;
+        }
+        EXPECT_FALSE(s->SoundLabel()->text().trimmed().isEmpty());
+        // The 3D picture carries the jet bodies of the run.
+        ASSERT_NE(s->Projection3D(), nullptr);
+        EXPECT_FALSE(s->Projection3D()->GetJetMeshes().empty());
+        Picture(&Window(), "road-6-simulation");
+        ExpectNothingCut("simulation");
+        Click(s->ContinueButton());
+        ASSERT_EQ(Window().SelectedStep(), TFrm_Brisavent::Item_Reporting) << Notice().toStdString();
+    }
+
+    // Reporting: the preview is built, "Create pdf report" writes the file the user names, and the
+    // PDF holds the project, its rooms and the office's product.
+    void Report()
+    {
+        auto* r = dynamic_cast<TFrm_Reporting*>(Window().CurrentScreen());
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return r->Report() && r->Report()->HasReport(); }, 60000));
+        // The report opens on the current room; the whole project is asked for.
+        auto* project = Child<QRadioButton>(r, "RB_Project");
+        ASSERT_TRUE(project && project->isEnabled());
+        Click(project);
+        ASSERT_TRUE(project->isChecked());
+        ASSERT_TRUE(WaitFor([&] { return r->Report() && r->Report()->HasReport(); }, 60000));
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString pdf = folder.filePath(QStringLiteral("Riverside offices.pdf"));
+        r->SetAskFileName([pdf] { return pdf; });
+        Picture(&Window(), "road-7-reporting");
+        ExpectNothingCut("reporting");
+        Click(r->MakePdfButton());
+        ASSERT_TRUE(QFile::exists(pdf)) << Notice().toStdString();
+        EXPECT_FALSE(Notice().isEmpty());
+        EXPECT_TRUE(ToolOutput("qpdf", {QStringLiteral("--check"), pdf}).contains(QStringLiteral("No syntax or stream encoding errors")));
+        const QString text = ToolOutput("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(kProject, Qt::CaseInsensitive));
+        for (const QString& expected : {QStringLiteral("Office 0.12"), QStringLiteral("Meeting room 0.14"),
+                                        QStringLiteral("Hall 1.01"), QStringLiteral("TWQ")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+    }
+
     TLocalServerHome v_Home;
     std::unique_ptr<TFrm_Brisavent> v_Window;
 };
 
-TEST_F(WholeRoad, FromTheDemoLoginToASizedProduct)
+TEST_F(WholeRoad, FromTheDemoLoginToTheReport)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Manage());
     ASSERT_NO_FATAL_FAILURE(Configure());
     ASSERT_NO_FATAL_FAILURE(Product());
+    ASSERT_NO_FATAL_FAILURE(Position());
+    ASSERT_NO_FATAL_FAILURE(Simulate());
+    ASSERT_NO_FATAL_FAILURE(Report());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -112,6 +113,19 @@ inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 30000)
     while (!Done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return Done();
+}
+
+// A mouse drag on a picture from From to To in four moves. QTest's moves carry no buttons, so the
+// moves are sent as events with the left button held; the screens follow their own press.
+inline void Drag(QWidget* Picture, QPointF From, QPointF To)
+{
+    QTest::mousePress(Picture, Qt::LeftButton, {}, From.toPoint());
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF at = From + (To - From) * (i / 4.0);
+        QMouseEvent move(QEvent::MouseMove, at, Picture->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(Picture, &move);
+    }
+    QTest::mouseRelease(Picture, Qt::LeftButton, {}, To.toPoint());
 }
 
 } // namespace brisavent::test

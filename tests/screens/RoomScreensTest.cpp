@@ -4,6 +4,7 @@
 // occupant. Under the offscreen platform the 3D pictures come from the software renderer.
 
 #include "CatalogueShellFixture.h"
+#include "RoadSteps.h"
 
 #include "ClIndirectData.h"
 #include "ClSection.h"
@@ -13,7 +14,7 @@
 #include "Frame_Positioning.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Simulation.h"
-#include "Projection3D.h"
+#include "Projection3DSim.h"
 #include "RoomLayout.h"
 #include "RoomSimulation.h"
 #include "Translation.h"
@@ -139,17 +140,6 @@ protected:
         const int index = List->findData(Code);
         ASSERT_GE(index, 0) << Code;
         List->setCurrentIndex(index);
-    }
-    static void Drag(QWidget* Picture, QPointF From, QPointF To)
-    {
-        QTest::mousePress(Picture, Qt::LeftButton, {}, From.toPoint());
-        // QTest's moves carry no buttons; the screen follows its own press.
-        for (int i = 1; i <= 4; ++i) {
-            const QPointF at = From + (To - From) * (i / 4.0);
-            QMouseEvent move(QEvent::MouseMove, at, Picture->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
-            QApplication::sendEvent(Picture, &move);
-        }
-        QTest::mouseRelease(Picture, Qt::LeftButton, {}, To.toPoint());
     }
 };
 
