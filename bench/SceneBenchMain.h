@@ -1,6 +1,7 @@
 #pragma once
-// The main of the 3D scene benchmarks: a GUI application (text layers need one) on the offscreen
-// platform unless another is asked, and the message catalogue for the texts of the scenes.
+// The main of the benchmarks that draw (3D scenes, the report): a GUI application (text layers and
+// fonts need one) on the offscreen platform unless another is asked, and the message catalogue
+// for the texts they show.
 
 #include "MsgManager.h"
 

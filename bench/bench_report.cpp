@@ -10,6 +10,7 @@
 #include "ReportArtwork.h"
 #include "Reporting.h"
 #include "RoomLayout.h"
+#include "SceneBenchMain.h"
 
 #include "ClBuilding.h"
 #include "ClFloor.h"
@@ -104,12 +105,5 @@ BENCHMARK(BM_ReportOfTwentyRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return brisavent::bench::RunSceneBenchmarks(argc, argv);
 }
