@@ -53,12 +53,13 @@ const QString kPassword = QStringLiteral("demo1234");
 const QString kClient = QStringLiteral("Northwind Architects");
 const QString kProject = QStringLiteral("Riverside offices");
 
-class WholeRoad : public ::testing::Test {
+// The road is walked in each of the program's languages: every step's texts must fit.
+class WholeRoad : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(v_Home.IsValid());
-        TPreferences::SetLanguage(QStringLiteral("en"));
+        TPreferences::SetLanguage(QString::fromLatin1(GetParam()));
         v_Window = std::make_unique<TFrm_Brisavent>();
         v_Window->StartUp(true);
         v_Window->resize(1280, 800);
@@ -84,7 +85,7 @@ protected:
     // Every button and one-line label of the window shows its whole text.
     void ExpectNothingCut(const char* Step) const
     {
-        EXPECT_EQ(CutTexts(Window()), QStringList()) << Step;
+        EXPECT_EQ(CutTexts(Window()), QStringList()) << Step << " (" << GetParam() << ")";
     }
     static void Click(QWidget* Control) { QTest::mouseClick(Control, Qt::LeftButton, {}, Control->rect().center()); }
 
@@ -316,7 +317,7 @@ protected:
     std::unique_ptr<TFrm_Brisavent> v_Window;
 };
 
-TEST_F(WholeRoad, FromTheDemoLoginToTheReport)
+TEST_P(WholeRoad, FromTheDemoLoginToTheReport)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_NO_FATAL_FAILURE(Manage());
@@ -326,5 +327,8 @@ TEST_F(WholeRoad, FromTheDemoLoginToTheReport)
     ASSERT_NO_FATAL_FAILURE(Simulate());
     ASSERT_NO_FATAL_FAILURE(Report());
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, WholeRoad, ::testing::Values("en", "fr", "pt", "es", "ro"),
+                         [](const ::testing::TestParamInfo<const char*>& Info) { return std::string(Info.param); });
 
 } // namespace
