@@ -24,8 +24,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$BUILD"
 ctest --output-on-failure --parallel "$(nproc)" --label-exclude gl
-if ctest --show-only=json-v1 --label-regex gl | grep -q '"name"'; then
+# The list is read whole before it is searched: with pipefail, grep -q ending the pipe early would
+# make ctest fail on the closed pipe and skip the OpenGL tests without a word.
+gl_tests=$(ctest --show-only=json-v1 --label-regex gl)
+if grep -q '"name"' <<<"$gl_tests"; then
   xvfb-run -a ctest --output-on-failure --label-regex gl
+else
+  echo "no tests labelled gl" >&2
+  exit 1
 fi
 bash "$ROOT/scripts/test-postgres.sh" stop "$BRISAVENT_TEST_PG_DIR"
 trap - EXIT
