@@ -77,7 +77,7 @@ struct TJetZoneShape {
 // quick to build and to draw and shows no corner at that spacing.
 struct TJetOutline {
     static constexpr int MaxStations = 32;
-    static constexpr int MaxShellStations = 16;
+    static constexpr int MaxShellStations = 14;
     int Contour = 0;  // 1..4
     const std::vector<TZonePoint>* S1 = nullptr;
     const std::vector<TZonePoint>* S2 = nullptr;
