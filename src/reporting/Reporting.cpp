@@ -895,6 +895,8 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
     TRoomSimulation::PrepareSetting(Room, *tempSetting);
     const double velocityAirflow = speedSetting->GetUnitAirflow();
     const bool isothermal = Isothermal(*tempSetting);
+    // The runs of the first section, made for the 3D pictures and used again for their results.
+    std::shared_ptr<TRoomSimulation> runs[2];
     const auto scene = [&](Cls_SimSetting& Setting) {
         // The jets of this setting; a temperature run takes the velocity run's airflow, as its
         // results below do, and the setting keeps its own value.
@@ -906,6 +908,8 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
         const bool run = simulation->Run(Room, View1, Summer, speed) == 0;
         QImage picture = SimulationScene(Room, run ? simulation.get() : nullptr);
         Setting.SetUnitAirflow(ownAirflow);
+        if (run)
+            runs[speed ? 1 : 0] = simulation;
         TMarkupParagraph* p =
             PlaceHolder(RO_SimulationPicture, AddPicture(RO_SimulationPicture, std::move(picture)));
         NewLine();
@@ -925,14 +929,14 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
         if (view < 0)
             continue;
         if (velocity)
-            AddResultBlock(Room, view, Summer, true, Sections, velocityAirflow);
+            AddResultBlock(Room, view, Summer, true, Sections, velocityAirflow, view == View1 ? runs[1] : nullptr);
         if (temperature && !isothermal)
-            AddResultBlock(Room, view, Summer, false, Sections, velocityAirflow);
+            AddResultBlock(Room, view, Summer, false, Sections, velocityAirflow, view == View1 ? runs[0] : nullptr);
     }
 }
 
 void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Speed, const TReportSections& Sections,
-                                double VelocityAirflow)
+                                double VelocityAirflow, std::shared_ptr<TRoomSimulation> Done)
 {
     Cls_SimSetting* setting = Room.FindSimSetting(View, Summer, Speed);
     if (!setting)
@@ -943,8 +947,13 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
     const double ownAirflow = setting->GetUnitAirflow();
     if (!Speed && VelocityAirflow > 0)
         setting->SetUnitAirflow(VelocityAirflow);
-    auto simulation = std::make_shared<TRoomSimulation>();
-    const int notRun = simulation->Run(Room, View, Summer, Speed);
+    // The run of this view, season and profile when it was made already.
+    std::shared_ptr<TRoomSimulation> simulation = std::move(Done);
+    int notRun = 0;
+    if (!simulation) {
+        simulation = std::make_shared<TRoomSimulation>();
+        notRun = simulation->Run(Room, View, Summer, Speed);
+    }
     if (notRun != 0) {
         setting->SetUnitAirflow(ownAirflow);
         Text(Msg(TxtNotSimulated));

@@ -157,8 +157,9 @@ private:
     void AddSimulation(Cls_Room& Room, bool FirstRoom, const TReportSections& Sections);
     void AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, const TReportSections& Sections,
                    TMarkupParagraph* Heading, bool& PartnerSet);
+    // The results of one view, season and profile; Done: its run when one was made already.
     void AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Speed, const TReportSections& Sections,
-                        double VelocityAirflow);
+                        double VelocityAirflow, std::shared_ptr<TRoomSimulation> Done = nullptr);
 
     // The section heading of a room: kept together with its first object (first room) or on a
     // new page.

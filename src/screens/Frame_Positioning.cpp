@@ -165,38 +165,21 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
     Pic_2D->SetMouse([this](QPointF p) { MouseDown(p); }, [this](QPointF p) { MouseMove(p); },
                      [this](QPointF p) { MouseUp(p); });
-    connect(Cmb_Mounting, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            MountingChanged();
-    });
-    connect(Cmb_Rows, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            RowsChanged();
-    });
-    connect(RB_DuctColumns, &QRadioButton::toggled, this, [this] {
-        if (!v_FieldSet && v_Room)
-            ApplyChoices();
-    });
-    connect(CB_Rotate, &QCheckBox::toggled, this, [this] {
-        if (!v_FieldSet && v_Room)
-            RotationChanged(true);
-    });
-    connect(CB_Swap, &QCheckBox::toggled, this, [this] {
-        if (!v_FieldSet && v_Room)
-            RotationChanged(false);
-    });
-    connect(Cmb_Angle, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            AngleChosen();
-    });
-    connect(Cmb_Slots, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            SlotChosen();
-    });
-    connect(Cmb_View, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            ViewChosen();
-    });
+    // A control's change is the user's only while the screen is not filling its controls.
+    const auto onUserChange = [this](auto* Control, auto Signal, auto Action) {
+        connect(Control, Signal, this, [this, Action] {
+            if (!v_FieldSet && v_Room)
+                Action();
+        });
+    };
+    onUserChange(Cmb_Mounting, &QComboBox::currentIndexChanged, [this] { MountingChanged(); });
+    onUserChange(Cmb_Rows, &QComboBox::currentIndexChanged, [this] { RowsChanged(); });
+    onUserChange(RB_DuctColumns, &QRadioButton::toggled, [this] { ApplyChoices(); });
+    onUserChange(CB_Rotate, &QCheckBox::toggled, [this] { RotationChanged(true); });
+    onUserChange(CB_Swap, &QCheckBox::toggled, [this] { RotationChanged(false); });
+    onUserChange(Cmb_Angle, &QComboBox::currentIndexChanged, [this] { AngleChosen(); });
+    onUserChange(Cmb_Slots, &QComboBox::currentIndexChanged, [this] { SlotChosen(); });
+    onUserChange(Cmb_View, &QComboBox::currentIndexChanged, [this] { ViewChosen(); });
     connect(Cmb_Grid, &QComboBox::currentIndexChanged, this, [this](int index) {
         const auto& steps = TLength::GetCurrentIndex() == 0 ? GridStepsM : GridStepsFt;
         if (index >= 0 && index < int(steps.size()))

@@ -248,36 +248,25 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
     Pic_2D->SetMouse([this](QPointF p) { MouseDown(p); }, [this](QPointF p) { MouseMove(p); },
                      [this](QPointF p) { MouseUp(p); });
-    connect(Cmb_Section, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            SelectSimSetting();
-    });
-    for (QRadioButton* r : {RB_Velocity, RB_Summer})
-        connect(r, &QRadioButton::toggled, this, [this] {
+    // A control's change is the user's only while the screen is not filling its controls.
+    const auto onUserChange = [this](auto* Control, auto Signal, auto Action) {
+        connect(Control, Signal, this, [this, Action] {
             if (!v_FieldSet && v_Room)
-                SelectSimSetting();
+                Action();
         });
+    };
+    onUserChange(Cmb_Section, &QComboBox::currentIndexChanged, [this] { SelectSimSetting(); });
+    for (QRadioButton* r : {RB_Velocity, RB_Summer})
+        onUserChange(r, &QRadioButton::toggled, [this] { SelectSimSetting(); });
     connect(TB_Airflow, &QSlider::valueChanged, this, [this](int value) {
         if (!v_FieldSet && v_Room)
             AirflowMoved(value);
     });
     connect(Btn_ResetAirflow, &QPushButton::clicked, this, [this] { ResetAirflow(); });
-    connect(Cmb_RoomTemp, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            TemperatureChosen(false);
-    });
-    connect(Cmb_JetTemp, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            TemperatureChosen(true);
-    });
-    connect(Cmb_Angle, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            AngleChosen();
-    });
-    connect(Cmb_HumanSize, &QComboBox::currentIndexChanged, this, [this] {
-        if (!v_FieldSet && v_Room)
-            HumanSizeChosen();
-    });
+    onUserChange(Cmb_RoomTemp, &QComboBox::currentIndexChanged, [this] { TemperatureChosen(false); });
+    onUserChange(Cmb_JetTemp, &QComboBox::currentIndexChanged, [this] { TemperatureChosen(true); });
+    onUserChange(Cmb_Angle, &QComboBox::currentIndexChanged, [this] { AngleChosen(); });
+    onUserChange(Cmb_HumanSize, &QComboBox::currentIndexChanged, [this] { HumanSizeChosen(); });
     for (int i = 0; i < 4; ++i) {
         connect(v_SpeedFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { ContourEntered(true, i); });
         connect(v_DeltaTFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { ContourEntered(false, i); });
