@@ -23,7 +23,9 @@ import os
 import sys
 
 VBAND = (1.5, 3.5)            # m/s, effective outlet velocity of the useful airflow
-VBAND_BY_RANGE = {"HHJ": (3.0, 7.5)}   # long-throw nozzle: higher outlet velocity
+# The long-throw nozzle blows faster; displacement units let the air out slowly through their
+# face (0.15..0.375 m/s over the face's effective area).
+VBAND_BY_RANGE = {"HHJ": (3.0, 7.5), "DVF": (0.15, 0.375), "DVS": (0.15, 0.375), "DVC": (0.15, 0.375)}
 LW_LIMITS = (20.0, 45.0)
 DP_LIMITS = (5.0, 60.0)
 VT = 0.25

@@ -9,6 +9,9 @@ the stored ones in tests/golden/expected/, each figure within its own tolerance:
     golden.py --cli PATH --check      compare; exit 1 with the list of figures that moved
     golden.py --cli PATH --write      store the current results (prints what moved first)
     golden.py --cli PATH --diff       print what moved, change nothing
+    golden.py --cli PATH --summary    per room, season and profile the figures an engineer reads
+                                      first (outlet and highest centre-line velocity, the occupant,
+                                      the residual mean), stored against now
 
 A change of the physics shows up as the list printed by --write, which goes with the change.
 """
@@ -253,6 +256,43 @@ def round_floats(value):
     return value
 
 
+def headline(result):
+    """The figures a reviewer reads first, from a thinned result."""
+    def zones(zs):
+        for z in zs:
+            yield z
+            yield from zones(z.get("secondary", []))
+    every = list(zones(result.get("zones", [])))
+    occupant = (result.get("occupant") or {}).get("average") or {}
+    residual = result.get("residual") or {}
+    return {
+        "u0": max((z["u0"] for z in every), default=0.0),
+        "umax": max((z["umax"] for z in every), default=0.0),
+        "v occ": occupant.get("Velocity"),
+        "T occ": occupant.get("Temperature"),
+        "DR occ": occupant.get("DraughtRate"),
+        "v res": residual.get("average"),
+    }
+
+
+def summary(results):
+    rows = []
+    for name in sorted(k for k in results if k.endswith(".json")):
+        stored = EXPECTED / name
+        old = headline(json.loads(stored.read_text())) if stored.exists() else {}
+        new = headline(results[name])
+        cells = []
+        for key, value in new.items():
+            before = old.get(key)
+            if value is None:
+                continue
+            if before is None or abs(before - value) > 1e-3 * max(1.0, abs(before)):
+                cells.append(f"{key} {fmt(before) if before is not None else '-'} -> {fmt(value)}")
+        if cells:
+            rows.append(f"{name[:-5]}: " + "; ".join(cells))
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--cli", required=True, help="path of brisavent-cli")
@@ -260,6 +300,7 @@ def main():
     mode.add_argument("--check", action="store_true")
     mode.add_argument("--write", action="store_true")
     mode.add_argument("--diff", action="store_true")
+    mode.add_argument("--summary", action="store_true")
     args = parser.parse_args()
     cases = list(sample_cases()) + list(canonical_cases())
     try:
@@ -268,6 +309,10 @@ def main():
         print(f"golden.py: {e}", file=sys.stderr)
         return 1
     results = {k: (round_floats(v) if not k.endswith(".png") else v) for k, v in results.items()}
+    if args.summary:
+        for row in summary(results):
+            print(row)
+        return 0
     lines = differences(results)
     for line in lines:
         print(line)

@@ -15,10 +15,12 @@ struct TRoomDefs {
     double RoomNoiseRate = 40;
     double SupplyAirflow = 138.88888888888889;   // l/s
     double ExhaustAirflow = 138.88888888888889;  // l/s
-    double RoomSummerTemp = 20;
+    // Design temperatures of a new room: cooling with a supply 10 K below the room in summer,
+    // heating with one 10 K above it in winter.
+    double RoomSummerTemp = 26;
     double RoomWinterTemp = 20;
-    double JetSummerTemp = 20;
-    double JetWinterTemp = 20;
+    double JetSummerTemp = 16;
+    double JetWinterTemp = 30;
     double Width = 6;
     double Depth = 4;
     double Height = 2.4;

@@ -203,6 +203,7 @@ TSizingRequest RequestFor(const Cls_Room& Room, int Kind)
     request.RoomAirflow = Kind == GK_Exhaust ? Room.GetRoomExhaustAirflow() : Room.GetRoomSupplyAirflow();
     request.MaxNR = Room.GetMaxNoiseRate();
     request.GivenXVz = 0.25;
+    request.AlongSurface = Kind == GK_Supply && Room.SupplyAlongSurface();
     return request;
 }
 

@@ -232,6 +232,10 @@ public:
     void LoadWalls();
     bool RoomIsEmpty() const;
     bool RoomHasSupply() const;
+    // Whether the supply devices stand on a wall within reach of the ceiling or the floor, so
+    // that their jets run along it (JetSurfaceEffect.h): the sizing, the report and the
+    // simulation then use the same throw.
+    bool SupplyAlongSurface() const;
     Cls_Wall* GetMainWall() const { return v_MainWall.get(); }
     Cls_Wall* GetOppositeWall() const { return v_OppositeWall.get(); }
     const TWallList& GetExhaustWalls() const { return v_ExhaustWalls; }

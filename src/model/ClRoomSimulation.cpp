@@ -83,15 +83,15 @@ std::unique_ptr<Cls_SimSetting> Cls_Room::NewSimSetting(int Index)
     double unitAirflow = GetRoomSupplyAirflow();
     if (const Cls_SelSetting* supply = GetSelSetting(GK_Supply); supply && supply->GetQuantity() > 0)
         unitAirflow /= supply->GetQuantity();
-    double roomTemp = forSummer ? GetRoomSummerTemp() : GetRoomWinterTemp();
-    double jetTemp = forSummer ? GetJetSummerTemp() : GetJetWinterTemp();
-    if (forSpeed) {
+    // Both profiles of a season simulate the room's own design temperatures: a temperature
+    // profile of a room at supply temperature shows that there is no difference to show rather
+    // than one made up for it.
+    const double roomTemp = forSummer ? GetRoomSummerTemp() : GetRoomWinterTemp();
+    const double jetTemp = forSummer ? GetJetSummerTemp() : GetJetWinterTemp();
+    if (forSpeed)
         setting->SetSpeeds();
-    } else {
+    else
         setting->SetDeltaTs();
-        // The temperatures must differ by at least the first contour to show it.
-        Cls_SimSetting::CheckTemps(forSummer, setting->GetContourVal1(), roomTemp, jetTemp);
-    }
     setting->SetView(view);
     setting->SetForSummer(forSummer);
     setting->SetForSpeed(forSpeed);

@@ -5,8 +5,10 @@
 
 #include "ClDevice.h"
 #include "ClProduct.h"
+#include "ClSection.h"
 #include "ClSelSetting.h"
 #include "ClWall.h"
+#include "JetSurfaceEffect.h"
 #include "RecordLists.h"
 
 #include <algorithm>
@@ -77,6 +79,17 @@ void Cls_Room::LoadWalls()
 bool Cls_Room::RoomIsEmpty() const { return !v_MainWall && !v_OppositeWall && v_ExhaustWalls.empty(); }
 
 bool Cls_Room::RoomHasSupply() const { return v_MainWall && v_MainWall->HasSupplyDevices(); }
+
+bool Cls_Room::SupplyAlongSurface() const
+{
+    const Cls_Wall* wall = v_MainWall.get();
+    if (!wall || wall->GetView() < 1 || wall->GetView() > 4)
+        return false;
+    for (const auto& row : wall->GetRows(GK_Supply))
+        if (WallJetAlongSurface(row->GetDistanceFromRefWall(), wall->GetWallHeight()))
+            return true;
+    return false;
+}
 
 Cls_Wall* Cls_Room::FindWall(int TheView) const
 {

@@ -11,8 +11,6 @@ namespace brisavent {
 
 namespace {
 
-constexpr double kModelMaxVelocity = 0.5; // m/s: the draught model's range ends here
-constexpr double kMinAboveModel = 30;     // %: the least draught rate above that range
 constexpr double kTurbulenceIntensity = 40; // %
 
 bool ValidIndex(int TheIndex)
@@ -98,15 +96,22 @@ void THumanMeasuringPoints::CalcDraughtRate(double RoomTemp)
     }
 }
 
+// The model is applied at the velocity found, also above its range (0.05 to 0.5 m/s): a jet of
+// several metres per second must not read as a moderate draught. Such values are marked where
+// they are shown (OutsideDraughtModel).
 double THumanMeasuringPoints::DraughtRate(double Velocity, double Temperature)
 {
-    double dr = 0;
-    if (Velocity > kModelMaxVelocity)
-        dr = std::max(kMinAboveModel, DraughtModel(kModelMaxVelocity, Temperature));
-    else
-        dr = DraughtModel(std::max(Velocity, StillAirVelocity), Temperature);
+    const double dr = DraughtModel(std::max(Velocity, StillAirVelocity), Temperature);
     // Above 34 °C the model turns negative; a rate is a share of people.
     return std::isnan(dr) ? dr : std::clamp(dr, 0.0, 100.0);
+}
+
+bool THumanMeasuringPoints::OutsideDraughtModel(double Velocity) { return Velocity > ModelMaxVelocity; }
+
+QString THumanMeasuringPoints::DraughtRateText(double DraughtRate, double Velocity, int Digits)
+{
+    return TConversions::Number2String(DraughtRate, Digits)
+           + (OutsideDraughtModel(Velocity) ? QStringLiteral("*") : QString());
 }
 
 void THumanMeasuringPoints::CalcAverages(const TIntersections& Intersections, double& Velocity, double& Temperature,
@@ -236,7 +241,8 @@ QString THumanMeasuringPoints::GetDraughtData(double Velocity, double Temperatur
     const QString temperature =
         TTemperature::DimValueAsString(Temperature) + QLatin1Char(' ') + TTemperature::CurrentDimAsString();
     return velocity + QStringLiteral(", ") + temperature + QStringLiteral(", ")
-           + TConversions::Number2String(DraughtRate, 1) + QStringLiteral("%DR");
+           + TConversions::Number2String(DraughtRate, 1) + QStringLiteral("%DR")
+           + (OutsideDraughtModel(Velocity) ? QStringLiteral("*") : QString());
 }
 
 } // namespace brisavent

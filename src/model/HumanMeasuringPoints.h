@@ -74,8 +74,16 @@ public:
     // Velocity (m/s) and air temperature Temperature (°C). Below 0.05 m/s the air is taken as
     // still; above 0.5 m/s, where the model ends, the value at 0.5 m/s applies, and at least 30.
     // The result lies in 0..100.
+    // The draught rate of ISO 7730 (turbulence intensity 40 %) at Velocity (below 0.05 m/s taken
+    // as 0.05), within 0..100 %.
     static double DraughtRate(double Velocity, double Temperature);
     static constexpr double StillAirVelocity = 0.05;
+    // Above this velocity the draught model is used outside the range it was fitted on.
+    static constexpr double ModelMaxVelocity = 0.5;
+    static bool OutsideDraughtModel(double Velocity);
+    // The rate with Digits decimals, followed by "*" when the velocity lies outside the model's
+    // range.
+    static QString DraughtRateText(double DraughtRate, double Velocity, int Digits);
 
     // Means over the set points: velocity (each at least 0.05 m/s) to two decimals, temperature
     // and draught rate to one decimal. With no point set: 0.05 m/s, 0 °C and 0 %.

@@ -2,6 +2,7 @@
 
 #include "Acoustic.h"
 #include "ClProduct.h"
+#include "JetSurfaceEffect.h"
 #include "RoomTypes.h"
 
 #include <algorithm>
@@ -21,8 +22,10 @@ bool FillRow(const Cls_Product& Product, const TSizingRequest& Request, TSizingR
     Row.UnitAirflow = Request.RoomAirflow / dims.Quantity;
     const double surface = Product.GetArea(dims.Ak);
     dims.UnitV0 = Product.GetVk(Row.UnitAirflow, dims.Ak);
-    Row.XOrVt = Request.SelIsVt ? Product.GetVt(Row.UnitAirflow, dims.Ak, Request.GivenXVz)
-                                : Product.GetX(Row.UnitAirflow, dims.Ak, Request.GivenXVz);
+    // Throw and terminal velocity both grow with K.
+    Row.XOrVt = SurfaceEffectK(Request.SelIsVt ? Product.GetVt(Row.UnitAirflow, dims.Ak, Request.GivenXVz)
+                                               : Product.GetX(Row.UnitAirflow, dims.Ak, Request.GivenXVz),
+                               Request.AlongSurface);
     dims.UnitDBA = surface > 0 ? Product.GetLwA(Row.UnitAirflow, surface) : NAN;
     Row.UnitNR = TAcoustic::DBAToNR(dims.UnitDBA);
     dims.RoomNR = TAcoustic::DBAToNR(dims.UnitDBA + Cls_Product::GetIncrLwA(dims.Quantity));

@@ -17,6 +17,7 @@ struct TSizingRequest {
     double MaxNR = 0;       // the room's noise limit, > 0
     bool SelIsVt = false;   // true: the value is a distance X and the rows give Vt
     double GivenXVz = 0;    // m (SelIsVt) or m/s
+    bool AlongSurface = false; // the jets run along the ceiling or the floor (JetSurfaceEffect.h)
 };
 
 struct TSizingRow {

@@ -26,6 +26,7 @@
 #include "ClSimProject.h"
 #include "ClSimSetting.h"
 #include "ClUser.h"
+#include "JetSurfaceEffect.h"
 
 #include <QPainter>
 
@@ -706,7 +707,8 @@ std::unique_ptr<TTableFormatting> TReporting::TechnicalTable(Cls_Room& Room) con
         ValueCell(*t, 9, c + 1, TAcoustic::NRToString(s->GetRoomNR()));
         ValueCell(*t, 10, c + 1, PressureText(s->GetUnitPD()));
         if (kind == GK_Supply) {
-            ValueCell(*t, 11, c + 1, LengthText(product->GetX(unitAirflow, s->GetAk(), kThrowVt)));
+            ValueCell(*t, 11, c + 1, LengthText(SurfaceEffectK(product->GetX(unitAirflow, s->GetAk(), kThrowVt),
+                                                               Room.SupplyAlongSurface())));
             if (angles)
                 ValueCell(*t, 12, c + 1, AngleText(Room.GetAngle()));
         }
@@ -1014,7 +1016,7 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
 
         double v = 0, temp = 0, dr = 0;
         simulation->Human().GetAverageHuman(v, temp, dr);
-        const QString drText = TConversions::Number2String(dr, 2);
+        const QString drText = THumanMeasuringPoints::DraughtRateText(dr, v, 2);
         auto d = NewTable(angles ? 7 : 6, 3);
         TitleCell(*d, 0, 0, 2, Msg(Summer ? TxtDraughtSummer : TxtDraughtWinter));
         int r = 1;

@@ -802,6 +802,7 @@ TSizingRequest TFrm_DimProduct::Request() const
     request.MaxNR = v_SoundPowerNR;
     request.SelIsVt = RB_CalcVt->isChecked();
     request.GivenXVz = v_GrillKind == GK_Exhaust ? 0 : v_GivenValue;
+    request.AlongSurface = v_GrillKind == GK_Supply && v_Room && v_Room->SupplyAlongSurface();
     return request;
 }
 

@@ -661,10 +661,15 @@ void TFrm_Simulation::Run()
     StorePendingAirflow();
     TSimProjectionView::ClearSimData(v_PrimSimData);
     const int message = v_Simulation->Run(*v_Room, v_SimWallView, ForSummer(), ForSpeed());
-    if (message != 0)
+    if (message != 0) {
         ShowError(message);
-    else
+    } else {
         TakeSectionResults(v_Simulation->Shown(), v_Simulation, v_PrimSimData);
+        const TJetSetup& setup = v_Simulation->Shown().Setup;
+        if (!ForSpeed() && setup.RoomTemp == setup.JetTemp && v_Errors)
+            v_Errors->ShowMessageText(CurrentTerm(
+                QStringLiteral("The supply air is at room temperature: there is no temperature difference to show.")));
+    }
     ShowHumanResults();
     UpdateScene3D();
     Pic_2D->update();
@@ -699,7 +704,8 @@ void TFrm_Simulation::ShowHumanResults()
     auto setRow = [this](int Row, bool Shown, double Velocity, double Temperature, double DR) {
         const QStringList texts = Shown ? QStringList{TSimProjectionView::LabelVelocity(Velocity),
                                                       TTemperature::DimValueAsUnitString(Temperature, false, QLatin1Char(' ')),
-                                                      TConversions::Number2String(DR, 1) + QStringLiteral(" %")}
+                                                      THumanMeasuringPoints::DraughtRateText(DR, Velocity, 1)
+                                                          + QStringLiteral(" %")}
                                         : QStringList{QString(), QString(), QString()};
         for (int c = 0; c < 3; ++c) {
             QTableWidgetItem* item = Tbl_Human->item(Row, c);
@@ -709,6 +715,10 @@ void TFrm_Simulation::ShowHumanResults()
                 Tbl_Human->setItem(Row, c, item);
             }
             item->setText(texts[c]);
+            item->setToolTip(c == 2 && Shown && THumanMeasuringPoints::OutsideDraughtModel(Velocity)
+                                 ? CurrentTerm(QStringLiteral(
+                                       "* Above 0.5 m/s: outside the range of the draught model (ISO 7730)."))
+                                 : QString());
         }
     };
     for (int i = 0; i < 5; ++i) {

@@ -28,8 +28,21 @@ int ClampIndex(double Index, int Count)
 
 } // namespace
 
-TResidualData::TResidualData(const TZoneRect& Comfort, double RoomTemp)
-    : v_Comfort(Comfort)
+// A kinetic energy balance of the room (Elterman 1980; Hagström and Sirén, ASHRAE Transactions
+// 106(2), 2000): the recirculating flow of mean velocity u_r over the room's length scale
+// L = V^(1/3) dissipates u_r³/L per unit mass, which equals the share η of the supply's kinetic
+// energy flux ½·Q·u0² spread over the room: u_r = (η·Q·u0²/(2·V^(2/3)))^(1/3).
+double TResidualData::RoomResidualVelocity(double Airflow, double U0, double Volume)
+{
+    if (!(Airflow > 0) || !(U0 > 0) || !(Volume > 0))
+        return StillAirVelocity;
+    const double u = std::cbrt(RecirculationEnergyShare * Airflow * U0 * U0 / (2 * std::cbrt(Volume * Volume)));
+    return std::isfinite(u) ? std::max(u, StillAirVelocity) : StillAirVelocity;
+}
+
+TResidualData::TResidualData(const TZoneRect& Comfort, double RoomTemp, double ResidualVelocity)
+    : v_Comfort(Comfort), v_Floor(std::isfinite(ResidualVelocity) ? std::max(ResidualVelocity, StillAirVelocity)
+                                                                 : StillAirVelocity)
 {
     double a = Intervals(Comfort.P1.X - Comfort.P2.X);
     double b = Intervals(Comfort.P1.Y - Comfort.P2.Y);
@@ -51,7 +64,7 @@ TResidualData::TResidualData(const TZoneRect& Comfort, double RoomTemp)
     v_Rows = int(b) + 1;
     const size_t cells = size_t(v_Columns) * size_t(v_Rows);
     v_AreSimulPoints.assign(cells, 0);
-    v_SpeedPoints.assign(cells, StillAirVelocity);
+    v_SpeedPoints.assign(cells, v_Floor);
     v_TempPoints.assign(cells, RoomTemp);
 }
 
@@ -287,7 +300,7 @@ double TResidualData::GetAvgResidualSpeed() const
     for (double v : v_SpeedPoints)
         sum += v;
     const double mean = sum / double(v_SpeedPoints.size());
-    return mean < StillAirVelocity ? StillAirVelocity : mean;
+    return mean < v_Floor ? v_Floor : mean;
 }
 
 void TResidualData::SetHumanPoints(THumanMeasuringPoints& Human) const

@@ -22,8 +22,16 @@ public:
     static constexpr double StillAirVelocity = 0.05;
     static constexpr int DistributePasses = 150;
 
-    // A grid over the comfort zone, every cell at 0.05 m/s and the room temperature.
-    TResidualData(const TZoneRect& Comfort, double RoomTemp);
+    // A grid over the comfort zone, every cell at the room's residual velocity (at least
+    // 0.05 m/s) and the room temperature.
+    TResidualData(const TZoneRect& Comfort, double RoomTemp, double ResidualVelocity = StillAirVelocity);
+
+    // The mean velocity of the air the jets keep moving in a room of Volume (m³) supplied with
+    // Airflow (m³/s) at the outlet velocity U0 (m/s): the share of the supply's kinetic energy
+    // that the room's recirculation dissipates sets its velocity. At least 0.05 m/s.
+    static double RoomResidualVelocity(double Airflow, double U0, double Volume);
+    // That share of the kinetic energy.
+    static constexpr double RecirculationEnergyShare = 0.05;
 
     // A jet sample: raises the cell's velocity (and sets its temperature) when Speed is higher.
     void SetData(const TZonePoint& P, double Speed, double Temp);
@@ -53,8 +61,9 @@ private:
     int RowAt(double Distance, bool Rounded) const;
     bool InsideForSample(const TZonePoint& P) const;
 
-    double v_Scale = 1;
     TZoneRect v_Comfort;
+    double v_Floor = StillAirVelocity; // the room's residual velocity: no cell is slower
+    double v_Scale = 1;
     int v_Columns = 1;
     int v_Rows = 1;
     std::vector<char> v_AreSimulPoints;

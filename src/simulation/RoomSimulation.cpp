@@ -219,8 +219,17 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
     TPreferences::SortDeltaTs(deltaTs);
     if (v_Other && v_Other->Setting)
         TraceSection(*v_Other, ForSpeed ? nullptr : &deltaTs);
-    if (ForSpeed)
-        v_Shown->Residual = std::make_unique<TResidualData>(v_Shown->Projection.Comfort, setting.GetRoomTemp());
+    if (ForSpeed) {
+        // Where no jet reaches, the occupied zone has the velocity of the room's recirculation.
+        const TJetSetup& setup = v_Shown->Setup;
+        const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
+        const int units = supply ? std::max(1, supply->GetQuantity()) : 1;
+        const double u0 = setup.SelAk > 0 ? setup.UnitAirflow / (setup.SelAk * 1000) : 0;
+        const double residual = TResidualData::RoomResidualVelocity(
+            setup.UnitAirflow * units / 1000, u0, Room.GetWidth() * Room.GetDepth() * Room.GetHeight());
+        v_Shown->Residual =
+            std::make_unique<TResidualData>(v_Shown->Projection.Comfort, setting.GetRoomTemp(), residual);
+    }
     TraceSection(*v_Shown, ForSpeed ? nullptr : &deltaTs);
 
     if (ForSpeed) {

@@ -175,25 +175,48 @@ std::vector<std::unique_ptr<TZone>> GetPrimaryZones(const TJetSetup& Setup, cons
 
     const bool vertical = TZone::IsVerticalType(Setup.JetType);
     if (!vertical && !IsWallMounting(mounting) && mounting != MT_DuctBottom) {
-        // Directional devices blow to one side or both.
-        for (size_t k = 0; k < Devices.size(); ++k) {
+        // Directional devices blow to one side or both. Two jets blowing towards each other meet
+        // halfway, where the air turns down as at a wall; a neighbour blowing away from a jet is
+        // no wall, and the jet goes on to the next place where one blows towards it.
+        const size_t n = Devices.size();
+        std::vector<TJetFlow> flows(n);
+        for (size_t k = 0; k < n; ++k)
+            flows[k] = DeviceFlow(Setup, Devices[k], int(k));
+        auto blowsLeft = [&](size_t K) { return flows[K] == TJetFlow::LeftOnly || flows[K] == TJetFlow::LeftAndRight; };
+        auto blowsRight = [&](size_t K) { return flows[K] == TJetFlow::RightOnly || flows[K] == TJetFlow::LeftAndRight; };
+        auto halfway = [&](size_t K) { return (Devices[K].SimX + Devices[K + 1].SimX) / 2; };
+        auto rightEnd = [&](size_t K) {
+            for (size_t j = K + 1; j < n; ++j)
+                if (blowsLeft(j))
+                    return halfway(j - 1);
+            return width;
+        };
+        auto leftEnd = [&](size_t K) {
+            for (size_t j = K; j-- > 0;)
+                if (blowsRight(j))
+                    return halfway(j);
+            return 0.0;
+        };
+        for (size_t k = 0; k < n; ++k) {
             const TSimDevice& device = Devices[k];
-            switch (DeviceFlow(Setup, device, int(k))) {
+            switch (flows[k]) {
             case TJetFlow::LeftOnly:
+                z.P1.X = leftEnd(k);
                 z.P2.X = device.SimX;
                 make(device, TJetFlow::LeftOnly, Setup.SelAk);
                 break;
             case TJetFlow::RightOnly:
                 z.P1.X = device.SimX;
-                z.P2.X = endOf(k);
+                z.P2.X = rightEnd(k);
                 make(device, TJetFlow::RightOnly, Setup.SelAk);
                 break;
             default: {
                 double left = 0, right = 0;
                 SplitAk(Setup, device, true, left, right);
+                z.P1.X = leftEnd(k);
                 z.P2.X = device.SimX;
                 make(device, TJetFlow::LeftOnly, left);
-                z.P2.X = endOf(k);
+                z.P2.X = rightEnd(k);
                 make(device, TJetFlow::RightOnly, right);
                 break;
             }

@@ -1,6 +1,7 @@
 #include "SimZone.h"
 
 #include "ClDevice.h"
+#include "JetSurfaceEffect.h"
 #include "RecordLists.h"
 #include "ResidualData.h"
 
@@ -20,16 +21,17 @@ constexpr double kKelvin = 273.15;
 constexpr double kStopVelocity = 0.01;          // m/s: a jet ends below it
 constexpr double kBuoyancyStopRadial = 0.001;
 constexpr double kStillAir = 0.05;
-constexpr double kAttachDistance = 0.3;         // m: a device this near a surface attaches to it
+constexpr double kAttachDistance = kSurfaceAttachDistance;
 constexpr double kEdge = 0.02;                  // m: tolerance of edges, corners and positions
 constexpr double kInsideTolerance = 0.001;
 constexpr double kTouchTolerance = 1e-4;
 constexpr double kSlowAngle = 1.1344640137963142; // 65°
 constexpr double kSmallAngle = 0.08726646259971647; // 5°
-constexpr double kSqrt2 = 1.4142135623730951;
 constexpr int kSmoothPoints = 15;
 constexpr int kMaxCurvePoints = 100000;
 constexpr double kFarAway = 1e6;                // m: trajectories are kept within this
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDisplacementReference = 1.0;  // m: a displacement unit's layer has formed here
 
 double Mm(double Value) { return std::nearbyint(Value * 1000) / 1000; }
 
@@ -243,6 +245,9 @@ bool TZone::ResetZone(const TSimContext& Context)
     v_CC = SpreadCoefficient(v_JetType);
     v_S = 0;
     v_x0 = 0;
+    v_SShift = 0;
+    v_TempScale = 1;
+    v_ParDevices = setup.ParDevices;
     for (size_t i = 0; i < v_Contours.size(); ++i) {
         TContour& contour = v_Contours[i];
         double v = 0;
@@ -298,9 +303,10 @@ struct TZone::TTrace {
     double E = 1;           // buoyancy factor of the step
     double YMono = 0;       // the trajectory held monotonic (radial vertical jets)
     bool Attached = false;  // the start attached to a surface
-    // The transition of K1 and CC after a separation.
+    double BuoyancyFrom = 0; // the path length where the jet began its present free course
+    // The spread coefficient's transition after a separation.
+    bool InTransition = false;
     double SSep = 0;
-    double K1From = 0;
     double CCFrom = 0;
     double CCTo = 0;
     double L = 0;
@@ -363,18 +369,15 @@ double TZone::Trajectory(const TTrace& T, double X) const
         if (setup.Butterfly && alpha < 0)
             c = -c;
         switch (v_JetType) {
-        case TJetType::CompactFree:
+        // Linear slots decay as three-dimensional jets (the catalogue's throw X = K·Q/(V·√Ak) is
+        // the 1/S law), so they bend as compact jets do: the trajectory of a non-isothermal
+        // jet, y = x·tan α + 0.47·(K_T/K²)·h0·Ar0·(x/(h0·cos α))³ (Shepelev; Grimitlin).
+        case TJetType::CompactFree: case TJetType::LinearFree: case TJetType::LinearWall:
             bend = 0.47 * (KT() / (v_K1 * v_K1)) * v_h0 * v_Ar0 * std::pow(X / (c * v_h0), 3);
             break;
-        case TJetType::CompactVertFree: {
+        case TJetType::CompactVertFree: case TJetType::LinearVertFree: {
             const double cv = alpha >= 0 ? std::cos(alpha) : -std::cos(alpha);
             bend = 0.47 * (KT() / (v_K1 * v_K1)) * v_h0 * v_Ar0 * std::pow(X / (cv * v_h0), v_Ar0 < 0 ? 1 : 3);
-            break;
-        }
-        case TJetType::LinearFree: case TJetType::LinearVertFree: case TJetType::LinearWall: {
-            // A negative base (butterfly blow at a negative angle) keeps its sign.
-            const double base = X * c / v_h0;
-            bend = (0.26666666666666666 / v_K1) * m * v_h0 * std::copysign(std::pow(std::fabs(base), 2.5), base);
             break;
         }
         default: { // radial
@@ -391,7 +394,11 @@ double TZone::Trajectory(const TTrace& T, double X) const
     return std::clamp(straight + bend, -kFarAway, kFarAway);
 }
 
-double TZone::BuoyancyFactor(const TTrace&, double X, bool Linear) const
+// The velocity factor of a jet running up or down: e = (1 ± 2.5·(K_T/K²)·|Ar0|·(x/h0)²)^(1/3)
+// (Grimitlin's relation for vertical non-isothermal jets), plus where buoyancy drives the jet on,
+// minus where it holds the jet back. Every family uses it: the decay of every family is the
+// three-dimensional 1/S law.
+double TZone::BuoyancyFactor(const TTrace&, double X) const
 {
     if (!(v_K1 > 0) || !(v_h0 > 0))
         return 1;
@@ -402,10 +409,112 @@ double TZone::BuoyancyFactor(const TTrace&, double X, bool Linear) const
     const double sign = (!onFloor && !colder) || (onFloor && colder) ? -1 : 1;
     const double x = std::max(X, 0.0) / v_h0;
     const double a = std::fabs(v_Ar0) * (KT() / (v_K1 * v_K1));
-    const double bracket = 1 + sign * (Linear ? 1.8 * a * std::pow(x, 1.5) : 2.5 * a * x * x);
+    const double bracket = 1 + sign * 2.5 * a * x * x;
     if (!(bracket > 0))
         return 0;
     return std::isfinite(bracket) ? std::cbrt(bracket) : kFarAway;
+}
+
+// The velocity factor of a free jet whose course bends: the vertical jets' relation above with
+// the share of gravity along the jet's axis at this step, so a level jet keeps the isothermal
+// decay (its horizontal momentum does not change) while a cold jet that has turned down gains
+// speed as it falls and a warm one gains as it rises; a jet that buoyancy opposes is slowed and
+// stops where the bracket reaches 0. x is the path since the jet began its free course.
+double TZone::FreeBuoyancy(const TTrace& T) const
+{
+    const TJetSetup& setup = *v_Setup;
+    if (v_Ar0 == 0 || !(v_K1 > 0) || !(v_h0 > 0) || setup.JetTemp == setup.RoomTemp)
+        return 1;
+    const double dx = T.X - T.XPrev, dy = T.Y - T.YPrev;
+    const double length = std::hypot(dx, dy);
+    if (!(length > 0))
+        return 1;
+    double up = 0; // the upward share of the step, in section coordinates
+    switch (v_ZoneType) {
+    case TMoveDirection::XIncreases: case TMoveDirection::XDecreases: up = dy / length; break;
+    case TMoveDirection::YDecreases: up = -dx / length; break;
+    case TMoveDirection::YIncreases: up = dx / length; break;
+    }
+    const double along = setup.JetTemp > setup.RoomTemp ? up : -up;
+    const double x = std::max(v_S - T.BuoyancyFrom, 0.0) / v_h0;
+    const double a = std::fabs(v_Ar0) * (KT() / (v_K1 * v_K1));
+    const double bracket = 1 + along * 2.5 * a * x * x;
+    if (!(bracket > 0))
+        return 0;
+    return std::isfinite(bracket) ? std::cbrt(bracket) : kFarAway;
+}
+
+double TZone::EffectivePath(double S) const { return S + v_SShift; }
+
+// Cold air from a displacement unit falls to the floor and spreads over it as a gravity current,
+// faster the colder and the more air: near the unit, where the layer forms, at the critical
+// flow of a current fed with q' = q0/(θ·x) per metre of front, u = (g'·q')^(1/3) (Benjamin
+// 1968; Simpson, Gravity Currents, 1997); beyond the reference distance the layer keeps its
+// depth and the velocity falls as 1/x, the near-zone law u = K_Dr·q0/x of Nielsen (Energy and
+// Buildings 31, 2000) and the REHVA displacement ventilation guidebook. g' = g·ΔT/T is the
+// reduced gravity, θ the angle the unit's air spreads over (π from a wall, π/2 from a corner).
+double TZone::DisplacementVelocity() const
+{
+    if (v_CenterLine.size() < 2 || !v_Device)
+        return 0;
+    const double from = v_Device->SimX;
+    const double x = std::fabs(v_CenterLine.back().X - from);
+    const double before = std::fabs(v_CenterLine[v_CenterLine.size() - 2].X - from);
+    // Only the air moving away from the unit.
+    return x > before ? DisplacementVelocityAt(x) : 0;
+}
+
+double TZone::DisplacementVelocityAt(double x) const
+{
+    const TJetSetup& setup = *v_Setup;
+    const double dt = setup.RoomTemp - setup.JetTemp;
+    if (setup.Category != PC_Displacement || !(dt > 0) || !(x > 0))
+        return 0;
+    const double theta = setup.Directions == 54 ? kPi / 2 : kPi;
+    return DisplacementFloorVelocity(kGravity * dt / (setup.RoomTemp + kKelvin), setup.UnitAirflow / 1000, theta,
+                                     std::max(x, kStep));
+}
+
+double TZone::DisplacementFloorVelocity(double ReducedGravity, double Airflow, double Theta, double X)
+{
+    if (!(ReducedGravity > 0) || !(Airflow > 0) || !(Theta > 0) || !(X > 0))
+        return 0;
+    double u;
+    if (X <= kDisplacementReference)
+        u = std::cbrt(ReducedGravity * Airflow / (Theta * X));
+    else
+        u = std::cbrt(ReducedGravity * Airflow / (Theta * kDisplacementReference)) * kDisplacementReference / X;
+    return std::isfinite(u) && u > 0 ? u : 0;
+}
+
+// The main-zone law u = u0·K·e·h0/S, never above the outlet velocity: within K·h0 of its
+// virtual origin a jet runs in its core zone at u0 (ASHRAE Handbook, Fundamentals, ch. 20,
+// "Space air diffusion": zone 1 of the centre-line velocity).
+double TZone::DecayVelocity(double E, double S) const
+{
+    const double s = EffectivePath(S);
+    if (!(s > 0) || !(v_h0 > 0))
+        return 0;
+    const double u = v_u0 * v_K1 * E * v_h0 / s;
+    return std::isfinite(u) ? std::min(u, v_u0) : 0;
+}
+
+void TZone::ContinueFrom(double U, double Temp, double PathAtMatch)
+{
+    // Matched where the next step will be, so that the first point goes on without a step.
+    const double S = PathAtMatch + kStep;
+    if (U > 0 && std::isfinite(U) && v_u0 > 0 && v_K1 > 0 && v_h0 > 0) {
+        const double s = std::min(v_u0, std::max(U, 1e-9));
+        v_SShift = v_u0 * v_K1 * v_h0 / s - S;
+    }
+    const TJetSetup& setup = *v_Setup;
+    const double excess = setup.JetTemp - setup.RoomTemp;
+    const double s = EffectivePath(S);
+    if (excess != 0 && s > 0 && v_h0 > 0 && std::isfinite(Temp)) {
+        const double plain = excess * KT() * (v_h0 / s);
+        if (plain != 0 && std::isfinite(plain))
+            v_TempScale = std::clamp((Temp - setup.RoomTemp) / plain, 0.0, 1e6);
+    }
 }
 
 double TZone::AngleFade(double E) const
@@ -422,9 +531,10 @@ double TZone::CenterTemp(double E, double S) const
     const double room = v_Setup->RoomTemp, jet = v_Setup->JetTemp;
     if (!(E > 0))
         return room;
-    if (!(S > 0))
+    const double s = EffectivePath(S);
+    if (!(s > 0))
         return jet;
-    const double t = room + (jet - room) * (KT() / E) * (v_h0 / S);
+    const double t = room + (jet - room) * v_TempScale * (KT() / E) * (v_h0 / s);
     if (std::isnan(t))
         return room;
     return std::clamp(t, std::min(room, jet), std::max(room, jet));
@@ -500,8 +610,9 @@ void TZone::StartTrace(TTrace& T)
         if (a > 1e-7 && v_K1 > 0) {
             const double kt = KT();
             switch (v_JetType) {
-            case TJetType::CompactWall: T.XSep = v_h0 * 0.55 * v_K1 / std::sqrt(a * kt); break;
-            case TJetType::LinearWall: T.XSep = v_h0 * 0.4 * std::pow(v_K1, 0.75) / std::pow(a * kt, 2.0 / 3.0); break;
+            case TJetType::CompactWall: case TJetType::LinearWall:
+                T.XSep = v_h0 * 0.55 * v_K1 / std::sqrt(a * kt);
+                break;
             case TJetType::RadialWall: T.XSep = v_h0 * 0.45 * v_K1 / std::sqrt(a * kt); break;
             default: break;
             }
@@ -600,7 +711,7 @@ bool TZone::TryAttach(TTrace& T)
     // The point 0.02 m along the old axis, then the new start.
     AddStartPoints(kStep, T.W);
     v_JetType = WallVariant(v_JetType);
-    v_K1 *= kSqrt2;
+    v_K1 = SurfaceEffectK(v_K1, true);
     v_Flow = flow;
     v_ZoneType = direction;
     v_Start = start;
@@ -633,7 +744,7 @@ void TZone::Trace(TZone& Primary, TSimContext& Context, int Depth)
         t.X = 0;
     }
     t.SSep = v_S;
-    t.K1From = v_K1;
+    t.BuoyancyFrom = v_S;
     v_K1New = v_K1;
     t.CCFrom = t.CCTo = v_CC;
     t.L = TransitionLength(v_JetType) * v_h0;
@@ -641,14 +752,12 @@ void TZone::Trace(TZone& Primary, TSimContext& Context, int Depth)
     v_StartK1 = v_K1;
     v_StartCC = v_CC;
     do {
-        if (v_K1New != t.K1From) {
+        if (t.InTransition) {
             const double run = v_S - t.SSep;
             if (!(t.L > 0) || run >= t.L) {
-                v_K1 = v_K1New;
                 v_CC = t.CCTo;
-                t.K1From = v_K1New;
+                t.InTransition = false;
             } else {
-                v_K1 = t.K1From + (v_K1New - t.K1From) * run / t.L;
                 v_CC = t.CCFrom + (t.CCTo - t.CCFrom) * run / t.L;
             }
         }
@@ -671,11 +780,7 @@ void TZone::Trace(TZone& Primary, TSimContext& Context, int Depth)
         } else {
             // The contours follow the temperature: where the jet has cooled (warmed) to a contour's
             // temperature. A jet at room temperature shows none.
-            double tc = setup.RoomTemp + KT() * (v_h0 / v_S) * (setup.JetTemp - setup.RoomTemp);
-            if (std::isnan(tc))
-                tc = setup.RoomTemp;
-            tc = std::clamp(tc, std::min(setup.RoomTemp, setup.JetTemp), std::max(setup.RoomTemp, setup.JetTemp));
-            const double spread = tc - setup.RoomTemp;
+            const double spread = CenterTemp(1, v_S) - setup.RoomTemp;
             for (size_t i = 0; i < v_Contours.size(); ++i) {
                 TContour& contour = v_Contours[i];
                 if (!contour.Used() || contour.ContourEnded)
@@ -719,17 +824,17 @@ void TZone::Trace(TZone& Primary, TSimContext& Context, int Depth)
 
 void TZone::TraceStep(TTrace& T, TSimContext&)
 {
-    const double h0 = v_h0;
     auto advance = [&]() { v_S += std::hypot(T.X - T.XPrev, T.Y - T.YPrev); };
     double stopValue = 0; // the velocity a jet whose buoyancy factor fell to 0 ends with
     switch (v_JetType) {
     case TJetType::CompactFree: case TJetType::LinearFree: case TJetType::RadialFree:
         T.Y = Trajectory(T, T.X);
         advance();
-        T.E = 1;
+        T.E = FreeBuoyancy(T);
+        stopValue = kStopVelocity;
         break;
     case TJetType::CompactVertFree: {
-        T.E = BuoyancyFactor(T, v_S + kStep, false);
+        T.E = BuoyancyFactor(T, v_S + kStep);
         const double y = Trajectory(T, T.X);
         if (T.Alpha == 0 || (T.Alpha > 0 && y < 0) || (T.Alpha < 0 && y > 0)) {
             T.Y = 0;
@@ -743,7 +848,7 @@ void TZone::TraceStep(TTrace& T, TSimContext&)
         break;
     }
     case TJetType::LinearVertFree:
-        T.E = BuoyancyFactor(T, v_S + kStep, true);
+        T.E = BuoyancyFactor(T, v_S + kStep);
         if (T.Alpha != 0) {
             T.Y = Trajectory(T, T.X);
             advance();
@@ -755,7 +860,7 @@ void TZone::TraceStep(TTrace& T, TSimContext&)
         stopValue = kStopVelocity;
         break;
     case TJetType::RadialVertFree:
-        T.E = BuoyancyFactor(T, v_S + kStep, false);
+        T.E = BuoyancyFactor(T, v_S + kStep);
         if (std::fabs(T.Alpha) <= kSmallAngle) {
             T.Y = 0;
             v_S += kStep;
@@ -773,7 +878,7 @@ void TZone::TraceStep(TTrace& T, TSimContext&)
         v_S += kStep;
         T.E = 1;
         if (IsVerticalDirection(v_ZoneType)) {
-            T.E = BuoyancyFactor(T, v_S - v_PathFromDiffuser, v_JetType == TJetType::LinearWall);
+            T.E = BuoyancyFactor(T, v_S - v_PathFromDiffuser);
             stopValue = kStopVelocity;
         }
         break;
@@ -781,21 +886,30 @@ void TZone::TraceStep(TTrace& T, TSimContext&)
     if (stopValue > 0 && !(T.E > 0)) {
         T.Uc = stopValue;
     } else {
-        T.Uc = v_S > 0 ? v_u0 * v_K1 * T.E * h0 / v_S : 0;
-        T.Uc *= ParallelFactor(v_ParDevices, v_ParDistance, v_S);
-        if (!std::isfinite(T.Uc))
-            T.Uc = 0;
+        // Parallel rows of jets merge downstream, but their joint jet never runs faster than
+        // its outlets.
+        T.Uc = DecayVelocity(T.E, v_S) * ParallelFactor(v_ParDevices, v_ParDistance, v_S);
+        T.Uc = std::isfinite(T.Uc) ? std::min(T.Uc, v_u0) : 0;
+        if (v_Setup->Category == PC_Displacement)
+            T.Uc = std::max(T.Uc, std::min(DisplacementVelocity(), v_u0));
     }
     // A wall jet colder (warmer) than the room leaves the ceiling (floor) and goes on as a free
-    // jet, its decay coefficient falling to K1/√2 over the transition length.
+    // jet: its decay coefficient becomes K1/√2 (a free jet mixes on both sides) and its virtual
+    // origin moves so that it leaves with the velocity and temperature it has; its spread widens
+    // over the transition length.
     if (IsWallType(v_JetType) && T.X >= T.XSep) {
+        const double temp = CenterTemp(T.E, v_S);
         T.SSep = v_S;
+        T.BuoyancyFrom = v_S;
         v_Start = ToSection(T.X, T.Y);
         T.X = 0;
         T.XSep = kNever;
         v_JetType = FreeVariant(v_JetType);
-        T.K1From = v_K1;
-        v_K1New = v_K1 / kSqrt2;
+        v_K1 /= kSurfaceEffect;
+        v_K1New = v_K1;
+        v_ParDevices = 1;
+        ContinueFrom(T.Uc, temp, v_S);
+        T.InTransition = true;
         T.CCFrom = v_CC;
         T.CCTo = SpreadCoefficient(v_JetType);
     }
@@ -952,7 +1066,9 @@ bool TZone::ComfortCheck(TSimContext& Context, const TTrace& T)
     }
     double e = 1;
     if (IsVerticalType(v_JetType))
-        e = AngleFade(BuoyancyFactor(T, v_S - v_PathFromDiffuser, v_JetType == TJetType::LinearVertFree));
+        e = AngleFade(BuoyancyFactor(T, v_S - v_PathFromDiffuser));
+    else if (!IsWallType(v_JetType))
+        e = T.E;
     const bool steep = std::fabs(v_BlowAngle) >= kSlowAngle;
     const int topPos = c.X <= a.X ? (steep ? 1 : 2) : (steep ? 2 : 1);
     if (CrossingTest(Context, b, c, T.Uc, 1, topPos, e, T)) {
@@ -1046,7 +1162,9 @@ void TZone::FloorFill(TSimContext& Context, const TTrace& T)
     const double span = std::fabs(v_ComfortRect.P2.X - v_ComfortRect.P1.X) / step;
     const long maxSteps = std::isfinite(span) ? long(std::min(span, 1e7)) + 2 : 0;
     for (long k = 0; k <= maxSteps && (leftwards ? p.X >= v_ComfortRect.P1.X : p.X <= v_ComfortRect.P2.X); ++k) {
-        const double u = s > 0 ? v_u0 * v_K1 * v_h0 / s : 0;
+        double u = DecayVelocity(1, s);
+        if (v_Device && (leftwards ? p.X < v_Device->SimX : p.X > v_Device->SimX))
+            u = std::max(u, std::min(DisplacementVelocityAt(std::fabs(p.X - v_Device->SimX)), v_u0));
         if (!(u >= kStillAir))
             break;
         const double tc = CenterTemp(1, s);
@@ -1111,11 +1229,9 @@ void TZone::CornerTurn(TZone& Primary, TSimContext& Context, const TTrace& T, in
         EndLabel(Context);
         return;
     }
-    // Going down, buoyancy changed the jet's velocity: the next zone decays from where it is.
-    double k1 = v_K1;
-    if (v_ZoneType == TMoveDirection::YDecreases && v_h0 > 0 && v_u0 > 0)
-        k1 = T.Uc * v_S / (v_h0 * v_u0);
-    auto zone = CreateSec(c.X, c.Y, v_Flow, next, v_JetType, v_S, k1, v_CC);
+    // The next zone goes on with the velocity and temperature the jet reaches the corner with.
+    auto zone = CreateSec(c.X, c.Y, v_Flow, next, v_JetType, v_S, v_K1, v_CC);
+    zone->ContinueFrom(T.Uc, CenterTemp(T.E, v_S), v_S);
     TZone* raw = zone.get();
     AppendSecondary(Primary, std::move(zone));
     raw->Trace(Primary, Context, Depth + 1);
@@ -1174,16 +1290,21 @@ void TZone::Impinge(TZone& Primary, TSimContext& Context, const TTrace& T, int D
             }
         }
     }
+    // Momentum is kept where the jet meets the surface: each wall jet leaves with the velocity
+    // and temperature the jet arrives with and carries its share of the momentum, so it decays
+    // as a wall jet (K·√2) from an outlet of that share of the area.
     const TJetType wallType = WallVariant(v_JetType);
-    const double k1 = kSqrt2 * v_K1New;
+    const double k1 = SurfaceEffectK(v_K1New, true);
     const double cc = SpreadCoefficient(wallType);
     const double share = phi <= 30 ? 1 : 1.25 - phi / 120;
+    const double arrivingTemp = CenterTemp(T.E, v_S);
     if (z1 == TMoveDirection::YIncreases) {
         // No jet climbs the wall: the contours bend along it.
         BendContours(hit);
     } else {
         auto zone = CreateSec(c.X, c.Y, f1, z1, wallType, v_S, k1, cc);
-        zone->v_h0 = share * v_h0 / 2;
+        zone->v_h0 = std::sqrt(share) * v_h0;
+        zone->ContinueFrom(T.Uc, arrivingTemp, v_S);
         TZone* raw = zone.get();
         AppendSecondary(Primary, std::move(zone));
         raw->Trace(Primary, Context, Depth + 1);
@@ -1203,7 +1324,8 @@ void TZone::Impinge(TZone& Primary, TSimContext& Context, const TTrace& T, int D
         || int(Primary.v_OwnedSecZones.size()) >= TSimContext::MaxSecondaryZones)
         return;
     auto zone = CreateSec(c.X, c.Y, OtherFlow(f1), z2, wallType, v_S, k1, cc);
-    zone->v_h0 = (1 - share) * v_h0 / 2;
+    zone->v_h0 = std::sqrt(std::max(1 - share, 0.0)) * v_h0;
+    zone->ContinueFrom(T.Uc, arrivingTemp, v_S);
     TZone* raw = zone.get();
     AppendSecondary(Primary, std::move(zone));
     raw->Trace(Primary, Context, Depth + 1);

@@ -224,6 +224,10 @@ public:
                                                const TZonePoint& T2, int N, const TZoneRect& Bounds);
     // The parallel-jet factor at path length S for N devices S apart (mean spacing), 1 below 1.
     static double ParallelFactor(int N, double Spacing, double S);
+    // The velocity of the cold layer a displacement unit spreads over the floor, X metres from
+    // it, for the reduced gravity g·ΔT/T (m/s²), the unit's Airflow (m³/s) and the angle Theta
+    // (rad) its air spreads over: (g'·q/(θ·x))^(1/3) up to 1 m, then falling as 1/x.
+    static double DisplacementFloorVelocity(double ReducedGravity, double Airflow, double Theta, double X);
 
 private:
     TZone() = default;
@@ -239,7 +243,20 @@ private:
     void TraceStep(TTrace& T, TSimContext& Context);
     // One step's parts.
     double Trajectory(const TTrace& T, double X) const;
-    double BuoyancyFactor(const TTrace& T, double X, bool Linear) const;
+    double BuoyancyFactor(const TTrace& T, double X) const;
+    double FreeBuoyancy(const TTrace& T) const;
+    // The velocity of a displacement unit's cold air spreading over the floor at the last centre
+    // point; 0 where the air does not move away from the unit or is not colder than the room.
+    double DisplacementVelocity() const;
+    // The same at the horizontal distance x (m) from the unit.
+    double DisplacementVelocityAt(double x) const;
+    // The distance from the jet's virtual origin at path length S (the path shifted where the
+    // jet changed its law on the way), and the centre-line velocity there.
+    double EffectivePath(double S) const;
+    double DecayVelocity(double E, double S) const;
+    // A secondary zone or a separated jet goes on with the velocity U and the temperature Temp
+    // it arrives with at path length S: its virtual origin and temperature scale are set so.
+    void ContinueFrom(double U, double Temp, double S);
     double AngleFade(double E) const;
     double KT() const;
     double CenterTemp(double E, double S) const;
@@ -290,6 +307,8 @@ private:
     double v_K1New = 0;
     double v_CC = 0;
     double v_S = 0;
+    double v_SShift = 0;        // the virtual origin's shift along the path (m)
+    double v_TempScale = 1;     // the centre-line temperature excess's factor after a shift
     TZonePoint v_Origin;
     TZonePoint v_Start;
     double v_ParDistance = 0;

@@ -123,6 +123,8 @@ QJsonObject SimulationToJson(const TRoomSimulation& Simulation, bool WithTiming)
     out.insert(QStringLiteral("section"), shown.SimView);
     out.insert(QStringLiteral("season"), Simulation.ForSummer() ? QStringLiteral("summer") : QStringLiteral("winter"));
     out.insert(QStringLiteral("profile"), forSpeed ? QStringLiteral("velocity") : QStringLiteral("temperature"));
+    // A supply at room temperature has no temperature differences to show.
+    out.insert(QStringLiteral("isothermal"), shown.Setup.RoomTemp == shown.Setup.JetTemp);
     const TProjectionData& projection = shown.Projection;
     out.insert(QStringLiteral("projection"),
                QJsonObject{{QStringLiteral("Width"), projection.ProjWidth},
@@ -171,7 +173,9 @@ QJsonObject SimulationToJson(const TRoomSimulation& Simulation, bool WithTiming)
                                   {QStringLiteral("Y"), p.Y},
                                   {QStringLiteral("Velocity"), r.SpeedAtPoint},
                                   {QStringLiteral("Temperature"), r.TempAtPoint},
-                                  {QStringLiteral("DraughtRate"), r.DRAtPoint}});
+                                  {QStringLiteral("DraughtRate"), r.DRAtPoint},
+                                  {QStringLiteral("OutsideDraughtModel"),
+                                   THumanMeasuringPoints::OutsideDraughtModel(r.SpeedAtPoint)}});
     }
     occupant.insert(QStringLiteral("points"), points);
     if (forSpeed) {

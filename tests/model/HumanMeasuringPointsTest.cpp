@@ -32,8 +32,9 @@ TEST(HumanMeasuringPoints, DraughtRate)
         {0.0509, 22, 0},   // within 0.001 of still air
         {0.02, 22, 0},     // below 0.05: still air
         {0, 22, 0},
-        {0.6, 22, 77.0927637857885}, // above the model: its value at 0.5 m/s
-        {2.0, 33, 30},               // ... and at least 30
+        {0.6, 22, 99.56589023614484}, // above the model's range: the model at the velocity found
+        {2.0, 33, 49.53362752873961},
+        {1.0, 22, 100},               // ... capped at 100 %
         {0.3, 36, 0},                // warmer than 34 °C: no draught, not a negative rate
         {0.5, -200, 100},
     };

@@ -173,7 +173,7 @@ TEST_F(RoomModelTest, SimulationSettingsAreMadeOnceForTheLayout)
     room->SetRoomSummerTemp(26);
     room->SetJetSummerTemp(18); // 8 K apart: enough for the first contour
     room->SetRoomWinterTemp(20);
-    room->SetJetWinterTemp(22); // 2 K apart: the jet is warmed to show the first contour
+    room->SetJetWinterTemp(22); // 2 K apart: both profiles keep the room's own temperatures
     room->SetAngle(15);
     Choose(*room, 1, kThreeWay, 1, 4); // ceiling, blows into both sections
     Build(*room, 1);
@@ -183,7 +183,6 @@ TEST_F(RoomModelTest, SimulationSettingsAreMadeOnceForTheLayout)
     EXPECT_EQ(SetEntries(*room), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(room->FindSimSetting(3, true, true), summerSpeed3);
 
-    const double deltaT = TPreferences::GetDeltaTDefs()[0];
     for (int i = 1; i <= 8; ++i) {
         const Cls_SimSetting& s = *room->GetSyncedSimSetting(i);
         const bool summer = i >= 5, speed = (i - 1) % 4 < 2, three = i % 2 == 1;
@@ -203,7 +202,7 @@ TEST_F(RoomModelTest, SimulationSettingsAreMadeOnceForTheLayout)
         else
             EXPECT_EQ(s.GetDeltaTs(), TPreferences::GetDeltaTDefs()) << i;
         const double roomTemp = summer ? 26 : 20;
-        const double jetTemp = summer ? 18 : (speed ? 22 : 20 + deltaT);
+        const double jetTemp = summer ? 18 : 22;
         EXPECT_DOUBLE_EQ(s.GetRoomTemp(), roomTemp) << i;
         EXPECT_DOUBLE_EQ(s.GetJetTemp(), jetTemp) << i;
     }

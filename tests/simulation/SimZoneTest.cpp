@@ -135,7 +135,7 @@ TEST(SimZone, IsothermalJetFollowsItsBlowAngle)
     EXPECT_EQ(line.back().X, 12);
 }
 
-TEST(SimZone, ColdCeilingJetSeparatesAndSlows)
+TEST(SimZone, ColdCeilingJetSeparatesAndFalls)
 {
     const TJet jet(Section(10, 3, TJetType::CompactWall, 26, 16), 2, 3, TJetFlow::RightOnly,
                    TMoveDirection::XIncreases, {{2, 0}, {10, 3}});
@@ -152,21 +152,17 @@ TEST(SimZone, ColdCeilingJetSeparatesAndSlows)
     EXPECT_EQ(data[sep].JetType, TJetType::CompactFree);
     EXPECT_GE(data[sep].S, xSep);
     EXPECT_LT(data[sep].S, xSep + 0.02 + 1e-9);
-    // Then K1 goes from 3.5 to 3.5/√2 over 15·h0 (the step's K1 follows the path of the step
-    // before): read back from u_c = u0·K1·h0/S.
-    const double h0 = jet.Zone->GetH0(), u0 = jet.Zone->GetU0(), sSep = data[sep].S;
-    bool reached = false;
-    for (size_t i = sep + 1; i < data.size(); ++i) {
-        const double k1 = data[i].Velocity * data[i].S / (u0 * h0);
-        const double run = data[i - 1].S - sSep;
-        if (run >= 15 * h0) {
-            EXPECT_NEAR(k1, 3.5 / std::sqrt(2.0), 1e-9) << i;
-            reached = true;
-        } else {
-            EXPECT_NEAR(k1, 3.5 + (3.5 / std::sqrt(2.0) - 3.5) * run / (15 * h0), 1e-9) << i;
-        }
-    }
-    EXPECT_TRUE(reached);
+    // The free jet goes on with the velocity it has: the step across the separation decays as
+    // the wall jet's steps before it did (u_c = u0·K1·h0/S: u ∝ 1/S).
+    ASSERT_GE(sep, 2u);
+    EXPECT_NEAR(data[sep].Velocity / data[sep - 1].Velocity, data[sep - 2].S / data[sep - 1].S, 0.01);
+    // Then it decays as a free jet (K1/√2) from a virtual origin moved to keep that velocity,
+    // and gains speed as it falls: faster than the same free jet without buoyancy.
+    const double h0 = jet.Zone->GetH0(), u0 = jet.Zone->GetU0();
+    const double origin = u0 * (3.5 / std::sqrt(2.0)) * h0 / data[sep].Velocity - data[sep].S;
+    const TCenterData& end = data[data.size() - 2];
+    EXPECT_GT(end.Velocity, u0 * (3.5 / std::sqrt(2.0)) * h0 / (end.S + origin) * 1.02);
+    EXPECT_LE(end.Velocity, u0);
     // The cold free jet falls away from the ceiling.
     EXPECT_LT(jet.Zone->GetCenterLine()[data.size() - 2].Y, 3);
 }
@@ -201,14 +197,19 @@ TEST(SimZone, ParallelJets)
 
 TEST(SimZone, ImpingementSharesTheOutlet)
 {
-    // A vertical jet hits the floor at 90°: two floor jets, each with half of h0/2.
+    // A vertical jet hits the floor at 90°: two floor jets, each with half of the momentum (an
+    // outlet of half the area, h0/√2), each leaving with the velocity the jet arrives with.
     const TJet down(Section(6, 3, TJetType::CompactVertFree), 3, 3, TJetFlow::Perpendicular,
                     TMoveDirection::YDecreases, {{0, 0}, {6, 3}});
     const auto& split = down.Zone->GetSecondaryZones();
     ASSERT_EQ(split.size(), 2u);
     const double h0 = down.Zone->GetH0();
-    EXPECT_NEAR(split[0]->GetH0(), 0.5 * h0 / 2, 1e-12);
-    EXPECT_NEAR(split[1]->GetH0(), 0.5 * h0 / 2, 1e-12);
+    EXPECT_NEAR(split[0]->GetH0(), std::sqrt(0.5) * h0, 1e-12);
+    EXPECT_NEAR(split[1]->GetH0(), std::sqrt(0.5) * h0, 1e-12);
+    const double arriving = down.Zone->GetCenterData().back().Velocity;
+    ASSERT_GT(arriving, 0.2);
+    for (const auto& wallJet : split)
+        EXPECT_NEAR(wallJet->GetCenterData().front().Velocity, arriving, 0.02 * arriving);
     EXPECT_EQ(split[0]->GetZoneType(), TMoveDirection::XIncreases);
     EXPECT_EQ(split[1]->GetZoneType(), TMoveDirection::XDecreases);
     EXPECT_EQ(split[0]->GetStartJetType(), TJetType::CompactWall);
@@ -221,7 +222,7 @@ TEST(SimZone, ImpingementSharesTheOutlet)
     const TJet glancing(shallow, 0, 2, TJetFlow::Perpendicular, TMoveDirection::XIncreases, {{0, 0}, {12, 3}});
     const auto& floorJets = glancing.Zone->GetSecondaryZones();
     ASSERT_GE(floorJets.size(), 2u);
-    EXPECT_NEAR(floorJets[0]->GetH0(), glancing.Zone->GetH0() / 2, 1e-12);
+    EXPECT_NEAR(floorJets[0]->GetH0(), glancing.Zone->GetH0(), 1e-12);
     const TZone& none = *floorJets[floorJets.size() - 1];
     EXPECT_EQ(none.GetH0(), 0);
     EXPECT_EQ(none.GetCenterLine().size(), 1u);

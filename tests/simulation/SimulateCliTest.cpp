@@ -56,7 +56,7 @@ TEST_F(SimulateCli, IsothermalFreeJet)
     const QString file = Write("free.json", "{" + kOutlet + R"(
         "room": {"Width": 10, "Depth": 4, "Height": 6, "ComfortHeight": 1.8, "RoomSupplyAirflow": 100},
         "selSetting": {"Ak": 0.05, "Mounting": 6, "Length": 600, "Width": 300},
-        "simSetting": {"UnitAirflow": 100}})");
+        "simSetting": {"UnitAirflow": 100, "RoomTemp": 20, "JetTemp": 20}})");
     const QJsonObject out = Result(Run({file}));
     EXPECT_EQ(out.value(u"section").toInt(), 3);
     EXPECT_EQ(out.value(u"season").toString(), u"summer");

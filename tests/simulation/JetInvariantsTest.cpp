@@ -1,0 +1,279 @@
+// What every jet must do whatever the product, checked over every supply range of the sample
+// catalogue through brisavent-cli simulate: no centre-line point faster than its outlet, no jump
+// in velocity where the jet changes its law or turns into a secondary zone, the occupant's
+// draught rate as ISO 7730 gives it, and a colder supply never reading as calmer air. Then the
+// mended relations by hand-worked values.
+
+#include "HumanMeasuringPoints.h"
+#include "JetSurfaceEffect.h"
+#include "ProcessRun.h"
+#include "ResidualData.h"
+#include "SimZone.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+using brisavent::test::RunProgram;
+using brisavent::test::TProcessRun;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A room for every mounting a supply range can have: the product's mounting (1 ceiling, 2 wall,
+// 3 floor, 4 duct, 5 wall and ceiling) to the room's.
+int RoomMounting(int ProductMounting)
+{
+    switch (ProductMounting) {
+    case 2: return 6;
+    case 3: return 2;
+    case 4: return 12;
+    default: return 1;
+    }
+}
+
+class JetInvariants : public ::testing::Test {
+protected:
+    // The result of simulate for Room in the season and profile; an empty object when the
+    // program refuses the room (a range no size of which suits it).
+    QJsonObject Simulate(const QJsonObject& Room, const char* Season, const char* Profile = "velocity")
+    {
+        const QString path = v_Dir.filePath(QStringLiteral("room.json"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(Room).toJson());
+        f.close();
+        const TProcessRun run = RunProgram(
+            QStringLiteral(BRISAVENT_CLI),
+            {QStringLiteral("simulate"), path, QStringLiteral("--season"), QString::fromLatin1(Season),
+             QStringLiteral("--profile"), QString::fromLatin1(Profile)},
+            {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")},
+             {QStringLiteral("XDG_CONFIG_HOME"), v_Dir.path()},
+             {QStringLiteral("BRISAVENT_DATA_DIR"), v_Dir.filePath(QStringLiteral("data"))}});
+        EXPECT_NE(run.Code, -1) << Room.value(u"range").toString().toStdString() << ": " << run.Err.toStdString();
+        if (run.Code != 0)
+            return {};
+        return QJsonDocument::fromJson(run.Out).object();
+    }
+
+    // The active supply ranges of the sample catalogue with the mounting of their first record.
+    static std::map<QString, int> SupplyRanges()
+    {
+        QFile f(QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/products.json"));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        std::map<QString, int> ranges;
+        for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object().value(u"products").toArray()) {
+            const QJsonObject p = v.toObject();
+            if (p.value(u"GrillKind").toInt() == 1 && p.value(u"ValidFrom").toString() <= u"2026-01-01"
+                && p.value(u"ValidUntil").toString() >= u"2026-01-01")
+                ranges.emplace(p.value(u"Range").toString(), p.value(u"Mounting").toInt());
+        }
+        return ranges;
+    }
+
+    static QJsonObject Room(const QString& Range, int Mounting, double RoomTemp, double JetTemp)
+    {
+        return {{QStringLiteral("room"),
+                 QJsonObject{{QStringLiteral("Width"), 8}, {QStringLiteral("Depth"), 6}, {QStringLiteral("Height"), 3.2},
+                             {QStringLiteral("ComfortHeight"), 1.8}, {QStringLiteral("RoomSupplyAirflow"), 200},
+                             {QStringLiteral("MaxNoiseRate"), 50}}},
+                {QStringLiteral("range"), Range},
+                {QStringLiteral("selSetting"), QJsonObject{{QStringLiteral("Mounting"), Mounting},
+                                                           {QStringLiteral("Quantity"), 2},
+                                                           {QStringLiteral("Rows"), 1}}},
+                {QStringLiteral("simSetting"),
+                 QJsonObject{{QStringLiteral("RoomTemp"), RoomTemp}, {QStringLiteral("JetTemp"), JetTemp}}}};
+    }
+
+    // Every zone of a result, primaries and their secondary zones.
+    static void EachZone(const QJsonObject& Result, const std::function<void(const QJsonObject&)>& F)
+    {
+        for (const QJsonValue& z : Result.value(u"zones").toArray()) {
+            F(z.toObject());
+            for (const QJsonValue& s : z.toObject().value(u"secondary").toArray())
+                F(s.toObject());
+        }
+    }
+
+    // The highest air speed the results show in the occupied zone: the occupant's points and the
+    // centre lines within the zone.
+    static double LargestSpeedInZone(const QJsonObject& Result)
+    {
+        double largest = 0;
+        for (const QJsonValue& p : Result.value(u"occupant").toObject().value(u"points").toArray())
+            largest = std::max(largest, p.toObject().value(u"Velocity").toDouble());
+        const QJsonObject comfort = Result.value(u"projection").toObject().value(u"Comfort").toObject();
+        EachZone(Result, [&](const QJsonObject& Zone) {
+            for (const QJsonValue& v : Zone.value(u"centerLine").toArray()) {
+                const QJsonObject p = v.toObject();
+                const double x = p.value(u"X").toDouble(), y = p.value(u"Y").toDouble();
+                if (x >= comfort.value(u"X1").toDouble() && x <= comfort.value(u"X2").toDouble()
+                    && y <= comfort.value(u"Y2").toDouble())
+                    largest = std::max(largest, p.value(u"u").toDouble());
+            }
+        });
+        return largest;
+    }
+
+    QTemporaryDir v_Dir;
+};
+
+// The centre line's velocity between two neighbouring points, against the ordinary decay of the
+// step before: a change of law or a new zone may not add a jump of its own.
+void ExpectContinuous(const QJsonArray& Line, const QString& Where)
+{
+    for (int i = 2; i + 1 < Line.size(); ++i) {
+        const QJsonObject a = Line.at(i - 2).toObject(), b = Line.at(i - 1).toObject(), c = Line.at(i).toObject();
+        if (b.value(u"JetType") == c.value(u"JetType") || b.value(u"u").toDouble() < 0.05)
+            continue;
+        const double before = b.value(u"u").toDouble() / a.value(u"u").toDouble();
+        const double across = c.value(u"u").toDouble() / b.value(u"u").toDouble();
+        EXPECT_NEAR(across, before, 0.03) << Where.toStdString() << " at S = " << c.value(u"S").toDouble() << ": "
+                                          << b.value(u"JetType").toString().toStdString() << " to "
+                                          << c.value(u"JetType").toString().toStdString();
+    }
+}
+
+TEST_F(JetInvariants, EverySupplyRangeInBothSeasons)
+{
+    int simulated = 0;
+    for (const auto& [range, mounting] : SupplyRanges()) {
+        for (const char* season : {"summer", "winter"}) {
+            const bool summer = std::string(season) == "summer";
+            const QJsonObject room = Room(range, RoomMounting(mounting), summer ? 26 : 20, summer ? 16 : 30);
+            for (const char* profile : {"velocity", "temperature"}) {
+                const QJsonObject out = Simulate(room, season, profile);
+                if (out.isEmpty())
+                    continue;
+                ++simulated;
+                const QString where = range + u' ' + QString::fromLatin1(season) + u' ' + QString::fromLatin1(profile);
+                // Where each zone ends, for the start of the zones that go on from there.
+                std::vector<QJsonObject> ends;
+                EachZone(out, [&](const QJsonObject& Zone) {
+                    const double u0 = Zone.value(u"u0").toDouble();
+                    const QJsonArray line = Zone.value(u"centerLine").toArray();
+                    for (const QJsonValue& v : line)
+                        ASSERT_LE(v.toObject().value(u"u").toDouble(), u0 * (1 + 1e-9))
+                            << where.toStdString() << " at S = " << v.toObject().value(u"S").toDouble();
+                    ExpectContinuous(line, where);
+                    if (!line.isEmpty() && Zone.contains(u"secondary"))
+                        ends.clear();
+                    // A wall jet without a share of the flow (h0 0) blows nothing.
+                    if (!line.isEmpty() && !ends.empty() && Zone.value(u"h0").toDouble() > 0) {
+                        const QJsonObject first = line.first().toObject();
+                        for (const QJsonObject& end : ends)
+                            if (std::fabs(end.value(u"X").toDouble() - first.value(u"X").toDouble()) < 0.002
+                                && std::fabs(end.value(u"Y").toDouble() - first.value(u"Y").toDouble()) < 0.002
+                                && end.value(u"u").toDouble() > 0.1) {
+                                const double arriving = end.value(u"u").toDouble();
+                                EXPECT_NEAR(first.value(u"u").toDouble(), arriving, 0.08 * arriving)
+                                    << where.toStdString() << ": a secondary zone starting at ("
+                                    << first.value(u"X").toDouble() << ", " << first.value(u"Y").toDouble() << ")";
+                                break;
+                            }
+                    }
+                    if (!line.isEmpty())
+                        ends.push_back(line.last().toObject());
+                });
+                // The draught rate at every point of the occupant is that of ISO 7730.
+                for (const QJsonValue& v : out.value(u"occupant").toObject().value(u"points").toArray()) {
+                    const QJsonObject p = v.toObject();
+                    const double speed = std::max(p.value(u"Velocity").toDouble(), 0.05);
+                    const double t = p.value(u"Temperature").toDouble();
+                    const double iso = std::clamp(
+                        (34 - t) * std::pow(speed - 0.05, 0.62) * (0.37 * speed * 40 + 3.14), 0.0, 100.0);
+                    // (Within 0.001 m/s of still air the rate is taken as 0.)
+                    EXPECT_NEAR(p.value(u"DraughtRate").toDouble(), iso, 0.05) << where.toStdString();
+                    EXPECT_EQ(p.value(u"OutsideDraughtModel").toBool(), p.value(u"Velocity").toDouble() > 0.5);
+                }
+            }
+        }
+    }
+    // Most ranges of the sample catalogue suit this room.
+    EXPECT_GE(simulated, 40);
+}
+
+TEST_F(JetInvariants, ColderSupplyNeverReadsCalmer)
+{
+    int compared = 0;
+    for (const auto& [range, mounting] : SupplyRanges()) {
+        double previous = -1;
+        for (double jet : {22.0, 20.0, 18.0, 16.0}) {
+            const QJsonObject out = Simulate(Room(range, RoomMounting(mounting), 26, jet), "summer");
+            if (out.isEmpty())
+                break;
+            const double largest = LargestSpeedInZone(out);
+            if (previous >= 0)
+                EXPECT_GE(largest, previous * 0.95) << range.toStdString() << " at " << jet << " °C";
+            previous = largest;
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 40);
+}
+
+TEST_F(JetInvariants, DisplacementFloorVelocityGrowsWithTheTemperatureDifference)
+{
+    double previous = 0;
+    for (double jet : {23.0, 21.0, 19.0}) {
+        // The occupant's ankles stand about a metre from the unit on the wall at X = 0.
+        QJsonObject room = Room(QStringLiteral("DVS"), 6, 24, jet);
+        QJsonObject sim = room.value(u"simSetting").toObject();
+        sim.insert(QStringLiteral("HumanPos"), 0.7);
+        room.insert(QStringLiteral("simSetting"), sim);
+        const QJsonObject out = Simulate(room, "summer");
+        ASSERT_FALSE(out.isEmpty());
+        const QJsonObject ankle = out.value(u"occupant").toObject().value(u"points").toArray().at(3).toObject();
+        const double speed = ankle.value(u"Velocity").toDouble();
+        EXPECT_GT(speed, previous) << "supply at " << jet << " °C";
+        previous = speed;
+        // Its face lets the air out slowly, as real displacement units do.
+        const double u0 = out.value(u"zones").toArray().at(0).toObject().value(u"u0").toDouble();
+        EXPECT_GE(u0, 0.1);
+        EXPECT_LE(u0, 0.5);
+    }
+}
+
+// The mended relations by hand.
+TEST(JetRelations, HandWorkedValues)
+{
+    using brisavent::TResidualData;
+    using brisavent::THumanMeasuringPoints;
+    // Draught rate above the model's range: (34 − 26)·(0.95)^0.62·(0.37·1·40 + 3.14) = 138.2 %,
+    // shown as 100 and marked; below 0.05 m/s the model's floor.
+    EXPECT_DOUBLE_EQ(THumanMeasuringPoints::DraughtRate(1.0, 26), 100);
+    EXPECT_NEAR(THumanMeasuringPoints::DraughtRate(0.6, 30), 4 * std::pow(0.55, 0.62) * (0.37 * 0.6 * 40 + 3.14), 1e-9);
+    EXPECT_EQ(THumanMeasuringPoints::DraughtRateText(50, 0.6, 1), u"50.0*");
+    EXPECT_EQ(THumanMeasuringPoints::DraughtRateText(12.34, 0.3, 1), u"12.3");
+    EXPECT_DOUBLE_EQ(THumanMeasuringPoints::DraughtRate(0.01, 22), 0);
+    // The room's recirculation: 0.1 m³/s at 2 m/s in 100 m³: (0.05·0.1·4/(2·100^(2/3)))^(1/3).
+    EXPECT_NEAR(TResidualData::RoomResidualVelocity(0.1, 2, 100), std::cbrt(0.05 * 0.1 * 4 / (2 * std::cbrt(1e4))),
+                1e-12);
+    EXPECT_NEAR(TResidualData::RoomResidualVelocity(0.1, 2, 100), 0.0774, 1e-4);
+    EXPECT_DOUBLE_EQ(TResidualData::RoomResidualVelocity(0.001, 0.5, 100), 0.05);
+    EXPECT_DOUBLE_EQ(TResidualData::RoomResidualVelocity(0, 2, 100), 0.05);
+    // The surface effect: one factor √2 on the throw, for devices within 0.3 m of the ceiling.
+    EXPECT_DOUBLE_EQ(brisavent::SurfaceEffectK(5, true), 5 * std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(brisavent::SurfaceEffectK(5, false), 5);
+    EXPECT_TRUE(brisavent::WallJetAlongSurface(2.6, 2.8));
+    EXPECT_FALSE(brisavent::WallJetAlongSurface(2.3, 2.8));
+    EXPECT_TRUE(brisavent::WallJetAlongSurface(0.2, 2.8));
+    // A displacement unit's cold air on the floor: 75 l/s at 4 K under a 24 °C room from a wall
+    // unit (θ = π): (9.80665·4/297.15·0.075/π)^(1/3) = 0.1466 m/s at 1 m, half that at 2 m.
+    const double g = 9.80665 * 4 / 297.15;
+    EXPECT_NEAR(brisavent::TZone::DisplacementFloorVelocity(g, 0.075, kPi, 1), 0.1466, 1e-4);
+    EXPECT_NEAR(brisavent::TZone::DisplacementFloorVelocity(g, 0.075, kPi, 2), 0.1466 / 2, 1e-4);
+    EXPECT_NEAR(brisavent::TZone::DisplacementFloorVelocity(g, 0.075, kPi, 0.5),
+                std::cbrt(g * 0.075 / (kPi * 0.5)), 1e-12);
+}
+
+} // namespace
