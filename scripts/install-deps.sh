@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-liberation2 xvfb xauth locales
   qpdf poppler-utils
+  python3-matplotlib
 )
 
 missing=()
