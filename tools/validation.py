@@ -24,6 +24,8 @@ Usage:
         (<!-- table:NAME --> ... <!-- /table -->) differ from what the program gives now
   tools/validation.py [--cli PATH] --write DOC [--no-plots]
         rewrites those tables in place and the plots into the folder "validation" beside DOC
+  tools/validation.py --self-test
+        checks the reference relations and the readings of a centre line against hand-worked values
 
 The program is BRISAVENT_CLI or build/src/brisavent-cli when --cli is not given.
 A run that fails is reported with its room document (kept in the output folder, or
@@ -391,6 +393,40 @@ def iso7730_dr(v, t):
     v = max(v, 0.05)
     dr = (34.0 - t) * (v - 0.05) ** 0.62 * (0.37 * v * TU + 3.14)
     return min(max(dr, 0.0), 100.0)
+
+
+def self_test():
+    """Hand-worked values of the reference relations and of the readings taken from a centre line;
+    returns what disagrees."""
+    faults = []
+
+    def expect(what, got, want, tol):
+        if got is None or abs(got - want) > tol:
+            faults.append("%s: %s, expected %s" % (what, got, want))
+
+    # ISO 7730:2005 at Tu = 40 %: 12 x 0.25^0.62 x (0.37 x 0.3 x 40 + 3.14) at 0.3 m/s and 22 degC;
+    # 0.6 m/s at 20 degC exceeds 100 %; still air.
+    expect("DR(0.3 m/s, 22 degC)", iso7730_dr(0.3, 22), 38.51, 0.01)
+    expect("DR(0.6 m/s, 20 degC)", iso7730_dr(0.6, 20), 100.0, 1e-9)
+    expect("DR(0.04 m/s, 20 degC)", iso7730_dr(0.04, 20), 0.0, 1e-9)
+    # 175 l/s through Ak = 0.0605 m2 with K = 5 to 0.25 m/s: 0.875 / (0.25 x 0.24597) m.
+    expect("catalogue throw", catalogue_throw(5.0, 175.0, 0.0605, 0.25), 14.229, 0.001)
+    expect("decay in the core zone", decay_law(5.0, 0.2, 0.1), 1.0, 1e-12)
+    expect("decay in the main zone", decay_law(5.0, 0.2, 4.0), 0.25, 1e-12)
+    expect("fountain height", fountain_height(0.2, 0.01), 3.7, 1e-9)
+    # K_T = 1.2 x sqrt(0.855) = 1.10959; 0.55 x 1.2 x 0.2 / sqrt(0.01 x 1.10959).
+    expect("compact separation", separation_law("compact", 1.2, 0.2, 0.01), 1.2531, 0.0005)
+    # A wall jet u = 2/S that leaves the ceiling at S = 1.5 and runs on down a wall from S = 3.
+    line = [{"S": s / 10.0, "u": 20.0 / s, "X": s / 10.0, "Y": 3.0,
+             "JetType": "CompactWall" if s < 15 else "CompactFree"} for s in range(1, 31)]
+    wall = [{"S": s / 10.0, "u": 20.0 / s, "X": 3.0, "Y": 3.0 - (s - 30) / 10.0,
+             "JetType": "CompactWall"} for s in range(30, 61)]
+    zone = {"centerLine": line, "secondary": [{"centerLine": wall}]}
+    expect("throw to 0.5 m/s", throw_of(zone, 0.5), 4.0, 1e-9)
+    expect("throw beyond the trace", throw_of(zone, 0.2), -6.0, 1e-9)
+    expect("separation", separation_of(zone)[0], 1.5, 1e-9)
+    expect("speed on the wall", speed_at(zone, 5.0), 0.4, 1e-9)
+    return faults
 
 
 # ---------------------------------------------------------------------------------------------
@@ -894,7 +930,14 @@ def main():
     ap.add_argument("--out", default="validation-out", help="output folder without --check/--write")
     ap.add_argument("--no-plots", action="store_true")
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--self-test", action="store_true", help="check the reference relations only")
     args = ap.parse_args()
+
+    if args.self_test:
+        faults = self_test()
+        for f in faults:
+            print(f, file=sys.stderr)
+        return 1 if faults else 0
 
     if not (os.path.isfile(args.cli) and os.access(args.cli, os.X_OK)):
         print("no brisavent-cli at %s (give --cli PATH)" % args.cli, file=sys.stderr)
