@@ -70,6 +70,7 @@ class Family:
                  office=None):
         self.key = key            # short name used in tables and file names
         self.title = title
+        self.short = title.split(" (")[0]   # the name in the tables
         self.range = rng          # range of the sample catalogue
         self.size = size          # size designation, when the range has several records
         self.sel = sel            # selSetting of the supply
@@ -94,6 +95,10 @@ FAMILIES = [
            {"Mounting": 8, "Quantity": 1, "Rows": 1, "Length": 500, "Width": 200},
            (10, 30, 3.0), (100, 175, 250), jet="compact",
            office=((7, 5, 2.8), {}, 150)),
+    # The grille stands halfway between the comfort zone's top and the ceiling: 0.25 m below it here.
+    Family("grille-high", "Wall grille under the ceiling (GWA 500 x 200, 0.25 m below it)", "GWA",
+           {"Mounting": 8, "Quantity": 1, "Rows": 1, "Length": 500, "Width": 200},
+           (10, 30, 2.3), (100, 175, 250), jet="compact"),
     Family("slot", "Linear slot diffuser (SLD 1500, 2 slots)", "SLD",
            {"Mounting": 1, "Quantity": 1, "Rows": 1, "Length": 1500, "Width": 70, "Slots": 2},
            (16, 16, 3.0), (50, 80, 110), jet="linear",
@@ -112,9 +117,9 @@ FAMILIES = [
 ]
 FAMILY = {f.key: f for f in FAMILIES}
 
-THROW_FAMILIES = ["square", "swirl", "grille", "slot", "duct", "nozzle"]
+THROW_FAMILIES = ["square", "swirl", "grille", "grille-high", "slot", "duct", "nozzle"]
 THROW_VT = (0.5, 0.25, 0.2)
-DECAY_FAMILIES = ["square", "swirl", "grille", "slot", "duct", "nozzle"]
+DECAY_FAMILIES = ["square", "swirl", "grille", "grille-high", "slot", "duct", "nozzle"]
 DECAY_POINTS = (1, 3, 10, 30)                 # S/h0
 SEPARATION_FAMILIES = ["square", "swirl", "slot"]
 SEPARATION_DT = (3, 6, 10)                    # K, cold
@@ -586,7 +591,7 @@ def compare_throw(plan, cat):
                     shown, ratio = sig(x), x / ref
                     ok = abs(ratio - 1) <= TOL_THROW
                     out.plot.append((key, ref, x))
-                out.rows.append([fam.title.split(" (")[0], sig(q), sig(u0), sig(ak), sig(k), sig(k1), sig(vt),
+                out.rows.append([fam.short, sig(q), sig(u0), sig(ak), sig(k), sig(k1), sig(vt),
                                  sig(ref), shown, ratio_text(ratio), "±%d %%" % (TOL_THROW * 100),
                                  out.count(ok)])
     return out
@@ -614,7 +619,7 @@ def compare_decay(plan, cat):
             u = speed_at(zone, s)
             ratio = (u / u0) / ref if u is not None else None
             ok = None if u is None else abs(ratio - 1) <= TOL_DECAY
-            out.rows.append([fam.title.split(" (")[0], sig(k), sig(h0), sig(n), sig(s), sig(ref),
+            out.rows.append([fam.short, sig(k), sig(h0), sig(n), sig(s), sig(ref),
                              sig(u / u0) if u is not None else "beyond the trace", ratio_text(ratio),
                              "±%d %%" % (TOL_DECAY * 100), out.count(ok)])
     return out
@@ -639,7 +644,7 @@ def compare_separation(plan, cat):
                 ok = False if s is None else abs(ratio - 1) <= TOL_SEPARATION
                 if s is not None:
                     out.plot.append((key, q, dt, ref, s))
-                out.rows.append([fam.title.split(" (")[0], sig(q), sig(dt), sig(u0), sig(h0), sig(ar0, 2),
+                out.rows.append([fam.short, sig(q), sig(dt), sig(u0), sig(h0), sig(ar0, 2),
                                  sig(ref), sig(s) if s is not None else "stays attached",
                                  ratio_text(ratio), "±%d %%" % (TOL_SEPARATION * 100), out.count(ok)])
     return out
@@ -666,7 +671,7 @@ def compare_warm(plan):
             ok = None if floor else (z is not None and abs(ratio - 1) <= TOL_WARM)
             if z is not None and not floor:
                 out.plot.append((q, dt, ar0, ref, z))
-            out.rows.append([fam.title.split(" (")[0], sig(q), sig(dt), sig(u0), sig(h0), sig(ar0, 2),
+            out.rows.append([fam.short, sig(q), sig(dt), sig(u0), sig(h0), sig(ar0, 2),
                              sig(ref), ("reaches the floor" if floor else sig(z)), ratio_text(ratio),
                              "±%d %%" % (TOL_WARM * 100), out.count(ok)])
     return out
@@ -692,7 +697,7 @@ def compare_warm_ceiling(plan):
                 ratio = dw / dc if dc > 0 else None
                 ok = dw <= dc + 0.02
                 out.plot.append((key, dt, where, dw, dc))
-                out.rows.append([fam.title.split(" (")[0], sig(q), sig(dt), label, sig(dw), sig(dc),
+                out.rows.append([fam.short, sig(q), sig(dt), label, sig(dw), sig(dc),
                                  ratio_text(ratio), "warm ≤ cold", out.count(ok)])
     return out
 
@@ -756,7 +761,7 @@ def compare_draught(plan):
             if r is not run:
                 continue
             ok = abs(dr - ref) <= TOL_DR
-            out.rows.append(["%s, %s" % (FAMILY[key[1]].title.split(" (")[0], key[2]), p.get("Index"),
+            out.rows.append(["%s, %s" % (FAMILY[key[1]].short, key[2]), p.get("Index"),
                              fixed(v, 3), fixed(t, 1), fixed(dr, 1), fixed(ref, 1), fixed(dr - ref, 1),
                              "±%g" % TOL_DR,
                              out.count(ok)])
