@@ -67,7 +67,7 @@ MONOTONE_SLACK = 0.03     # a colder supply or more air may lower the floor velo
 
 class Family:
     def __init__(self, key, title, rng, sel, room, airflows, size=None, jet="compact", throw_room=None,
-                 office=None):
+                 office=None, surface=False):
         self.key = key            # short name used in tables and file names
         self.title = title
         self.short = title.split(" (")[0]   # the name in the tables
@@ -80,6 +80,9 @@ class Family:
         self.throw_room = throw_room or room   # large enough for the throw at the lowest Vt
         # An office of the family: (width, depth, height), selection changes, airflow per device.
         self.office = office or ((6, 5, 2.8), {}, airflows[2])
+        # Blows along the ceiling from within 0.3 m of it: the surface effect K·√2 applies, as
+        # on the sizing screen (src/model/JetSurfaceEffect.h).
+        self.surface = surface
 
 
 FAMILIES = [
@@ -98,10 +101,10 @@ FAMILIES = [
     # The grille stands halfway between the comfort zone's top and the ceiling: 0.25 m below it here.
     Family("grille-high", "Wall grille under the ceiling (GWA 500 x 200, 0.25 m below it)", "GWA",
            {"Mounting": 8, "Quantity": 1, "Rows": 1, "Length": 500, "Width": 200},
-           (10, 30, 2.3), (100, 175, 250), jet="compact"),
+           (10, 30, 2.3), (100, 175, 250), jet="compact", surface=True),
     Family("slot", "Linear slot diffuser (SLD 1500, 2 slots)", "SLD",
            {"Mounting": 1, "Quantity": 1, "Rows": 1, "Length": 1500, "Width": 70, "Slots": 2},
-           (16, 16, 3.0), (50, 80, 110), jet="linear",
+           (16, 16, 3.0), (50, 80, 110), jet="compact",
            office=((6, 5, 2.8), {"Quantity": 2, "Rows": 2}, 50)),
     Family("duct", "Duct diffuser blowing down (DDG 500 x 125)", "DDG",
            {"Mounting": 12, "Quantity": 1, "DuctRowsOrCols": 1, "Length": 500, "Width": 125},
@@ -112,7 +115,7 @@ FAMILIES = [
            (12, 12, 12.0), (135, 200, 300), jet="compact", throw_room=(40, 40, 45.0)),
     Family("displacement", "Displacement unit, semicircular (DVS)", "DVS",
            {"Mounting": 6, "Quantity": 1, "Rows": 1},
-           (8, 8, 3.0), (30, 50, 75), jet="compact",
+           (8, 8, 3.0), (75, 110, 150), jet="compact",
            office=((8, 7, 3.2), {"Quantity": 2}, 75)),
 ]
 FAMILY = {f.key: f for f in FAMILIES}
@@ -374,6 +377,13 @@ def decay_law(k, h0, s):
     return min(1.0, k * h0 / s) if s > 0 else 1.0
 
 
+def catalogue_k(cat, fam):
+    """The throw coefficient the sizing screen uses for the family: the catalogue's K, times √2
+    for a jet along the ceiling."""
+    k = cat[fam.range]["K"]
+    return k * math.sqrt(2) if fam.surface else k
+
+
 def k_temperature(k):
     return k * math.sqrt((1 + PRANDTL) / 2)
 
@@ -571,7 +581,7 @@ def compare_throw(plan, cat):
                   "X program m", "ratio", "tolerance", "result"]
     for key in THROW_FAMILIES:
         fam = FAMILY[key]
-        k = cat[fam.range]["K"]
+        k = catalogue_k(cat, fam)
         for q in fam.airflows:
             run = plan.runs[("iso", key, q)]
             if out.failed(run):
@@ -603,7 +613,7 @@ def compare_decay(plan, cat):
                   "tolerance", "result"]
     for key in DECAY_FAMILIES:
         fam = FAMILY[key]
-        k = cat[fam.range]["K"]
+        k = catalogue_k(cat, fam)
         run = plan.runs[("iso", key, fam.airflows[1])]
         if out.failed(run):
             continue
@@ -631,7 +641,7 @@ def compare_separation(plan, cat):
                   "ratio", "tolerance", "result"]
     for key in SEPARATION_FAMILIES:
         fam = FAMILY[key]
-        k = cat[fam.range]["K"]
+        k = catalogue_k(cat, fam)
         for q in (fam.airflows[0], fam.airflows[2]):
             for dt in SEPARATION_DT:
                 run = plan.runs[("cold", key, q, dt)]
