@@ -30,7 +30,58 @@ QImage WhiteCanvas(const TSimpleView& View, int MaxWidth, int MaxHeight, bool Ad
     return image;
 }
 
+// The light lines and labels that a dark screen needs, dark enough for paper.
+void DarkenForPaper(TSceneNode& Node)
+{
+    constexpr QRgb kPaperLine = 0xFF5A5A5A;
+    const auto light = [](QRgb C) { return qGray(C) > 150; };
+    if (auto* box = dynamic_cast<TSceneWireBox*>(&Node); box && light(box->LineColor))
+        box->LineColor = kPaperLine;
+    if (auto* text = dynamic_cast<TSceneText*>(&Node); text && light(text->Color))
+        text->Color = kPaperLine;
+    if (Node.Material && Node.Material->Kind == TSceneMaterial::TKind::Flat && light(Node.Material->Color))
+        Node.Material->Color = kPaperLine;
+    for (int i = 0; i < Node.GetChildCount(); ++i)
+        DarkenForPaper(*Node.GetChild(i));
+}
+
+// A 3D scene as paper takes it: on white, with dark lines and labels, cut to what it shows.
+QImage PaperScene(TScene3D& Scene, QSize Size)
+{
+    Scene.Background = 0xFFFFFFFF;
+    DarkenForPaper(Scene.Root());
+    return CropToContent(TSoftwareRenderer::Render(Scene, Size));
+}
+
 } // namespace
+
+QImage CropToContent(const QImage& Picture, int Margin)
+{
+    if (Picture.isNull())
+        return Picture;
+    const QImage image = Picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = image.pixel(0, 0);
+    const auto differs = [background](QRgb C) {
+        return std::abs(qRed(C) - qRed(background)) + std::abs(qGreen(C) - qGreen(background)) +
+                   std::abs(qBlue(C) - qBlue(background)) > 24;
+    };
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (differs(line[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return Picture;
+    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-Margin, -Margin, Margin, Margin) &
+                      image.rect();
+    return Picture.copy(box);
+}
 
 QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight)
 {
@@ -83,20 +134,23 @@ QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY
     T3DProjection projection(canvas);
     projection.DrawRoom(Room, true);
     projection.SetAllRotations(AngleX, AngleY, AngleZ);
-    return TSoftwareRenderer::Render(canvas, Size);
+    return PaperScene(canvas, Size);
 }
 
 QImage SimulationScene(Cls_Room& Room, const TRoomSimulation* Simulation, QSize Size)
 {
     // With a finished run: the room with the occupant and the jet bodies of both sections;
     // without one, the room as the simulation screen shows it.
-    if (Simulation)
-        return RenderSimulationScene(Room, *Simulation, Size);
     TScene3D canvas;
+    if (Simulation) {
+        T3DSimProjection projection(canvas);
+        projection.DrawSimulation(Room, *Simulation);
+        return PaperScene(canvas, Size);
+    }
     T3DProjection projection(canvas);
     projection.DrawRoom(Room, false);
     projection.SetAllRotations(Room.GetRotateSimX(), Room.GetRotateSimY(), Room.GetRotateSimZ());
-    return TSoftwareRenderer::Render(canvas, Size);
+    return PaperScene(canvas, Size);
 }
 
 } // namespace brisavent

@@ -28,6 +28,11 @@ QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight);
 QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulation>& Simulation, int MaxWidth,
                       int MaxHeight, bool AddLegend, bool AddJetEndOnly);
 
+// The picture cut to what differs from the colour of its top-left pixel, with Margin pixels
+// around it; the picture itself when it shows nothing else.
+QImage CropToContent(const QImage& Picture, int Margin = 6);
+
+// The 3D pictures are made for paper: on white, with dark lines and labels, cut to their content.
 // The positioning screen's 3D scene of the room, turned by the given angles (degrees).
 QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY, double AngleZ);
 
