@@ -19,15 +19,29 @@ namespace brisavent {
 
 namespace {
 
-// A white picture of the size the view computes for a drawing of ProjWidth x ProjHeight.
-QImage WhiteCanvas(const TSimpleView& View, int MaxWidth, int MaxHeight, bool AddLegend, const TProjectionData& Data)
+// A white picture for a view: the size the view computes for a drawing of the projection, or at
+// least MinWidth wide with the drawing Left pixels in, so that the labels and the legend that reach
+// beyond a narrow drawing stay on the picture.
+struct TCanvas {
+    QImage Image;
+    int DrawWidth = 0;
+    int Left = 0;
+};
+
+TCanvas WhiteCanvas(const TSimpleView& View, int MaxWidth, int MaxHeight, bool AddLegend, const TProjectionData& Data,
+                    int MinWidth)
 {
     int width = 0;
     int height = 0;
     View.CalcBitmapSize(MaxWidth, MaxHeight, AddLegend, Data.ProjWidth, Data.ProjHeight, width, height);
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    return image;
+    TCanvas canvas;
+    canvas.DrawWidth = std::max(width, 1);
+    const int total = width > 0 && height > 0 ? std::max(width, std::min(MinWidth, MaxWidth)) : canvas.DrawWidth;
+    // Labels reach out on both sides; the legend runs on to the right.
+    canvas.Left = (total - canvas.DrawWidth) / 3;
+    canvas.Image = QImage(std::max(total, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    canvas.Image.fill(Qt::white);
+    return canvas;
 }
 
 // The light lines and labels that a dark screen needs, dark enough for paper.
@@ -83,25 +97,28 @@ QImage CropToContent(const QImage& Picture, int Margin)
     return Picture.copy(box);
 }
 
-QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight)
+QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight, int MinWidth)
 {
     const TProjectionData data = Room.GetProjectionData(View);
-    QImage image;
+    TCanvas canvas;
     {
         TProjectionView measure(nullptr);
-        image = WhiteCanvas(measure, MaxWidth, MaxHeight, false, data);
+        canvas = WhiteCanvas(measure, MaxWidth, MaxHeight, false, data, MinWidth);
     }
-    QPainter painter(&image);
+    QPainter painter(&canvas.Image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(canvas.Left, 0);
     TProjectionView view(&painter);
-    view.SetDimensions(image.width(), image.height());
+    view.SetDimensions(canvas.DrawWidth, canvas.Image.height());
     const bool drawn = view.DrawView(Room, View, data, Cls_Room::GetProjectionStrings(View), nullptr);
     painter.end();
-    return drawn ? image : QImage();
+    if (!drawn)
+        return {};
+    return MinWidth > 0 ? CropToContent(canvas.Image) : canvas.Image;
 }
 
 QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulation>& Simulation, int MaxWidth,
-                      int MaxHeight, bool AddLegend, bool AddJetEndOnly)
+                      int MaxHeight, bool AddLegend, bool AddJetEndOnly, int MinWidth)
 {
     if (!Simulation || !Simulation->Shown().Setting)
         return {};
@@ -109,15 +126,16 @@ QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulatio
     const Cls_SimSetting& setting = *shown.Setting;
     TSimData data;
     TakeSectionResults(shown, Simulation, data);
-    QImage image;
+    TCanvas canvas;
     {
         TSimProjectionView measure(nullptr);
-        image = WhiteCanvas(measure, MaxWidth, MaxHeight, AddLegend, shown.Projection);
+        canvas = WhiteCanvas(measure, MaxWidth, MaxHeight, AddLegend, shown.Projection, MinWidth);
     }
-    QPainter painter(&image);
+    QPainter painter(&canvas.Image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(canvas.Left, 0);
     TSimProjectionView view(&painter);
-    view.SetDimensions(image.width(), image.height());
+    view.SetDimensions(canvas.DrawWidth, canvas.Image.height());
     view.SetupHumanFigure(setting, shown.Projection, data.Human);
     if (data.Human)
         data.Human->TakeResults(Simulation->Human());
@@ -125,7 +143,9 @@ QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulatio
                                      setting.LoadColorTable(setting.GetForSpeed()), AddLegend, AddJetEndOnly);
     painter.end();
     TSimProjectionView::ClearSimData(data);
-    return drawn ? image : QImage();
+    if (!drawn)
+        return {};
+    return MinWidth > 0 ? CropToContent(canvas.Image) : canvas.Image;
 }
 
 QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY, double AngleZ)

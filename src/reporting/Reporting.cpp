@@ -191,12 +191,12 @@ enum TSummaryColumn : int {
 constexpr double kThrowVt = 0.25;
 // Widest logo of the intro.
 constexpr int kLogoWidth = 250;
-// The surface and section pictures: at most this many pixels; a picture of the full width is
-// drawn at 0.6 point per pixel, so that a section takes a third of a page.
+// The surface and section pictures: drawn at most this many pixels high on a canvas this wide,
+// which leaves their labels and legend the room they need, then cut to what they show.
 constexpr int kPictureWidth = 800;
-constexpr int kPictureHeight = 280;
+constexpr int kPictureHeight = 235;
 // The width asked for the draught table's dial.
-constexpr int kDraughtGaugeWidth = 250;
+constexpr int kDraughtGaugeWidth = 210;
 
 QString LengthText(double V) { return TLength::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
 QString TemperatureText(double V) { return TTemperature::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
@@ -503,7 +503,7 @@ TMarkupParagraph* TReporting::FigureRow(int ClsId, const std::vector<std::pair<Q
     const int n = int(Pictures.size());
     auto t = NewTable(2, n);
     for (int c = 0; c < n; ++c) {
-        t->SetColWidth(c, 640 / n);
+        t->SetColWidth(c, 560 / n);
         t->SetColBackground(c, kWhite);
         t->SetColTextAlign(c, AlignCentre);
         for (int r = 0; r < 2; ++r)
@@ -625,7 +625,10 @@ bool TReporting::BuildReport(int MsgNr, const TRepObject* MainObject, const QIma
     if (Sections.AddSelection || Sections.AddPositioning || simulation) {
         TMarkupParagraph* heading =
             v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtRoomData)));
-        heading->SetNewPage(true);
+        // After the summary the rooms follow where they fit (a heading never stays alone at the
+        // foot of a page); after the contents they begin a page.
+        if (!Sections.AddOverView)
+            heading->SetNewPage(true);
         Bookmark(heading, kLevelChapter, Msg(TxtRoomData));
         const int total = int(rooms.size());
         for (int i = 0; i < total; ++i) {
@@ -1153,10 +1156,9 @@ void TReporting::AddSelection(Cls_Room& Room, bool PageStart)
     Text(Msg(TxtRoomIsPartOf, {Room.GetName(), floor, building}));
     KeepWith(heading, PlaceHolder(RO_RoomTable, AddTable(RO_RoomTable, RoomTable(Room))), PageStart);
     NewLine();
-    if (Figure(RO_PositioningPicture,
-               PositioningScene(Room, Report3DSize, Room.GetRotatePosX(), Room.GetRotatePosY(), Room.GetRotatePosZ()),
-               {Room.GetName(), Msg(Txt3DView)}))
-        NewLine();
+    Figure(RO_PositioningPicture,
+           PositioningScene(Room, Report3DSize, Room.GetRotatePosX(), Room.GetRotatePosY(), Room.GetRotatePosZ()),
+           {Room.GetName(), Msg(Txt3DView)});
     TMarkupParagraph* diffusers = SectionHeading(Msg(TxtDiffuserHeading, {Room.GetName()}), false);
     KeepWith(diffusers, AddDiffuserTable(Room), false);
     NewLine();
@@ -1191,11 +1193,10 @@ void TReporting::AddPositioning(Cls_Room& Room, bool PageStart)
                                                       TPreferences::GetLanguageIndex());
         TMarkupParagraph* holder = nullptr;
         Figure(RO_PositioningPicture,
-               SurfacePicture(Room, Cls_Room::MountingToView(mounting), kPictureWidth, kPictureHeight),
+               SurfacePicture(Room, Cls_Room::MountingToView(mounting), kPictureWidth, kPictureHeight, kPictureWidth),
                {Room.GetName(), surface}, &holder);
         if (!holder)
             continue;
-        NewLine();
         if (first)
             KeepWith(heading, holder, PageStart);
         first = false;
@@ -1314,11 +1315,9 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
     TMarkupParagraph* first = scenes.size() == 1 ? nullptr : FigureRow(RO_SimulationPicture, scenes);
     if (scenes.size() == 1)
         Figure(RO_SimulationPicture, scenes.front().first, scenes.front().second, &first);
-    if (first) {
-        NewLine();
-        if (Heading)
-            Heading->SetNewPage(true, first);
-    }
+    // The heading goes with the pictures.
+    if (first && Heading)
+        Heading->SetNewPage(true, first);
     for (int view : {View1, View2}) {
         if (view < 0)
             continue;
@@ -1353,12 +1352,10 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
         Text(Msg(TxtNotSimulated));
         return;
     }
-    if (Figure(RO_SimulationPicture,
-               SectionPicture(Room, simulation, kPictureWidth, kPictureHeight, true,
-                              !Sections.AddJetIntersections),
-               {Room.GetName(), ViewName(View), Msg(Summer ? TxtSummer : TxtWinter),
-                Msg(Speed ? TxtVelocity : TxtTemperature)}))
-        NewLine();
+    Figure(RO_SimulationPicture,
+           SectionPicture(Room, simulation, kPictureWidth, kPictureHeight, true, !Sections.AddJetIntersections,
+                          kPictureWidth),
+           {Room.GetName(), ViewName(View), Msg(Summer ? TxtSummer : TxtWinter), Msg(Speed ? TxtVelocity : TxtTemperature)});
 
     const Cls_Product* product = ProductOf(Room, GK_Supply);
     const bool angles = HasBlowAngles(product);
