@@ -1066,12 +1066,14 @@ void TPDFReporting::WriteOutlines()
             WriteLine("/Last " + Ref(obj[size_t(last[i])]));
             WriteLine("/Count " + Int(count[i]));
         }
-        const int page = std::clamp(e.Page, 1, int(v_PageObjects.size())) - 1;
-        QByteArray dest = "/Dest [" + Ref(v_PageObjects[size_t(page)]) + " /XYZ ";
-        AppendNum(dest, v_LeftMargin, 3);
-        dest += ' ';
-        AppendNum(dest, e.Top, 3);
-        WriteLine(dest + " null]");
+        if (!v_PageObjects.empty()) {
+            const int page = std::clamp(e.Page, 1, int(v_PageObjects.size())) - 1;
+            QByteArray dest = "/Dest [" + Ref(v_PageObjects[size_t(page)]) + " /XYZ ";
+            AppendNum(dest, v_LeftMargin, 3);
+            dest += ' ';
+            AppendNum(dest, e.Top, 3);
+            WriteLine(dest + " null]");
+        }
         WriteLine(">>");
         WriteLine("endobj");
     }

@@ -137,14 +137,16 @@ enum TReportText : int {
     TxtLeftView = 682,
     TxtRoom = 454,
     TxtClient = 768,
-    TxtProjectReference = 769,
-    TxtProjectAddress = 770,
+    TxtProjectReference = 591,
+    TxtProjectAddress = 586,
+    TxtResultsPerRoom = 769,
+    TxtHighestNR = 770,
     TxtEngineer = 771,
     TxtReportDate = 772,
     TxtContents = 773,
     TxtResultsSummary = 774,
     TxtProducts = 775,
-    TxtNRMaximum = 776,
+    TxtNotSimulatedShort = 776,
     TxtSeason = 777,
     TxtDRClass = 778,
     TxtOutsideLimits = 779,
@@ -897,12 +899,15 @@ bool RunOccupant(Cls_Room& Room, bool Summer, double& Velocity, double& Temperat
 void TReporting::FillSummary(const std::vector<Cls_Room*>& Rooms)
 {
     TTableFormatting& t = *v_Summary;
-    TitleCell(t, 0, 0, SummaryColumns - 1, Msg(TxtResultsSummary));
-    const int labels[SummaryColumns] = {TxtRoom,     TxtProducts,    TxtSupplyAirflow, TxtNRMaximum,
+    TitleCell(t, 0, 0, SummaryColumns - 1, Msg(TxtResultsPerRoom));
+    const int labels[SummaryColumns] = {TxtRoom,     TxtProducts,    TxtSupplyAirflow, TxtHighestNR,
                                         TxtSeason,   TxtVelocity,    TxtTemperature,   TxtDRClass};
+    // Widths asked for the body's width, so that no value breaks inside a word.
+    const int widths[SummaryColumns] = {90, 140, 70, 80, 55, 60, 70, 75};
     for (int c = 0; c < SummaryColumns; ++c) {
         LabelCell(t, 1, c, Msg(labels[c]));
         t.SetCellTextAlign(1, c, AlignCentre);
+        t.SetColWidth(c, widths[c]);
     }
     const auto value = [&](int Row, int Col, const QString& Text, bool Outside, TTextAlign Align = AlignTrailing) {
         ValueCell(t, Row, Col, Outside ? Text + QStringLiteral(" *") : Text, Align);
@@ -943,8 +948,8 @@ void TReporting::FillSummary(const std::vector<Cls_Room*>& Rooms)
             if (!result.Valid)
                 result.Valid = RunOccupant(room, summer, result.Velocity, result.Temperature, result.DraughtRate);
             if (!result.Valid) {
-                for (int c = SumVelocity; c <= SumDraught; ++c)
-                    value(row, c, QStringLiteral("-"), false, AlignCentre);
+                value(row, SumVelocity, Msg(TxtNotSimulatedShort), false, AlignCentre);
+                t.MergeCells(row, row, SumVelocity, SumDraught);
                 continue;
             }
             value(row, SumVelocity, VelocityText(result.Velocity), VelocityOutside(result.Velocity));
