@@ -729,7 +729,9 @@ void TReporting::AddIntro(const QImage& IntroLogo, const QImage& IntroImage)
         // Who the report is for, what it is about, who made it and when; rows without a value
         // are left out.
         const auto date = [](const QDate& D) { return D.isValid() ? D.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
-        const QDate reportDate = v_Intro.ReportDate.isValid() ? v_Intro.ReportDate : QDate::currentDate();
+        // The day the file is dated (SOURCE_DATE_EPOCH for files that must come out the same).
+        const QDate reportDate =
+            v_Intro.ReportDate.isValid() ? v_Intro.ReportDate : TPDFReporting::CreationTime().date();
         const std::pair<int, QString> all[] = {{TxtClient, v_Intro.ClientName},
                                                {TxtProjectReference, v_Intro.Reference},
                                                {TxtProjectAddress, v_Intro.Address},
