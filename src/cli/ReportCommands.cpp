@@ -177,6 +177,9 @@ int Report(const QStringList& Args)
             intro.Description = document.value(QLatin1String("description")).toString();
             intro.Version = document.value(QLatin1String("version")).toString();
             intro.UserName = document.value(QLatin1String("user")).toString();
+            intro.ClientName = document.value(QLatin1String("client")).toString();
+            intro.Reference = document.value(QLatin1String("reference")).toString();
+            intro.Address = document.value(QLatin1String("address")).toString();
             intro.Created = QDate::fromString(document.value(QLatin1String("created")).toString(), Qt::ISODate);
             intro.LastChange = QDate::fromString(document.value(QLatin1String("changed")).toString(), Qt::ISODate);
         }

@@ -66,6 +66,12 @@ double TPDFReporting::DrawParagraph(TMarkupParagraph& Paragraph, double y, doubl
         y = NewPage();
     const TTextAttrsManager& m = *v_TextAttrsManager;
     const TTextDrawAttrs attrs = v_Structure->GetParagraphTextAttr(Paragraph);
+    if (!Paragraph.GetBookmarks().empty()) {
+        // The paragraph's first line moves to the next page when it does not fit on this one.
+        if (y - m.LineHeight(attrs) < v_BottomMargin && v_PageHasBody)
+            y = NewPage();
+        MarkBookmarks(Paragraph, y);
+    }
     const double s = m.GetScale();
     const double R = v_RightMargin;
     const double L = v_LeftMargin;
@@ -180,6 +186,10 @@ bool TPDFReporting::HeadingAlone(const TMarkupParagraph& Paragraph, double y)
         need += ParagraphHeight(const_cast<TMarkupParagraph&>(*p));
         p = NextInDrawingOrder(*p);
     }
+    // What follows the headings and is kept with a picture or table (a caption) takes them along.
+    const TMarkupParagraph* partner = nullptr;
+    if (p && p->GetNewPage(&partner) && partner)
+        return NeedsNewPage(*p, y - need) && need <= FreshBodyHeight();
     if (const auto* holder = dynamic_cast<const TMarkupPlaceHolderParagraph*>(p)) {
         const TPlaceHolderObject object = v_GetPlaceHolder(holder->GetClsId(), holder->GetObjId());
         need += 2 * v_TextAttrsManager->LineHeight(v_Structure->GetParagraphTextAttr(*holder)) / 3;

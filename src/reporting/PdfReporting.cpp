@@ -89,6 +89,17 @@ TTextDrawAttrs MatchNothing()
     return {true, 0, AllFontStyles, 0};
 }
 
+// True when a paragraph of the tree under Paragraph carries an outline entry.
+bool HasBookmarks(const TMarkupParagraph* Paragraph)
+{
+    if (!Paragraph)
+        return false;
+    if (!Paragraph->GetBookmarks().empty())
+        return true;
+    return std::any_of(Paragraph->GetChildren().begin(), Paragraph->GetChildren().end(),
+                       [](const auto& Child) { return HasBookmarks(Child.get()); });
+}
+
 // A failed write or drawing ends the document early.
 struct TWriteFailed : std::exception {
     const char* what() const noexcept override { return "write failed"; }
@@ -98,23 +109,24 @@ struct TWriteFailed : std::exception {
 
 // ---------------------------------------------------------------- class-level entry points
 
-bool TPDFReporting::WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* Structure,
-                             const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
-                             TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
-                             double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                             TPdfResult* Result, bool EmbedAllFonts)
+bool TPDFReporting::Run(QIODevice& Device, bool CompressIt, TTextMarkup* Structure,
+                        const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
+                        TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
+                        double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result,
+                        bool EmbedAllFonts, bool LayoutOnly)
 {
     TTextAttrsManager* shared = Structure ? &Structure->GetTextAttrsManager() : nullptr;
     const double scale = shared ? shared->GetScale() : 0;
     bool ok = false;
     try {
         TPDFReporting writer(&Device, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer,
-                             LeftMargin, RightMargin, TopMargin, BottomMargin, EmbedAllFonts);
+                             LeftMargin, RightMargin, TopMargin, BottomMargin, EmbedAllFonts, LayoutOnly);
         writer.FlushBuffer();
         ok = !writer.v_WriteFailed;
         if (Result) {
             Result->PageCount = writer.v_PageCount;
             Result->Bytes = writer.v_Offset;
+            Result->Outline = std::move(writer.v_Outline);
         }
     } catch (const std::exception&) {
         ok = false;
@@ -123,6 +135,44 @@ bool TPDFReporting::WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* St
     if (shared)
         shared->SetScale(scale);
     return ok;
+}
+
+bool TPDFReporting::WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* Structure,
+                             const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
+                             TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
+                             double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
+                             TPdfResult* Result, bool EmbedAllFonts)
+{
+    return Run(Device, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer, LeftMargin,
+               RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts, false);
+}
+
+namespace {
+// A device that takes every byte and keeps none: the layout pass writes into it.
+class TNullDevice : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 Size) override { return Size; }
+};
+} // namespace
+
+bool TPDFReporting::LayOut(TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
+                           TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
+                           TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
+                           double BottomMargin, TPdfResult& Result, bool EmbedAllFonts)
+{
+    TNullDevice device;
+    device.open(QIODevice::WriteOnly);
+    return Run(device, false, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer, LeftMargin,
+               RightMargin, TopMargin, BottomMargin, &Result, EmbedAllFonts, true);
+}
+
+QByteArray TPDFReporting::TextString(const QString& Text)
+{
+    QByteArray out = "<FEFF";
+    for (QChar c : Text)
+        out += Hex4(c.unicode());
+    return out + ">";
 }
 
 bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarkup* Structure,
@@ -159,8 +209,8 @@ TPDFReporting::TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Struct
                              const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                              TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                              double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                             bool EmbedAllFonts)
-    : v_fs(fs), v_CompressIt(CompressIt), v_EmbedAllFonts(EmbedAllFonts), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
+                             bool EmbedAllFonts, bool LayoutOnly)
+    : v_fs(fs), v_CompressIt(CompressIt), v_EmbedAllFonts(EmbedAllFonts), v_LayoutOnly(LayoutOnly), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
       v_Footer(Footer), v_Structure(Structure), v_GetPlaceHolder(GetPlaceHolder), v_Created(CreationTime())
 {
     v_PDFBuffer.reserve(BufferSize);
@@ -353,6 +403,8 @@ void TPDFReporting::WriteDocument()
     if (v_Structure && v_Structure->GetTopParagraph())
         DrawParagraph(*v_Structure->GetTopParagraph(), v_TopMargin, v_LeftMargin);
     EndPage();
+    if (v_LayoutOnly)
+        return;
     if (!v_ImageList.empty())
         WriteImages();
     WriteFonts();
@@ -374,6 +426,12 @@ void TPDFReporting::WriteDocumentHead()
     WriteLine("/Type /Catalog");
     WriteLine("/Outlines " + Ref(NewObject(OutlineObj)));
     WriteLine("/Pages " + Ref(NewObject(PagesObj)));
+    if (HasBookmarks(v_Structure ? v_Structure->GetTopParagraph() : nullptr))
+        WriteLine("/PageMode /UseOutlines");
+    const TDocumentInfo noInfo;
+    const TDocumentInfo& info = v_Structure ? v_Structure->GetDocumentInfo() : noInfo;
+    if (!info.Language.isEmpty())
+        WriteLine("/Lang " + TextString(info.Language));
     if (!v_EmbedAllFonts)
         v_DocUsedFonts[RegularFont] = NewObject(FontObj);
     WriteLine(">>");
@@ -386,6 +444,11 @@ void TPDFReporting::WriteDocumentHead()
     WriteLine("<<");
     WriteLine(QByteArray("/Creator (") + kCreator + ")");
     WriteLine(QByteArray("/Producer (") + kProducer + ")");
+    const std::pair<const char*, const QString*> entries[] = {
+        {"/Title ", &info.Title}, {"/Author ", &info.Author}, {"/Subject ", &info.Subject}, {"/Keywords ", &info.Keywords}};
+    for (const auto& [key, value] : entries)
+        if (!value->isEmpty())
+            WriteLine(key + TextString(*value));
     WriteLine("/CreationDate " + date);
     WriteLine("/ModDate " + date);
     WriteLine(">>");
@@ -946,14 +1009,74 @@ void TPDFReporting::WritePageTree()
     WriteLine("endobj");
 }
 
+void TPDFReporting::MarkBookmarks(const TMarkupParagraph& Paragraph, double y)
+{
+    for (const TBookmark& b : Paragraph.GetBookmarks())
+        v_Outline.push_back({std::max(1, b.Level), b.Title, v_PageCount, y});
+}
+
 void TPDFReporting::WriteOutlines()
 {
+    // The entries as a tree: an entry's parent is the nearest earlier entry of a lower level.
+    const size_t n = v_Outline.size();
+    std::vector<int> obj(n), parent(n, -1), first(n, -1), last(n, -1), prev(n, -1), next(n, -1), count(n, 0);
+    int rootFirst = -1, rootLast = -1;
+    std::vector<int> open;
+    for (size_t i = 0; i < n; ++i) {
+        obj[i] = NewObject(OutlineObj);
+        while (!open.empty() && v_Outline[size_t(open.back())].Level >= v_Outline[i].Level)
+            open.pop_back();
+        const int p = open.empty() ? -1 : open.back();
+        parent[i] = p;
+        int& lastOfParent = p < 0 ? rootLast : last[size_t(p)];
+        if (lastOfParent >= 0) {
+            next[size_t(lastOfParent)] = int(i);
+            prev[i] = lastOfParent;
+        } else {
+            (p < 0 ? rootFirst : first[size_t(p)]) = int(i);
+        }
+        lastOfParent = int(i);
+        for (int a = p; a >= 0; a = parent[size_t(a)])
+            ++count[size_t(a)];
+        open.push_back(int(i));
+    }
     BeginObject(2);
     WriteLine("<<");
     WriteLine("/Type /Outlines");
-    WriteLine("/Count 0");
+    if (n > 0) {
+        WriteLine("/First " + Ref(obj[size_t(rootFirst)]));
+        WriteLine("/Last " + Ref(obj[size_t(rootLast)]));
+    }
+    WriteLine("/Count " + Int(qint64(n)));
     WriteLine(">>");
     WriteLine("endobj");
+    for (size_t i = 0; i < n; ++i) {
+        WriteNewLine();
+        const TPdfOutlineEntry& e = v_Outline[i];
+        BeginObject(obj[i]);
+        WriteLine("<<");
+        WriteLine("/Title " + TextString(e.Title));
+        WriteLine("/Parent " + Ref(parent[i] < 0 ? 2 : obj[size_t(parent[i])]));
+        if (prev[i] >= 0)
+            WriteLine("/Prev " + Ref(obj[size_t(prev[i])]));
+        if (next[i] >= 0)
+            WriteLine("/Next " + Ref(obj[size_t(next[i])]));
+        if (first[i] >= 0) {
+            WriteLine("/First " + Ref(obj[size_t(first[i])]));
+            WriteLine("/Last " + Ref(obj[size_t(last[i])]));
+            WriteLine("/Count " + Int(count[i]));
+        }
+        if (!v_PageObjects.empty()) {
+            const int page = std::clamp(e.Page, 1, int(v_PageObjects.size())) - 1;
+            QByteArray dest = "/Dest [" + Ref(v_PageObjects[size_t(page)]) + " /XYZ ";
+            AppendNum(dest, v_LeftMargin, 3);
+            dest += ' ';
+            AppendNum(dest, e.Top, 3);
+            WriteLine(dest + " null]");
+        }
+        WriteLine(">>");
+        WriteLine("endobj");
+    }
 }
 
 void TPDFReporting::WriteXRef()

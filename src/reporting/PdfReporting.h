@@ -73,8 +73,17 @@ struct TImageRep {
     int PdfXRef = 0;        // object number of its image object
 };
 
+// Where an outline entry of the document landed: its page (from 1) and the top of its paragraph.
+struct TPdfOutlineEntry {
+    int Level = 1;
+    QString Title;
+    int Page = 0;
+    double Top = 0;
+};
+
 // What a save reports besides success.
 struct TPdfResult {
+    std::vector<TPdfOutlineEntry> Outline;   // the bookmarks, in document order
     int PageCount = 0;
     qint64 Bytes = 0;
     int MsgNr = 0;          // the message of a failure (0 on success)
@@ -102,6 +111,15 @@ public:
                          double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr,
                          bool EmbedAllFonts = false);
 
+    // Lays the document out as WritePdf would, writing nothing: the page count and where each
+    // outline entry lands, for a table of contents. False when the drawing failed.
+    static bool LayOut(TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
+                       TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
+                       double RightMargin, double TopMargin, double BottomMargin, TPdfResult& Result,
+                       bool EmbedAllFonts = false);
+    // A text string of the file's information or outline: UTF-16BE with its byte order mark, in hex.
+    static QByteArray TextString(const QString& Text);
+
     // Page size in points: A4, 21 x 29.7 cm.
     static constexpr double PointsPerCm = 72.0 / 2.54;
     static constexpr double PageWidth = 21.0 * PointsPerCm;
@@ -124,8 +142,12 @@ private:
     TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
                   TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
                   TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
-                  double BottomMargin, bool EmbedAllFonts);
+                  double BottomMargin, bool EmbedAllFonts, bool LayoutOnly = false);
     ~TPDFReporting();
+    static bool Run(QIODevice& Device, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
+                    TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
+                    TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
+                    double BottomMargin, TPdfResult* Result, bool EmbedAllFonts, bool LayoutOnly);
     TPDFReporting(const TPDFReporting&) = delete;
     TPDFReporting& operator=(const TPDFReporting&) = delete;
 
@@ -169,6 +191,8 @@ private:
     void WriteUnicodeFont(TPdfFontFaces Face);
     void WritePageTree();
     void WriteOutlines();
+    // Notes the outline entries of a paragraph whose top is at y on the current page.
+    void MarkBookmarks(const TMarkupParagraph& Paragraph, double y);
     void WriteXRef();
     void WriteTrailer();
 
@@ -210,6 +234,8 @@ private:
     QIODevice* v_fs;
     bool v_CompressIt;
     bool v_EmbedAllFonts = false;
+    bool v_LayoutOnly = false;      // pages are laid out, nothing after them is written
+    std::vector<TPdfOutlineEntry> v_Outline;
     int v_InfoObj = 0;
     int v_ProcSetObj = 0;
     bool v_WriteFailed = false;

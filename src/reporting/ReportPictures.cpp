@@ -19,38 +19,106 @@ namespace brisavent {
 
 namespace {
 
-// A white picture of the size the view computes for a drawing of ProjWidth x ProjHeight.
-QImage WhiteCanvas(const TSimpleView& View, int MaxWidth, int MaxHeight, bool AddLegend, const TProjectionData& Data)
+// A white picture for a view: the size the view computes for a drawing of the projection, or at
+// least MinWidth wide with the drawing Left pixels in, so that the labels and the legend that reach
+// beyond a narrow drawing stay on the picture.
+struct TCanvas {
+    QImage Image;
+    int DrawWidth = 0;
+    int Left = 0;
+};
+
+TCanvas WhiteCanvas(const TSimpleView& View, int MaxWidth, int MaxHeight, bool AddLegend, const TProjectionData& Data,
+                    int MinWidth)
 {
     int width = 0;
     int height = 0;
     View.CalcBitmapSize(MaxWidth, MaxHeight, AddLegend, Data.ProjWidth, Data.ProjHeight, width, height);
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    return image;
+    TCanvas canvas;
+    canvas.DrawWidth = std::max(width, 1);
+    const int total = width > 0 && height > 0 ? std::max(width, std::min(MinWidth, MaxWidth)) : canvas.DrawWidth;
+    // Labels reach out on both sides; the legend runs on to the right.
+    canvas.Left = (total - canvas.DrawWidth) / 3;
+    canvas.Image = QImage(std::max(total, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    canvas.Image.fill(Qt::white);
+    return canvas;
+}
+
+// The light lines and labels that a dark screen needs, dark enough for paper.
+void DarkenForPaper(TSceneNode& Node)
+{
+    constexpr QRgb kPaperLine = 0xFF5A5A5A;
+    const auto light = [](QRgb C) { return qGray(C) > 150; };
+    if (auto* box = dynamic_cast<TSceneWireBox*>(&Node); box && light(box->LineColor))
+        box->LineColor = kPaperLine;
+    if (auto* text = dynamic_cast<TSceneText*>(&Node); text && light(text->Color))
+        text->Color = kPaperLine;
+    if (Node.Material && Node.Material->Kind == TSceneMaterial::TKind::Flat && light(Node.Material->Color))
+        Node.Material->Color = kPaperLine;
+    for (int i = 0; i < Node.GetChildCount(); ++i)
+        DarkenForPaper(*Node.GetChild(i));
+}
+
+// A 3D scene as paper takes it: on white, with dark lines and labels, cut to what it shows.
+QImage PaperScene(TScene3D& Scene, QSize Size)
+{
+    Scene.Background = 0xFFFFFFFF;
+    DarkenForPaper(Scene.Root());
+    return CropToContent(TSoftwareRenderer::Render(Scene, Size));
 }
 
 } // namespace
 
-QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight)
+QImage CropToContent(const QImage& Picture, int Margin)
+{
+    if (Picture.isNull())
+        return Picture;
+    const QImage image = Picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb background = image.pixel(0, 0);
+    const auto differs = [background](QRgb C) {
+        return std::abs(qRed(C) - qRed(background)) + std::abs(qGreen(C) - qGreen(background)) +
+                   std::abs(qBlue(C) - qBlue(background)) > 24;
+    };
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (differs(line[x])) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return Picture;
+    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-Margin, -Margin, Margin, Margin) &
+                      image.rect();
+    return Picture.copy(box);
+}
+
+QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight, int MinWidth)
 {
     const TProjectionData data = Room.GetProjectionData(View);
-    QImage image;
+    TCanvas canvas;
     {
         TProjectionView measure(nullptr);
-        image = WhiteCanvas(measure, MaxWidth, MaxHeight, false, data);
+        canvas = WhiteCanvas(measure, MaxWidth, MaxHeight, false, data, MinWidth);
     }
-    QPainter painter(&image);
+    QPainter painter(&canvas.Image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(canvas.Left, 0);
     TProjectionView view(&painter);
-    view.SetDimensions(image.width(), image.height());
+    view.SetDimensions(canvas.DrawWidth, canvas.Image.height());
     const bool drawn = view.DrawView(Room, View, data, Cls_Room::GetProjectionStrings(View), nullptr);
     painter.end();
-    return drawn ? image : QImage();
+    if (!drawn)
+        return {};
+    return MinWidth > 0 ? CropToContent(canvas.Image) : canvas.Image;
 }
 
 QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulation>& Simulation, int MaxWidth,
-                      int MaxHeight, bool AddLegend, bool AddJetEndOnly)
+                      int MaxHeight, bool AddLegend, bool AddJetEndOnly, int MinWidth)
 {
     if (!Simulation || !Simulation->Shown().Setting)
         return {};
@@ -58,15 +126,16 @@ QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulatio
     const Cls_SimSetting& setting = *shown.Setting;
     TSimData data;
     TakeSectionResults(shown, Simulation, data);
-    QImage image;
+    TCanvas canvas;
     {
         TSimProjectionView measure(nullptr);
-        image = WhiteCanvas(measure, MaxWidth, MaxHeight, AddLegend, shown.Projection);
+        canvas = WhiteCanvas(measure, MaxWidth, MaxHeight, AddLegend, shown.Projection, MinWidth);
     }
-    QPainter painter(&image);
+    QPainter painter(&canvas.Image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(canvas.Left, 0);
     TSimProjectionView view(&painter);
-    view.SetDimensions(image.width(), image.height());
+    view.SetDimensions(canvas.DrawWidth, canvas.Image.height());
     view.SetupHumanFigure(setting, shown.Projection, data.Human);
     if (data.Human)
         data.Human->TakeResults(Simulation->Human());
@@ -74,7 +143,9 @@ QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulatio
                                      setting.LoadColorTable(setting.GetForSpeed()), AddLegend, AddJetEndOnly);
     painter.end();
     TSimProjectionView::ClearSimData(data);
-    return drawn ? image : QImage();
+    if (!drawn)
+        return {};
+    return MinWidth > 0 ? CropToContent(canvas.Image) : canvas.Image;
 }
 
 QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY, double AngleZ)
@@ -83,20 +154,23 @@ QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY
     T3DProjection projection(canvas);
     projection.DrawRoom(Room, true);
     projection.SetAllRotations(AngleX, AngleY, AngleZ);
-    return TSoftwareRenderer::Render(canvas, Size);
+    return PaperScene(canvas, Size);
 }
 
 QImage SimulationScene(Cls_Room& Room, const TRoomSimulation* Simulation, QSize Size)
 {
     // With a finished run: the room with the occupant and the jet bodies of both sections;
     // without one, the room as the simulation screen shows it.
-    if (Simulation)
-        return RenderSimulationScene(Room, *Simulation, Size);
     TScene3D canvas;
+    if (Simulation) {
+        T3DSimProjection projection(canvas);
+        projection.DrawSimulation(Room, *Simulation);
+        return PaperScene(canvas, Size);
+    }
     T3DProjection projection(canvas);
     projection.DrawRoom(Room, false);
     projection.SetAllRotations(Room.GetRotateSimX(), Room.GetRotateSimY(), Room.GetRotateSimZ());
-    return TSoftwareRenderer::Render(canvas, Size);
+    return PaperScene(canvas, Size);
 }
 
 } // namespace brisavent

@@ -19,15 +19,22 @@ inline constexpr int ReportPictureHeight = 640;
 inline constexpr QSize Report3DSize{700, 350};
 
 // The positioning picture of surface View (0..5) on a white picture sized for MaxWidth x
-// MaxHeight; null when the surface cannot be drawn at that size.
-QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight);
+// MaxHeight; null when the surface cannot be drawn at that size. With MinWidth the picture is at
+// least that wide, so that the labels beside a narrow drawing fit, and then cut to its content.
+QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight, int MinWidth = 0);
 
 // The picture of the shown section of a simulation that has run, with the occupant and its
 // results. AddLegend gives the legend its values; AddJetEndOnly keeps only the jet ends (no
-// intersections with the comfort zone). Null when it cannot be drawn at that size.
+// intersections with the comfort zone). Null when it cannot be drawn at that size. MinWidth as
+// for surfaces.
 QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulation>& Simulation, int MaxWidth,
-                      int MaxHeight, bool AddLegend, bool AddJetEndOnly);
+                      int MaxHeight, bool AddLegend, bool AddJetEndOnly, int MinWidth = 0);
 
+// The picture cut to what differs from the colour of its top-left pixel, with Margin pixels
+// around it; the picture itself when it shows nothing else.
+QImage CropToContent(const QImage& Picture, int Margin = 6);
+
+// The 3D pictures are made for paper: on white, with dark lines and labels, cut to their content.
 // The positioning screen's 3D scene of the room, turned by the given angles (degrees).
 QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY, double AngleZ);
 

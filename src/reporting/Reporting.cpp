@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brisavent {
 
@@ -133,19 +134,72 @@ enum TReportText : int {
     TxtWinter = 646,
     TxtResultsWinter = 647,
     TxtWinterTemperatureData = 648,
+    TxtFrontView = 681,
+    TxtLeftView = 682,
+    TxtRoom = 454,
+    TxtClient = 768,
+    TxtProjectReference = 591,
+    TxtProjectAddress = 586,
+    TxtResultsPerRoom = 769,
+    TxtHighestNR = 770,
+    TxtEngineer = 771,
+    TxtReportDate = 772,
+    TxtContents = 773,
+    TxtResultsSummary = 774,
+    TxtProducts = 775,
+    TxtNotSimulatedShort = 776,
+    TxtSeason = 777,
+    TxtDRClass = 778,
+    TxtOutsideLimits = 779,
+    TxtFigure = 780,
+    Txt3DView = 781,
+    TxtTotal = 782,
+    TxtSoundLegend = 783,
 };
 
 QString Msg(int Nr) { return TBaseMsg::GetUnicodeString(Nr); }
 QString Msg(int Nr, const QStringList& Params) { return TBaseMsg::GetUnicodeString(Nr, Params); }
 
-constexpr double kTableFontSize = 11;
+constexpr double kTableFontSize = 10;
 constexpr TColor kTableBorder = 0xFF808080;
 constexpr TColor kWhite = 0xFFFFFFFF;
 constexpr TColor kHighlight = 0xFF006FAD;
+// Values outside their limits in the results summary.
+constexpr TColor kOutside = 0xFFC00000;
+// Font size of the contents and the results summary.
+constexpr double kSummaryFontSize = 10;
+// Outline levels: chapters, then building, storey, room, a room's sections and its seasons; the
+// contents page lists the entries down to a room's sections.
+constexpr int kLevelChapter = 1;
+constexpr int kLevelBuilding = 2;
+constexpr int kLevelStorey = 3;
+constexpr int kLevelRoom = 4;
+constexpr int kLevelSection = 5;
+constexpr int kLevelSeason = 6;
+// The results summary: room, products, airflow, noise and a row per season with the occupant's
+// velocity, temperature and draught. The comfort map's columns (ADPI and class shares) go after
+// the draught column.
+enum TSummaryColumn : int {
+    SumRoom,
+    SumProducts,
+    SumAirflow,
+    SumNR,
+    SumSeason,
+    SumVelocity,
+    SumTemperature,
+    SumDraught,
+    SummaryColumns
+};
 // The terminal velocity of the throw in the technical table (m/s).
 constexpr double kThrowVt = 0.25;
 // Widest logo of the intro.
 constexpr int kLogoWidth = 250;
+// The surface and section pictures: drawn at most this many pixels high on a canvas this wide,
+// which leaves their labels and legend the room they need, then cut to what they show.
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 235;
+// The width asked for the draught table's dial.
+constexpr int kDraughtGaugeWidth = 210;
 
 QString LengthText(double V) { return TLength::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
 QString TemperatureText(double V) { return TTemperature::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
@@ -154,7 +208,7 @@ QString AirflowText(double V) { return TAirflow::DimValueAsUnitString(V, false, 
 QString VelocityText(double V) { return TVelocity::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
 QString PressureText(double V) { return TPressure::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
 QString AkText(double V) { return TEffectiveSurface::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
-QString DBAText(double V) { return TConversions::Number2String(V, 1) + QStringLiteral(" dBA"); }
+QString DBAText(double V) { return TConversions::Number2String(V, 1) + QStringLiteral(" dB(A)"); }
 QString AngleText(double V) { return QString::number(std::nearbyint(V), 'f', 0) + QChar(0x00B0); }
 
 // The product of a setting from the loaded catalogue; null without one.
@@ -176,6 +230,29 @@ bool Isothermal(const Cls_SimSetting& Setting)
 bool SameObject(const TRepObject* A, const TRepObject* B)
 {
     return A && B && (A == B || (A->GetTID() == B->GetTID() && A->GetID() == B->GetID() && A->GetID() != 0));
+}
+
+// The storey and building of a room: its parent storey and the building that holds it, else
+// found in the project's tree; null where neither knows.
+void RoomPlace(Cls_SimProject* Project, const Cls_Room& Room, const Cls_Floor*& Floor, const Cls_Building*& Building)
+{
+    Floor = Room.GetParentFloor();
+    Building = nullptr;
+    if (!Project)
+        return;
+    for (const auto& building : Project->GetAvailableBuildings(false))
+        for (const auto& floor : building->GetAvailableFloors(false)) {
+            if (Floor && floor.get() == Floor) {
+                Building = building.get();
+                return;
+            }
+            for (const auto& room : floor->GetAvailableRooms(false))
+                if (room.get() == &Room || SameObject(room.get(), &Room)) {
+                    Floor = floor.get();
+                    Building = building.get();
+                    return;
+                }
+        }
 }
 
 // The picture scaled by Factor (smooth), at least one pixel a side.
@@ -213,6 +290,8 @@ TReportIntro TReporting::IntroFromRecords(const Cls_User* TheUser, const Cls_Cli
         intro.ProjectName = TheProject->GetName();
         intro.Description = TheProject->GetDescription();
         intro.Version = TheProject->GetVersion();
+        intro.Reference = TheProject->GetReference();
+        intro.Address = TheProject->GetAddress();
         if (TheProject->GetCreationDate() > 0)
             intro.Created = FromDateTimeNumber(TheProject->GetCreationDate()).date();
         if (TheProject->GetLastChange() > 0)
@@ -222,9 +301,11 @@ TReportIntro TReporting::IntroFromRecords(const Cls_User* TheUser, const Cls_Cli
     } else if (TheSimProject) {
         intro.ProjectName = TheSimProject->GetName();
     }
-    if (TheClient)
+    if (TheClient) {
+        intro.ClientName = TheClient->GetName();
         if (const auto image = TheClient->GetImage())
             intro.ClientLogo = image->GetBitmap();
+    }
     if (TheUser)
         intro.UserName = TheUser->GetName();
     return intro;
@@ -240,6 +321,23 @@ void TReporting::Clear()
     v_Markup.reset();
     v_Tables.clear();
     v_Pictures.clear();
+    v_Results.clear();
+    v_Bookmarks.clear();
+    v_ContentsRows.clear();
+    v_Contents = nullptr;
+    v_Summary = nullptr;
+    v_FigureCount = 0;
+    v_LastBuilding = nullptr;
+    v_LastFloor = nullptr;
+}
+
+double TReporting::LevelSum(const std::vector<double>& Levels)
+{
+    double energy = 0;
+    for (double l : Levels)
+        if (std::isfinite(l))
+            energy += std::pow(10.0, l / 10);
+    return energy > 0 ? 10 * std::log10(energy) : -std::numeric_limits<double>::infinity();
 }
 
 QString TReporting::DraughtClass(double DraughtRate)
@@ -328,20 +426,116 @@ TMarkupParagraph* TReporting::PlaceHolder(int ClsId, int ObjId, TTextAlign Align
                                                                                 CB_TxtDrawObject{}, Align));
 }
 
-TMarkupParagraph* TReporting::SectionHeading(const QString& TheText, bool FirstRoom)
+TMarkupParagraph* TReporting::SectionHeading(const QString& TheText, bool PageStart)
 {
     TMarkupParagraph* heading = v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading2, TheText));
-    if (!FirstRoom)
+    if (PageStart)
         heading->SetNewPage(true);
+    if (v_PendingRoom) {
+        RoomBookmarks(heading, *v_PendingRoom);
+        v_PendingRoom = nullptr;
+    }
+    Bookmark(heading, kLevelSection, TheText);
     return heading;
 }
 
-void TReporting::KeepWith(TMarkupParagraph* Heading, const TMarkupParagraph* Partner, bool FirstRoom)
+void TReporting::KeepWith(TMarkupParagraph* Heading, const TMarkupParagraph* Partner, bool PageStart)
 {
-    // The first room's sections move to the next page only when the heading and its first object
-    // do not fit together; later rooms begin every section on a page of its own.
-    if (Heading && FirstRoom && Partner)
+    // A section that does not begin a page moves to the next one only when its heading and its
+    // first object do not fit together.
+    if (Heading && !PageStart && Partner)
         Heading->SetNewPage(true, Partner);
+}
+
+void TReporting::RoomBookmarks(TMarkupParagraph* First, Cls_Room& Room)
+{
+    const Cls_Floor* floor = nullptr;
+    const Cls_Building* building = nullptr;
+    RoomPlace(v_SimProject, Room, floor, building);
+    if (building && building != v_LastBuilding) {
+        Bookmark(First, kLevelBuilding, building->GetName());
+        v_LastFloor = nullptr;
+    }
+    if (floor && floor != v_LastFloor)
+        Bookmark(First, kLevelStorey, floor->GetName());
+    v_LastBuilding = building;
+    v_LastFloor = floor;
+    Bookmark(First, kLevelRoom, Room.GetName());
+}
+
+void TReporting::Bookmark(TMarkupParagraph* Paragraph, int Level, const QString& Title)
+{
+    if (!Paragraph)
+        return;
+    Paragraph->AddBookmark(Level, Title);
+    v_Bookmarks.push_back({Level, Title});
+    v_ContentsRows.push_back(-1);
+}
+
+TMarkupParagraph* TReporting::Figure(int ClsId, QImage Picture, const QStringList& CaptionParts,
+                                     TMarkupParagraph** Placeholder)
+{
+    // A picture that could not be drawn leaves neither caption nor picture.
+    if (Picture.isNull()) {
+        if (Placeholder)
+            *Placeholder = nullptr;
+        return nullptr;
+    }
+    TMarkupParagraph* caption = v_Markup->AddParagraph(std::make_unique<TMarkupStyledTextParagraph>(
+        Caption(CaptionParts), StyleItalic, TColors::GetColor(31), AlignCentre));
+    TMarkupParagraph* holder = PlaceHolder(ClsId, AddPicture(ClsId, std::move(Picture)));
+    caption->SetNewPage(true, holder);
+    if (Placeholder)
+        *Placeholder = holder;
+    return caption;
+}
+
+QString TReporting::Caption(const QStringList& CaptionParts)
+{
+    QStringList parts;
+    for (const QString& part : CaptionParts)
+        if (!part.isEmpty())
+            parts << part;
+    return Msg(TxtFigure, {QString::number(++v_FigureCount), parts.join(QStringLiteral(", "))});
+}
+
+TMarkupParagraph* TReporting::FigureRow(int ClsId, const std::vector<std::pair<QImage, QStringList>>& Pictures)
+{
+    if (Pictures.empty())
+        return nullptr;
+    const int n = int(Pictures.size());
+    auto t = NewTable(2, n);
+    for (int c = 0; c < n; ++c) {
+        t->SetColWidth(c, 560 / n);
+        t->SetColBackground(c, kWhite);
+        t->SetColTextAlign(c, AlignCentre);
+        for (int r = 0; r < 2; ++r)
+            t->SetCellBorderColor(r, c, kWhite);
+        t->SetText(0, c, Caption(Pictures[size_t(c)].second));
+        t->SetCellTextAttrs(0, c, 12, StyleItalic, TColors::GetColor(31));
+        PictureCell(*t, 1, c, ClsId, Pictures[size_t(c)].first);
+    }
+    return PlaceHolder(RO_FigureTable, AddTable(RO_FigureTable, std::move(t)));
+}
+
+std::vector<Cls_Room*> TReporting::TreeOrder(const std::vector<Cls_Room*>& RoomList) const
+{
+    if (!v_SimProject)
+        return RoomList;
+    std::vector<Cls_Room*> ordered;
+    std::vector<bool> taken(RoomList.size(), false);
+    for (const auto& building : v_SimProject->GetAvailableBuildings(false))
+        for (const auto& floor : building->GetAvailableFloors(false))
+            for (const auto& room : floor->GetAvailableRooms(false))
+                for (size_t i = 0; i < RoomList.size(); ++i)
+                    if (!taken[i] && (RoomList[i] == room.get() || SameObject(RoomList[i], room.get()))) {
+                        taken[i] = true;
+                        ordered.push_back(RoomList[i]);
+                    }
+    for (size_t i = 0; i < RoomList.size(); ++i)
+        if (!taken[i])
+            ordered.push_back(RoomList[i]);
+    return ordered;
 }
 
 std::unique_ptr<TTableFormatting> TReporting::NewTable(int Rows, int Cols) const
@@ -424,30 +618,40 @@ bool TReporting::BuildReport(int MsgNr, const TRepObject* MainObject, const QIma
     } keepMark{projectDB, wasChanged};
 
     SetupDocument();
+    const std::vector<Cls_Room*> rooms = TreeOrder(RoomList);
     AddIntro(IntroLogo, IntroImage);
+    AddContents();
     if (Sections.AddOverView)
-        AddOverview(MsgNr, MainObject);
+        AddOverview(MsgNr, MainObject, rooms);
     const bool simulation =
         Sections.AddSummerVelocity || Sections.AddSummerTemp || Sections.AddWinterVelocity || Sections.AddWinterTemp;
     if (Sections.AddSelection || Sections.AddPositioning || simulation) {
         TMarkupParagraph* heading =
             v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtRoomData)));
-        heading->SetNewPage(true);
-        const int total = int(RoomList.size());
+        // After the summary the rooms follow where they fit (a heading never stays alone at the
+        // foot of a page); after the contents they begin a page.
+        if (!Sections.AddOverView)
+            heading->SetNewPage(true);
+        Bookmark(heading, kLevelChapter, Msg(TxtRoomData));
+        const int total = int(rooms.size());
         for (int i = 0; i < total; ++i) {
-            Cls_Room& room = *RoomList[size_t(i)];
+            Cls_Room& room = *rooms[size_t(i)];
             if (room.RoomIsEmpty() && room.MountingIsSet())
                 room.LoadWalls();
-            // The first section of the first room follows "Room data" on its page.
-            bool first = i == 0;
+            v_PendingRoom = &room;
+            // The rooms follow each other; a section moves to the next page only when its heading
+            // and its first object do not fit together.
+            bool pageStart = false;
             if (Sections.AddSelection) {
-                AddSelection(room, first);
+                AddSelection(room, pageStart);
+                pageStart = false;
             }
             if (Sections.AddPositioning) {
-                AddPositioning(room, first);
+                AddPositioning(room, pageStart);
+                pageStart = false;
             }
             if (simulation) {
-                AddSimulation(room, first, Sections);
+                AddSimulation(room, pageStart, Sections);
             }
             if (Progress && !Progress(i + 1, total)) {
                 Clear();
@@ -455,6 +659,10 @@ bool TReporting::BuildReport(int MsgNr, const TRepObject* MainObject, const QIma
             }
         }
     }
+    if (v_Summary)
+        FillSummary(rooms);
+    MakeContents();
+    MakeDocumentInfo();
     return true;
 }
 
@@ -519,28 +727,91 @@ void TReporting::AddIntro(const QImage& IntroLogo, const QImage& IntroImage)
     NewLine();
     NewLine();
     {
-        auto reference = NewTable(4, 2);
+        // Who the report is for, what it is about, who made it and when; rows without a value
+        // are left out.
+        const auto date = [](const QDate& D) { return D.isValid() ? D.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+        // The day the file is dated (SOURCE_DATE_EPOCH for files that must come out the same).
+        const QDate reportDate =
+            v_Intro.ReportDate.isValid() ? v_Intro.ReportDate : TPDFReporting::CreationTime().date();
+        const std::pair<int, QString> all[] = {{TxtClient, v_Intro.ClientName},
+                                               {TxtProjectReference, v_Intro.Reference},
+                                               {TxtProjectAddress, v_Intro.Address},
+                                               {TxtProjectVersion, v_Intro.Version},
+                                               {TxtCreationDate, date(v_Intro.Created)},
+                                               {TxtLastChange, date(v_Intro.LastChange)},
+                                               {TxtEngineer, v_Intro.UserName},
+                                               {TxtReportDate, date(reportDate)}};
+        std::vector<std::pair<int, QString>> rows;
+        for (const auto& row : all)
+            if (!row.second.trimmed().isEmpty())
+                rows.push_back(row);
+        auto reference = NewTable(int(rows.size()), 2);
         reference->SetColWidth(0, 170);
         reference->SetColWidth(1, 350);
-        const auto date = [](const QDate& D) { return D.isValid() ? D.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
-        const QString rows[4][2] = {{Msg(TxtProjectVersion), v_Intro.Version},
-                                    {Msg(TxtCreationDate), date(v_Intro.Created)},
-                                    {Msg(TxtLastChange), date(v_Intro.LastChange)},
-                                    {Msg(TxtCreatedBy), v_Intro.UserName}};
-        for (int r = 0; r < 4; ++r) {
-            LabelCell(*reference, r, 0, rows[r][0]);
-            ValueCell(*reference, r, 1, rows[r][1], AlignLeading);
+        for (int r = 0; r < int(rows.size()); ++r) {
+            LabelCell(*reference, r, 0, Msg(rows[size_t(r)].first));
+            ValueCell(*reference, r, 1, rows[size_t(r)].second, AlignLeading);
         }
         PlaceHolder(RO_ReferenceTable, AddTable(RO_ReferenceTable, std::move(reference)));
     }
     NewLine();
 }
 
-void TReporting::AddOverview(int MsgNr, const TRepObject* MainObject)
+void TReporting::AddContents()
+{
+    // The rows are made when the report is complete (the outline entries are known then) and
+    // get their page numbers when the file is laid out.
+    TMarkupParagraph* heading =
+        v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtContents)));
+    heading->SetNewPage(true);
+    PlaceHolder(RO_ContentsTable, AddTable(RO_ContentsTable, nullptr), AlignLeading);
+}
+
+void TReporting::MakeContents()
+{
+    int rows = 0;
+    for (size_t i = 0; i < v_Bookmarks.size(); ++i)
+        v_ContentsRows[i] = v_Bookmarks[i].Level <= kLevelSection ? rows++ : -1;
+    if (rows == 0)
+        return;
+    auto table = std::make_unique<TTableFormatting>(rows, 2, v_Markup->GetTextAttrsManager(), kSummaryFontSize, 0,
+                                                    v_TextFG);
+    table->SetTblBackground(v_TextBG);
+    table->SetTblBorderColor(v_TextBG);
+    table->SetColWidth(0, 560);
+    table->SetColWidth(1, 60);
+    table->SetColTextAlign(1, AlignTrailing);
+    for (size_t i = 0; i < v_Bookmarks.size(); ++i) {
+        const int r = v_ContentsRows[i];
+        if (r < 0)
+            continue;
+        const TBookmark& b = v_Bookmarks[i];
+        table->SetText(r, 0, QString(4 * (b.Level - 1), QLatin1Char(' ')) + b.Title);
+        if (b.Level <= kLevelRoom)
+            table->SetCellTextAttrs(r, 0, kSummaryFontSize, b.Level == kLevelChapter || b.Level == kLevelRoom ? StyleBold : 0,
+                                    b.Level == kLevelChapter ? TColors::GetColor(28) : v_TextFG);
+    }
+    v_Contents = table.get();
+    v_Tables[RO_ContentsTable].front() = std::move(table);
+}
+
+void TReporting::FillContents(const std::vector<TPdfOutlineEntry>& Outline)
+{
+    if (!v_Contents)
+        return;
+    // Entries and outline come in the same order: the outline is the entries as the file met them.
+    const size_t n = std::min(Outline.size(), v_ContentsRows.size());
+    for (size_t i = 0; i < n; ++i)
+        if (v_ContentsRows[i] >= 0)
+            v_Contents->SetText(v_ContentsRows[i], 1, QString::number(Outline[i].Page));
+}
+
+void TReporting::AddOverview(int MsgNr, const TRepObject* MainObject, const std::vector<Cls_Room*>& Rooms)
 {
     TMarkupParagraph* heading =
         v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtGlobalData)));
     heading->SetNewPage(true);
+    Bookmark(heading, kLevelChapter, Msg(TxtGlobalData));
     int buildings = 0, storeys = 0, rooms = 0, diffusers = 0;
     if (v_SimProject)
         for (const auto& building : v_SimProject->GetAvailableBuildings(false)) {
@@ -561,7 +832,25 @@ void TReporting::AddOverview(int MsgNr, const TRepObject* MainObject)
     PlaceHolder(RO_TotalsTable, AddTable(RO_TotalsTable, std::move(totals)));
     NewLine();
 
-    v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtGlobalStructure)));
+    if (!Rooms.empty()) {
+        // The results of every room at a glance; its values are filled in when the rooms' chapters
+        // have run their simulations.
+        TMarkupParagraph* summary =
+            v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtResultsSummary)));
+        Bookmark(summary, kLevelBuilding, Msg(TxtResultsSummary));
+        auto table = std::make_unique<TTableFormatting>(2 + 2 * int(Rooms.size()), SummaryColumns,
+                                                        v_Markup->GetTextAttrsManager(), kSummaryFontSize, 0, v_TextFG);
+        table->SetTblBackground(v_TextBG);
+        table->SetTblBorderColor(kTableBorder);
+        v_Summary = table.get();
+        summary->SetNewPage(true, PlaceHolder(RO_SummaryTable, AddTable(RO_SummaryTable, std::move(table))));
+        Text(Msg(TxtOutsideLimits));
+        NewLine();
+    }
+
+    TMarkupParagraph* structure =
+        v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtGlobalStructure)));
+    Bookmark(structure, kLevelBuilding, Msg(TxtGlobalStructure));
     Text(Msg(MsgNr));
     NewLine();
     if (!v_SimProject)
@@ -582,6 +871,96 @@ void TReporting::AddOverview(int MsgNr, const TRepObject* MainObject)
             line(12, floor->GetName(), floorMarked);
             for (const auto& room : floor->GetAvailableRooms(false))
                 line(16, room->GetName(), floorMarked || SameObject(MainObject, room.get()));
+        }
+    }
+}
+
+// ---- Results summary
+
+namespace {
+
+// The occupant's average results of a velocity run of Room in one section and season; invalid
+// when the room cannot be simulated.
+bool RunOccupant(Cls_Room& Room, bool Summer, double& Velocity, double& Temperature, double& DraughtRate)
+{
+    if (TRoomSimulation::CheckReady(Room) != 0)
+        return false;
+    const int view = TRoomSimulation::FirstSimView(Room);
+    Cls_SimSetting* setting = Room.FindSimSetting(view, Summer, true);
+    if (!setting)
+        return false;
+    TRoomSimulation::PrepareSetting(Room, *setting);
+    TRoomSimulation simulation;
+    if (simulation.Run(Room, view, Summer, true) != 0)
+        return false;
+    simulation.Human().GetAverageHuman(Velocity, Temperature, DraughtRate);
+    return true;
+}
+
+} // namespace
+
+void TReporting::FillSummary(const std::vector<Cls_Room*>& Rooms)
+{
+    TTableFormatting& t = *v_Summary;
+    TitleCell(t, 0, 0, SummaryColumns - 1, Msg(TxtResultsPerRoom));
+    const int labels[SummaryColumns] = {TxtRoom,     TxtProducts,    TxtSupplyAirflow, TxtHighestNR,
+                                        TxtSeason,   TxtVelocity,    TxtTemperature,   TxtDRClass};
+    // Widths asked for the body's width, so that no value breaks inside a word.
+    const int widths[SummaryColumns] = {90, 140, 70, 80, 55, 60, 70, 75};
+    for (int c = 0; c < SummaryColumns; ++c) {
+        LabelCell(t, 1, c, Msg(labels[c]));
+        t.SetCellTextAlign(1, c, AlignCentre);
+        t.SetColWidth(c, widths[c]);
+    }
+    const auto value = [&](int Row, int Col, const QString& Text, bool Outside, TTextAlign Align = AlignTrailing) {
+        ValueCell(t, Row, Col, Outside ? Text + QStringLiteral(" *") : Text, Align);
+        if (Outside)
+            t.SetCellTextAttrs(Row, Col, kSummaryFontSize, StyleBold, kOutside);
+    };
+    for (size_t i = 0; i < Rooms.size(); ++i) {
+        Cls_Room& room = *Rooms[i];
+        const int r = 2 + 2 * int(i);
+        for (int c = SumRoom; c <= SumNR; ++c)
+            t.MergeCells(r, r + 1, c, c);
+        value(r, SumRoom, room.GetName(), false, AlignLeading);
+        QStringList products;
+        double worstNR = -1;
+        for (int kind : {GK_Supply, GK_Exhaust}) {
+            if (kind == GK_Exhaust && !room.GetSupplyAndExhaust())
+                break;
+            const Cls_SelSetting* s = room.GetSelSetting(kind);
+            const Cls_Product* product = ProductOf(room, kind);
+            if (!s || !product)
+                continue;
+            products << QStringLiteral("%1 %2 %3 %4").arg(s->GetQuantity()).arg(QChar(0x00D7)).arg(product->GetRange(), s->GetSize());
+            worstNR = std::max(worstNR, s->GetRoomNR());
+        }
+        value(r, SumProducts, products.join(QStringLiteral(", ")), false, AlignLeading);
+        value(r, SumAirflow, AirflowText(room.GetRoomSupplyAirflow()), false);
+        const double maxNR = room.GetMaxNoiseRate();
+        value(r, SumNR,
+              worstNR < 0 ? QStringLiteral("-")
+                          : TAcoustic::NRToString(worstNR) + QStringLiteral(" (") +
+                                QString::number(std::nearbyint(maxNR), 'f', 0) + QStringLiteral(")"),
+              worstNR >= 0 && NROutside(worstNR, maxNR));
+        for (int season = 0; season < 2; ++season) {
+            const bool summer = season == 0;
+            const int row = r + season;
+            value(row, SumSeason, Msg(summer ? TxtSummer : TxtWinter), false, AlignLeading);
+            TSeasonResult& result = ResultOf(room, summer);
+            if (!result.Valid)
+                result.Valid = RunOccupant(room, summer, result.Velocity, result.Temperature, result.DraughtRate);
+            if (!result.Valid) {
+                value(row, SumVelocity, Msg(TxtNotSimulatedShort), false, AlignCentre);
+                t.MergeCells(row, row, SumVelocity, SumDraught);
+                continue;
+            }
+            value(row, SumVelocity, VelocityText(result.Velocity), VelocityOutside(result.Velocity));
+            value(row, SumTemperature, TemperatureText(result.Temperature), false);
+            value(row, SumDraught,
+                  TConversions::Number2String(result.DraughtRate, 1) + QStringLiteral(" % (") +
+                      DraughtClass(result.DraughtRate) + QStringLiteral(")"),
+                  DraughtOutside(result.DraughtRate));
         }
     }
 }
@@ -724,21 +1103,27 @@ std::unique_ptr<TTableFormatting> TReporting::TechnicalTable(Cls_Room& Room) con
 
 void TReporting::AddSoundTable(Cls_Room& Room)
 {
+    // The octave bands of a unit's sound power, unweighted, and their energetic total in dB; the
+    // unit's A-weighted level stands in the technical table, its noise rating on the gauge.
+    constexpr int kTotalCol = 9;
     const bool exhaust = Room.GetSupplyAndExhaust();
-    auto t = NewTable(exhaust ? 6 : 4, 9);
-    TitleCell(*t, 0, 0, 8, Msg(TxtSoundSpectrum));
+    auto t = NewTable(exhaust ? 6 : 4, kTotalCol + 1);
+    TitleCell(*t, 0, 0, kTotalCol, Msg(TxtSoundSpectrum));
     LabelCell(*t, 1, 0, Msg(TxtFrequencies));
     const char* bands[8] = {"63", "125", "250", "500", "1000", "2000", "4000", "8000"};
     for (int b = 0; b < 8; ++b) {
         LabelCell(*t, 1, b + 1, QString::fromLatin1(bands[b]));
         t->SetCellTextAlign(1, b + 1, AlignCentre);
     }
+    LabelCell(*t, 1, kTotalCol, Msg(TxtTotal));
+    t->SetCellTextAlign(1, kTotalCol, AlignCentre);
+    t->SetColLeftBorder(kTotalCol, 2);
     for (int kind : {GK_Supply, GK_Exhaust}) {
         if (kind == GK_Exhaust && !exhaust)
             break;
         const int row = kind == GK_Supply ? 2 : 4;
         LabelCell(*t, row, 0, Msg(kind == GK_Supply ? TxtSupplyDBA : TxtExhaustDBA));
-        t->MergeCells(row + 1, row + 1, 0, 8);
+        t->MergeCells(row + 1, row + 1, 0, kTotalCol);
         t->SetCellTextAlign(row + 1, 0, AlignCentre);
         const Cls_SelSetting* s = Room.GetSelSetting(kind);
         const Cls_Product* product = ProductOf(Room, kind);
@@ -747,6 +1132,9 @@ void TReporting::AddSoundTable(Cls_Room& Room)
         const TSoundTable levels = product->GetSoundData(s->GetUnitDBA());
         for (int b = 0; b < 8; ++b)
             ValueCell(*t, row, b + 1, BandLevelText(levels[size_t(b)]), AlignCentre);
+        const double total = LevelSum(std::vector<double>(levels.begin(), levels.end()));
+        ValueCell(*t, row, kTotalCol, std::isfinite(total) ? TConversions::Number2String(total, 1) : QStringLiteral("-"),
+                  AlignCentre);
         const double unitNR = TAcoustic::DBAToNR(s->GetUnitDBA());
         const QImage gauge = TGauge::Picture(5, GaugeWidth, GaugeHeight, 10, TAcoustic::ReduceNR(unitNR),
                                              QStringLiteral("NR 20;NR 30;NR 40;NR 50;") + TAcoustic::NRToString(unitNR));
@@ -760,58 +1148,43 @@ namespace {
 // The storey and building names of a room.
 void RoomParents(Cls_SimProject* Project, const Cls_Room& Room, QString& Floor, QString& Building)
 {
-    if (Cls_Floor* floor = Room.GetParentFloor()) {
-        Floor = floor->GetName();
-        if (Project)
-            for (const auto& building : Project->GetAvailableBuildings(false))
-                for (const auto& f : building->GetAvailableFloors(false))
-                    if (f.get() == floor)
-                        Building = building->GetName();
-        if (!Building.isEmpty())
-            return;
-    }
-    if (!Project)
-        return;
-    for (const auto& building : Project->GetAvailableBuildings(false))
-        for (const auto& floor : building->GetAvailableFloors(false))
-            for (const auto& room : floor->GetAvailableRooms(false))
-                if (SameObject(room.get(), &Room)) {
-                    Floor = floor->GetName();
-                    Building = building->GetName();
-                    return;
-                }
+    const Cls_Floor* floor = nullptr;
+    const Cls_Building* building = nullptr;
+    RoomPlace(Project, Room, floor, building);
+    Floor = floor ? floor->GetName() : QString();
+    Building = building ? building->GetName() : QString();
 }
 
 } // namespace
 
-void TReporting::AddSelection(Cls_Room& Room, bool FirstRoom)
+void TReporting::AddSelection(Cls_Room& Room, bool PageStart)
 {
-    TMarkupParagraph* heading = SectionHeading(Msg(TxtSelectionHeading, {Room.GetName()}), FirstRoom);
+    TMarkupParagraph* heading = SectionHeading(Msg(TxtSelectionHeading, {Room.GetName()}), PageStart);
     QString floor, building;
     RoomParents(v_SimProject, Room, floor, building);
     Text(Msg(TxtRoomIsPartOf, {Room.GetName(), floor, building}));
-    KeepWith(heading, PlaceHolder(RO_RoomTable, AddTable(RO_RoomTable, RoomTable(Room))), FirstRoom);
+    KeepWith(heading, PlaceHolder(RO_RoomTable, AddTable(RO_RoomTable, RoomTable(Room))), PageStart);
     NewLine();
-    PlaceHolder(RO_PositioningPicture,
-                AddPicture(RO_PositioningPicture, PositioningScene(Room, Report3DSize, Room.GetRotatePosX(),
-                                                                   Room.GetRotatePosY(), Room.GetRotatePosZ())));
-    NewLine();
-    TMarkupParagraph* diffusers = SectionHeading(Msg(TxtDiffuserHeading, {Room.GetName()}), true);
-    KeepWith(diffusers, AddDiffuserTable(Room), true);
+    Figure(RO_PositioningPicture,
+           PositioningScene(Room, Report3DSize, Room.GetRotatePosX(), Room.GetRotatePosY(), Room.GetRotatePosZ()),
+           {Room.GetName(), Msg(Txt3DView)});
+    TMarkupParagraph* diffusers = SectionHeading(Msg(TxtDiffuserHeading, {Room.GetName()}), false);
+    KeepWith(diffusers, AddDiffuserTable(Room), false);
     NewLine();
     PlaceHolder(RO_TechnicalTable, AddTable(RO_TechnicalTable, TechnicalTable(Room)));
     NewLine();
     AddSoundTable(Room);
+    Text(Msg(TxtSoundLegend));
     NewLine();
 }
 
 // ---- Positioning
 
-void TReporting::AddPositioning(Cls_Room& Room, bool FirstRoom)
+void TReporting::AddPositioning(Cls_Room& Room, bool PageStart)
 {
     TMarkupParagraph* heading = SectionHeading(
         Msg(Room.GetSupplyAndExhaust() ? TxtSupplyExhaustProjections : TxtSupplyProjection, {Room.GetName()}),
-        FirstRoom);
+        PageStart);
     if (!Room.ReadyForPositioning()) {
         Text(Msg(TxtNotSelected));
         return;
@@ -825,26 +1198,40 @@ void TReporting::AddPositioning(Cls_Room& Room, bool FirstRoom)
         if (mounting <= 0 || mounting == previous)
             continue;
         previous = mounting;
-        const QImage picture =
-            SurfacePicture(Room, Cls_Room::MountingToView(mounting), ReportPictureWidth, ReportPictureHeight);
-        TMarkupParagraph* p = PlaceHolder(RO_PositioningPicture, AddPicture(RO_PositioningPicture, picture));
-        NewLine();
+        const QString surface = TTranslation::TermFor(Cls_Room::GetProjectionName(mounting), 1,
+                                                      TPreferences::GetLanguageIndex());
+        TMarkupParagraph* holder = nullptr;
+        Figure(RO_PositioningPicture,
+               SurfacePicture(Room, Cls_Room::MountingToView(mounting), kPictureWidth, kPictureHeight, kPictureWidth),
+               {Room.GetName(), surface}, &holder);
+        if (!holder)
+            continue;
         if (first)
-            KeepWith(heading, p, FirstRoom);
+            KeepWith(heading, holder, PageStart);
         first = false;
     }
 }
 
 // ---- Simulation
 
-void TReporting::AddSimulation(Cls_Room& Room, bool FirstRoom, const TReportSections& Sections)
+namespace {
+
+// The caption words of a section: "Front view" (section 3, across the width) or "Left view".
+QString ViewName(int View)
+{
+    return Msg(View == 3 ? TxtFrontView : TxtLeftView);
+}
+
+} // namespace
+
+void TReporting::AddSimulation(Cls_Room& Room, bool PageStart, const TReportSections& Sections)
 {
     const Cls_Product* supply = ProductOf(Room, GK_Supply);
     const Cls_SelSetting* s = Room.GetSelSetting(GK_Supply);
     TMarkupParagraph* heading = SectionHeading(
         Msg(TxtSimulationHeading,
             {Room.GetName(), supply ? supply->GetRange() : QString(), s ? s->GetSize() : QString()}),
-        FirstRoom);
+        PageStart);
     if (TRoomSimulation::CheckReady(Room) != 0) {
         Text(Msg(TxtNotSimulated));
         return;
@@ -871,21 +1258,29 @@ void TReporting::AddSimulation(Cls_Room& Room, bool FirstRoom, const TReportSect
         Text(Msg(TxtNotSimulated));
         return;
     }
-    bool partnerSet = false;
     if (Sections.AddSummerVelocity || Sections.AddSummerTemp) {
-        v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading3, Msg(TxtResultsSummer)));
-        AddSeason(Room, view1, view2, true, Sections, FirstRoom ? heading : nullptr, partnerSet);
+        TMarkupParagraph* summer =
+            v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading3, Msg(TxtResultsSummer)));
+        Bookmark(summer, kLevelSeason, Msg(TxtResultsSummer));
+        // The chapter's heading goes with the first picture, unless it begins a page anyway.
+        AddSeason(Room, view1, view2, true, Sections, PageStart ? nullptr : heading);
     }
     if (Sections.AddWinterVelocity || Sections.AddWinterTemp) {
         TMarkupParagraph* winter =
             v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading3, Msg(TxtResultsWinter)));
-        winter->SetNewPage(true);
-        AddSeason(Room, view1, view2, false, Sections, FirstRoom ? heading : nullptr, partnerSet);
+        Bookmark(winter, kLevelSeason, Msg(TxtResultsWinter));
+        AddSeason(Room, view1, view2, false, Sections, winter);
+    }
+    // What the draught tables' abbreviations mean, once for the chapter.
+    if (Sections.AddSummerVelocity || Sections.AddWinterVelocity) {
+        Text(Msg(TxtDRNote));
+        Text(Msg(TxtVrNote));
+        NewLine();
     }
 }
 
 void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, const TReportSections& Sections,
-                           TMarkupParagraph* Heading, bool& PartnerSet)
+                           TMarkupParagraph* Heading)
 {
     const bool velocity = Summer ? Sections.AddSummerVelocity : Sections.AddWinterVelocity;
     const bool temperature = Summer ? Sections.AddSummerTemp : Sections.AddWinterTemp;
@@ -899,6 +1294,7 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
     const bool isothermal = Isothermal(*tempSetting);
     // The runs of the first section, made for the 3D pictures and used again for their results.
     std::shared_ptr<TRoomSimulation> runs[2];
+    std::vector<std::pair<QImage, QStringList>> scenes;
     const auto scene = [&](Cls_SimSetting& Setting) {
         // The jets of this setting; a temperature run takes the velocity run's airflow, as its
         // results below do, and the setting keeps its own value.
@@ -912,12 +1308,9 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
         Setting.SetUnitAirflow(ownAirflow);
         if (run)
             runs[speed ? 1 : 0] = simulation;
-        TMarkupParagraph* p =
-            PlaceHolder(RO_SimulationPicture, AddPicture(RO_SimulationPicture, std::move(picture)));
-        NewLine();
-        if (Heading && !PartnerSet)
-            Heading->SetNewPage(true, p);
-        PartnerSet = true;
+        if (!picture.isNull())
+            scenes.push_back({std::move(picture), {Room.GetName(), Msg(Txt3DView), Msg(Summer ? TxtSummer : TxtWinter),
+                                                   Msg(speed ? TxtVelocity : TxtTemperature)}});
     };
     if (velocity)
         scene(*speedSetting);
@@ -927,6 +1320,13 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
         else
             scene(*tempSetting);
     }
+    // The season's 3D pictures side by side, the heading going with them.
+    TMarkupParagraph* first = scenes.size() == 1 ? nullptr : FigureRow(RO_SimulationPicture, scenes);
+    if (scenes.size() == 1)
+        Figure(RO_SimulationPicture, scenes.front().first, scenes.front().second, &first);
+    // The heading goes with the pictures.
+    if (first && Heading)
+        Heading->SetNewPage(true, first);
     for (int view : {View1, View2}) {
         if (view < 0)
             continue;
@@ -961,17 +1361,20 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
         Text(Msg(TxtNotSimulated));
         return;
     }
-    PlaceHolder(RO_SimulationPicture,
-                AddPicture(RO_SimulationPicture, SectionPicture(Room, simulation, ReportPictureWidth, ReportPictureHeight,
-                                                                true, !Sections.AddJetIntersections)));
-    NewLine();
+    Figure(RO_SimulationPicture,
+           SectionPicture(Room, simulation, kPictureWidth, kPictureHeight, true, !Sections.AddJetIntersections,
+                          kPictureWidth),
+           {Room.GetName(), ViewName(View), Msg(Summer ? TxtSummer : TxtWinter), Msg(Speed ? TxtVelocity : TxtTemperature)});
 
     const Cls_Product* product = ProductOf(Room, GK_Supply);
     const bool angles = HasBlowAngles(product);
     const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
     const double unitAirflow = setting->GetUnitAirflow();
     {
-        auto t = NewTable(angles ? 9 : 8, 2);
+        // The simulation's values on the left; for a velocity simulation the sound pressure at
+        // the occupant beside them on the right, so that the block takes half the height.
+        const int simRows = angles ? 9 : 8;
+        auto t = NewTable(Speed ? std::max(simRows, 10) : simRows, Speed ? 4 : 2);
         TitleCell(*t, 0, 0, 1, Msg(TxtSimulationResults));
         int r = 1;
         const auto row = [&](const QString& Label, const QString& Value) {
@@ -988,34 +1391,40 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
         if (angles)
             row(Msg(TxtBlowAngle), AngleText(setting->GetAngle()));
         row(Msg(TxtHumanHeight), LengthText(setting->GetHumanSize()));
+        for (; r < t->RowCount(); ++r)
+            for (int c = 0; c < 2; ++c)
+                t->SetCellHidden(r, c, true);
+        if (Speed) {
+            const TSoundData sound = Room.GetSoundSpectrum(*setting);
+            TitleCell(*t, 0, 2, 3, Msg(TxtSoundPressureResults));
+            const QString indent(4, QLatin1Char(' '));
+            LabelCell(*t, 1, 2, Msg(TxtHumanStanding));
+            t->MergeCells(1, 1, 2, 3);
+            const auto srow = [&](int R, const QString& Label, const QString& Value) {
+                LabelCell(*t, R, 2, Label);
+                ValueCell(*t, R, 3, Value);
+            };
+            srow(2, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Standing.MinSoundPressure));
+            srow(3, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMin));
+            srow(4, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Standing.MaxSoundPressure));
+            srow(5, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMax));
+            LabelCell(*t, 6, 2, Msg(TxtHumanSitting));
+            t->MergeCells(6, 6, 2, 3);
+            srow(7, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Sitting.MinSoundPressure));
+            srow(8, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Sitting.MaxSoundPressure));
+            srow(9, Msg(TxtReverberation), TConversions::Number2String(sound.RTime, 2) + QStringLiteral("s"));
+            t->SetColLeftBorder(2, 2);
+        }
         PlaceHolder(RO_SimulationTable, AddTable(RO_SimulationTable, std::move(t)));
         NewLine();
     }
     if (Speed) {
-        const TSoundData sound = Room.GetSoundSpectrum(*setting);
-        auto t = NewTable(10, 2);
-        TitleCell(*t, 0, 0, 1, Msg(TxtSoundPressureResults));
-        const QString indent(4, QLatin1Char(' '));
-        LabelCell(*t, 1, 0, Msg(TxtHumanStanding));
-        t->MergeCells(1, 1, 0, 1);
-        const auto row = [&](int R, const QString& Label, const QString& Value) {
-            LabelCell(*t, R, 0, Label);
-            ValueCell(*t, R, 1, Value);
-        };
-        row(2, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Standing.MinSoundPressure));
-        row(3, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMin));
-        row(4, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Standing.MaxSoundPressure));
-        row(5, indent + Msg(TxtPositionFromOrigin), LengthText(sound.Standing.HumanPosMax));
-        LabelCell(*t, 6, 0, Msg(TxtHumanSitting));
-        t->MergeCells(6, 6, 0, 1);
-        row(7, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Sitting.MinSoundPressure));
-        row(8, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Sitting.MaxSoundPressure));
-        row(9, Msg(TxtReverberation), TConversions::Number2String(sound.RTime, 2) + QStringLiteral("s"));
-        PlaceHolder(RO_SimulationTable, AddTable(RO_SimulationTable, std::move(t)));
-        NewLine();
-
         double v = 0, temp = 0, dr = 0;
         simulation->Human().GetAverageHuman(v, temp, dr);
+        // The summary shows the first section's results.
+        TSeasonResult& result = ResultOf(Room, Summer);
+        if (!result.Valid || View == TRoomSimulation::FirstSimView(Room))
+            result = {true, v, temp, dr};
         const QString drText = THumanMeasuringPoints::DraughtRateText(dr, v, 2);
         auto d = NewTable(angles ? 7 : 6, 3);
         TitleCell(*d, 0, 0, 2, Msg(Summer ? TxtDraughtSummer : TxtDraughtWinter));
@@ -1035,12 +1444,11 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
         d->MergeCells(1, d->RowCount() - 1, 2, 2);
         d->SetCellTextAlign(1, 2, AlignCentre);
         d->SetCellBackground(1, 2, kWhite);
+        // The dial as high as the rows beside it.
+        d->SetColWidth(2, kDraughtGaugeWidth);
         const QImage gauge = TGauge::Picture(3, GaugeWidth, GaugeHeight, 0, dr, DraughtGaugeTitles(dr));
         d->SetPlaceHolder(1, 2, RO_DraughtGauge, AddPicture(RO_DraughtGauge, gauge));
         PlaceHolder(RO_DraughtTable, AddTable(RO_DraughtTable, std::move(d)));
-        NewLine();
-        Text(Msg(TxtDRNote));
-        Text(Msg(TxtVrNote));
         NewLine();
     }
     setting->SetUnitAirflow(ownAirflow);
@@ -1078,6 +1486,26 @@ void TReporting::MakePageStructures(const QImage& PrintLogo)
     v_Footer->AddAutoPageElement(RightElement, Msg(TxtPage), size, 0, black);
 }
 
+void TReporting::MakeDocumentInfo()
+{
+    TDocumentInfo info;
+    const QString kind = Msg(TxtReportTitle);
+    info.Title = v_Intro.ProjectName.isEmpty() ? kind : v_Intro.ProjectName + QStringLiteral(" - ") + kind;
+    info.Author = v_Intro.UserName;
+    info.Subject = v_Intro.ClientName.isEmpty() ? kind : kind + QStringLiteral(" - ") + v_Intro.ClientName;
+    QStringList keywords;
+    for (const QString& word : {v_Intro.ClientName, v_Intro.ProjectName, v_Intro.Reference})
+        if (!word.trimmed().isEmpty())
+            keywords << word.trimmed();
+    for (const TBookmark& b : v_Bookmarks)
+        if (b.Level == kLevelRoom)
+            keywords << b.Title;
+    keywords.removeDuplicates();
+    info.Keywords = keywords.join(QStringLiteral("; "));
+    info.Language = TPreferences::GetLanguage().isEmpty() ? QStringLiteral("en") : TPreferences::GetLanguage();
+    v_Markup->SetDocumentInfo(std::move(info));
+}
+
 bool TReporting::InterpretForPdf(const QString& FileName, const QImage& PrintLogo, TPdfResult* Result)
 {
     if (!v_Markup)
@@ -1092,9 +1520,18 @@ bool TReporting::InterpretForPdf(const QString& FileName, const QImage& PrintLog
     }
     if (!v_Header)
         MakePageStructures(PrintLogo);
+    constexpr double margin = 2;
+    // The contents learn their page numbers from a layout of the whole report; the numbers only
+    // fill cells of a fixed width, so the pages stay as they were laid out.
+    if (v_Contents) {
+        TPdfResult layout;
+        if (TPDFReporting::LayOut(v_Markup.get(), PlaceHolders(), v_IntroHeader.get(), v_IntroFooter.get(),
+                                  v_Header.get(), v_Footer.get(), margin, margin, margin, margin, layout, true))
+            FillContents(layout.Outline);
+    }
     return TPDFReporting::SavePdf(FileName, true, v_Markup.get(), PlaceHolders(), v_IntroHeader.get(),
-                                  v_IntroFooter.get(), v_Header.get(), v_Footer.get(), 2, 2, 2, 2, Result,
-                                  true);
+                                  v_IntroFooter.get(), v_Header.get(), v_Footer.get(), margin, margin, margin, margin,
+                                  Result, true);
 }
 
 } // namespace brisavent

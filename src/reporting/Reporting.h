@@ -64,6 +64,9 @@ enum TReportObject : int {
     RO_DraughtTable = 19,
     RO_PositioningPicture = 20,
     RO_SimulationPicture = 21,
+    RO_ContentsTable = 22,
+    RO_SummaryTable = 23,
+    RO_FigureTable = 24,      // pictures side by side, their captions above them
 };
 
 // What the report contains.
@@ -85,9 +88,13 @@ struct TReportIntro {
     QString ProjectName;
     QString Description;
     QString Version;
-    QString UserName;
+    QString UserName;     // the engineer: the account that makes the report
+    QString ClientName;
+    QString Reference;    // the project's reference
+    QString Address;      // the project's address
     QDate Created;
     QDate LastChange;
+    QDate ReportDate;     // the day the report is made (today when not set)
     QImage ClientLogo;
     QImage ProjectPicture;
 };
@@ -137,6 +144,14 @@ public:
     static TReportIntro IntroFromRecords(const Cls_User* TheUser, const Cls_Client* TheClient,
                                          const Cls_Project* TheProject, const Cls_SimProject* TheSimProject);
 
+    // Noise rating above the room's maximum, draught rate beyond class C, velocity beyond the
+    // range of the ISO 7730 draught model (0.5 m/s): what the results summary marks.
+    static bool NROutside(double NR, double MaxNR) { return NR > MaxNR + 1e-9; }
+    static bool DraughtOutside(double DraughtRate) { return !(DraughtRate < 30); }
+    static bool VelocityOutside(double Velocity) { return !(Velocity <= 0.5); }
+    // The energetic sum of octave band levels (dB); -inf for no band.
+    static double LevelSum(const std::vector<double>& Levels);
+
     // The introductory texts of the structure chapter, one for each scope of a report.
     static constexpr int StructureMsgProject = 553;
     static constexpr int StructureMsgBuilding = 511;
@@ -151,20 +166,40 @@ private:
     void Clear();
     void SetupDocument();
     void AddIntro(const QImage& IntroLogo, const QImage& IntroImage);
-    void AddOverview(int MsgNr, const TRepObject* MainObject);
-    void AddSelection(Cls_Room& Room, bool FirstRoom);
-    void AddPositioning(Cls_Room& Room, bool FirstRoom);
-    void AddSimulation(Cls_Room& Room, bool FirstRoom, const TReportSections& Sections);
+    void AddContents();
+    void MakeContents();
+    void FillContents(const std::vector<TPdfOutlineEntry>& Outline);
+    void AddOverview(int MsgNr, const TRepObject* MainObject, const std::vector<Cls_Room*>& Rooms);
+    void FillSummary(const std::vector<Cls_Room*>& Rooms);
+    // The rooms in the order of the project's tree (buildings, storeys, rooms as they were made);
+    // rooms the tree does not hold follow in their given order.
+    std::vector<Cls_Room*> TreeOrder(const std::vector<Cls_Room*>& RoomList) const;
+    // The outline entries of a room's first paragraph: its building and storey when they change.
+    void RoomBookmarks(TMarkupParagraph* First, Cls_Room& Room);
+    void Bookmark(TMarkupParagraph* Paragraph, int Level, const QString& Title);
+    // A picture with its caption above it, kept on one page together; returns the caption.
+    TMarkupParagraph* Figure(int ClsId, QImage Picture, const QStringList& CaptionParts,
+                             TMarkupParagraph** Placeholder = nullptr);
+    // Pictures side by side in one row, each with its caption above it; returns the placeholder
+    // of their table (null without pictures).
+    TMarkupParagraph* FigureRow(int ClsId, const std::vector<std::pair<QImage, QStringList>>& Pictures);
+    // "Figure n: " and the parts that are given, joined; numbers the figure.
+    QString Caption(const QStringList& CaptionParts);
+    // PageStart: the section begins a page (a room's first section, but for the first room's).
+    void AddSelection(Cls_Room& Room, bool PageStart);
+    void AddPositioning(Cls_Room& Room, bool PageStart);
+    void AddSimulation(Cls_Room& Room, bool PageStart, const TReportSections& Sections);
+    // Heading: the heading that goes with the season's first picture (none: nothing kept with it).
     void AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, const TReportSections& Sections,
-                   TMarkupParagraph* Heading, bool& PartnerSet);
+                   TMarkupParagraph* Heading);
     // The results of one view, season and profile; Done: its run when one was made already.
     void AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Speed, const TReportSections& Sections,
                         double VelocityAirflow, std::shared_ptr<TRoomSimulation> Done = nullptr);
 
-    // The section heading of a room: kept together with its first object (first room) or on a
-    // new page.
-    TMarkupParagraph* SectionHeading(const QString& Text, bool FirstRoom);
-    void KeepWith(TMarkupParagraph* Heading, const TMarkupParagraph* Partner, bool FirstRoom);
+    // The section heading of a room: on a new page (PageStart) or kept together with its first
+    // object (KeepWith).
+    TMarkupParagraph* SectionHeading(const QString& Text, bool PageStart);
+    void KeepWith(TMarkupParagraph* Heading, const TMarkupParagraph* Partner, bool PageStart);
     TMarkupParagraph* Text(const QString& TheText);
     TMarkupParagraph* NewLine();
     TMarkupParagraph* PlaceHolder(int ClsId, int ObjId, TTextAlign Align = AlignCentre);
@@ -183,6 +218,19 @@ private:
     std::unique_ptr<TTableFormatting> TechnicalTable(Cls_Room& Room) const;
     void AddSoundTable(Cls_Room& Room);
     void MakePageStructures(const QImage& PrintLogo);
+    void MakeDocumentInfo();
+
+    // The occupant's results of a room in one season, as the summary shows them.
+    struct TSeasonResult {
+        bool Valid = false;
+        double Velocity = 0;
+        double Temperature = 0;
+        double DraughtRate = 0;
+    };
+    struct TRoomResults {
+        TSeasonResult Season[2];   // summer, winter
+    };
+    TSeasonResult& ResultOf(const Cls_Room& Room, bool Summer) { return v_Results[&Room].Season[Summer ? 0 : 1]; }
 
     TReportIntro v_Intro;
     Cls_SimProject* v_SimProject;
@@ -193,6 +241,16 @@ private:
     std::unique_ptr<TPageStructure> v_IntroFooter;
     std::unique_ptr<TPageStructure> v_Header;
     std::unique_ptr<TPageStructure> v_Footer;
+    std::map<const Cls_Room*, TRoomResults> v_Results;
+    // The outline entries in document order, and the rows of the contents table they fill.
+    std::vector<TBookmark> v_Bookmarks;
+    std::vector<int> v_ContentsRows;            // per entry: its row in the contents table, or -1
+    TTableFormatting* v_Contents = nullptr;
+    TTableFormatting* v_Summary = nullptr;
+    int v_FigureCount = 0;
+    Cls_Room* v_PendingRoom = nullptr;          // the room whose first heading is still to come
+    const void* v_LastBuilding = nullptr;
+    const void* v_LastFloor = nullptr;
     TColor v_TitleFG = 0xFFFFFFFF;
     TColor v_TitleBG = 0xFF006FAD;
     TColor v_TextTitleFG = 0xFF5781B9;

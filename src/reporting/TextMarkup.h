@@ -63,6 +63,22 @@ using CB_TxtCalcDims = std::function<void(const TPlaceHolderObject& Object, doub
 using CB_TxtDrawObject = std::function<void(const TPlaceHolderObject& Object, TTextAlign Align, double Width,
                                             double Y, double X)>;
 
+// An entry of the document's outline (the PDF bookmarks and the table of contents) that points at
+// the paragraph carrying it. Level 1 is the outermost.
+struct TBookmark {
+    int Level = 1;
+    QString Title;
+};
+
+// What a document says about itself: written into the PDF file's information and catalogue.
+struct TDocumentInfo {
+    QString Title;
+    QString Author;
+    QString Subject;
+    QString Keywords;
+    QString Language;   // a language tag such as "en" or "pt"
+};
+
 class TMarkupParagraph {
 public:
     TMarkupParagraph(TParagraphType ParagraphType, const QString& TheText, TTextAlign TextAlign = AlignLeading);
@@ -86,6 +102,9 @@ public:
     // The icon of an icon-text paragraph: an index into the tree's image list.
     void SetIconIndex(int TheIndex) { v_IconIndex = TheIndex; }
     int GetIconIndex() const { return v_IconIndex; }
+    // Outline entries that lead to this paragraph, outermost first.
+    void AddBookmark(int Level, const QString& Title) { v_Bookmarks.push_back({Level, Title}); }
+    const std::vector<TBookmark>& GetBookmarks() const { return v_Bookmarks; }
 
 private:
     friend class TTextMarkup;
@@ -101,6 +120,7 @@ private:
     std::vector<std::unique_ptr<TMarkupParagraph>> v_Children;
     TTextAlign v_TextAlign;
     QString v_Text;
+    std::vector<TBookmark> v_Bookmarks;
 };
 
 // A text paragraph with its own styles and colour (its size stays that of plain text).
@@ -173,6 +193,8 @@ public:
     const TTextAttrsManager& GetTextAttrsManager() const { return *v_TextAttrsManager; }
     void SetFontScale(double TheScale) { v_TextAttrsManager->SetScale(TheScale); }
     void SetHeadingNumbering(THeadingNumbering TheVal) { v_HeadingNumbering = TheVal; }
+    void SetDocumentInfo(TDocumentInfo TheInfo) { v_DocumentInfo = std::move(TheInfo); }
+    const TDocumentInfo& GetDocumentInfo() const { return v_DocumentInfo; }
     THeadingNumbering GetHeadingNumbering() const { return v_HeadingNumbering; }
 
     void SetParagraphTextAttrs(TParagraphType TheType, double FontSize, TFontStyles FontStyles, TColor FontColor);
@@ -221,6 +243,7 @@ private:
     std::unique_ptr<TTextAttrsManager> v_TextAttrsManager;
     const std::vector<QImage>* v_Images = nullptr;
     std::array<TFontSettings, ParagraphTypeCount> v_ParagraphFontSettings;
+    TDocumentInfo v_DocumentInfo;
 };
 
 } // namespace brisavent

@@ -23,6 +23,7 @@ const QSet<QString>& SameInEveryLanguage()
             u"\""_qs, u"*"_qs, u"<r-t>"_qs,             // signs
             u"0.02m"_qs, u"0.05m"_qs, u"0.10m"_qs,      // grid steps
             u"Brisavent"_qs,                            // the program's name
+            u"Total"_qs,                                // the same word in all five
             u"Ak"_qs, u"Vk"_qs, u"Vt"_qs, u"X"_qs, u"K"_qs, u"NR"_qs, u"Pa"_qs, u"Lw (dBA)"_qs, // symbols
             u"ΔPt"_qs, u"ΔT1"_qs, u"ΔT2"_qs, u"ΔT3"_qs, u"ΔT4"_qs,
             u"cfh"_qs, u"cfm"_qs, u"cfs"_qs, u"ft"_qs, u"ft/s"_qs, u"ft²"_qs, u"ft³"_qs, u"inH2O"_qs, // units

@@ -130,6 +130,15 @@ TEST_F(DemoCliTest, MakesSavesAndSimulatesTheDemoProject)
     const QString text = ToolOutput("pdftotext", {QStringLiteral("-layout"), report, QStringLiteral("-")});
     for (const char* name : {"Office 0.12", "Meeting room 0.14", "Hall 1.01", "Riverside offices"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+    // Its front page names the client and the project's reference; its chapters follow the tree,
+    // the ground floor before the first floor, as the structure lists them.
+    const QString front = text.section(QLatin1Char('\f'), 0, 0);
+    EXPECT_TRUE(front.contains(QStringLiteral("Northwind Architects")));
+    EXPECT_TRUE(front.contains(QStringLiteral("NA-2026-014")));
+    EXPECT_LT(text.indexOf(QStringLiteral("Office 0.12 - Selection data")), text.indexOf(QStringLiteral("Hall 1.01 - Selection data")));
+    // Pages filled as far as the keep-together rules let them: the report of these three rooms
+    // took 32 pages when every section began a page of its own.
+    EXPECT_LE(summary.value(QStringLiteral("files")).toObject().value(QStringLiteral("report_pages")).toInt(), 21);
 
     // The saved project simulates as the command line reads it.
     const TProcessRun again = Run({QStringLiteral("simulate"), QStringLiteral("--project"), projectFile,

@@ -2,12 +2,19 @@
 // cross-reference table, text runs and fonts, the character map, pictures and stream encodings.
 
 #include "PdfTestKit.h"
+#include "ProcessRun.h"
 #include "TrueTypeFile.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace brisavent;
 using namespace brisavent::test;
+using brisavent::test::ToolOutput;
 
 TEST(PdfWriter, OnePageLatinDocumentHasTheWorkedNumbering)
 {
@@ -298,4 +305,79 @@ TEST(PdfWriter, UnusableMarginsStillGiveAValidFile)
         EXPECT_TRUE(pdf.OffsetsPointAtObjects()) << margin;
         EXPECT_FALSE(ShownTexts(pdf.PageContent(0)).empty());
     }
+}
+
+// The outline and the document's information, read back by qpdf as a reader would: nested
+// entries lead to the pages their paragraphs landed on, and Unicode titles survive.
+TEST(PdfWriter, OutlineAndInformationAsQpdfReadsThem)
+{
+    TTestDoc doc;
+    doc.Markup.SetDocumentInfo({QStringLiteral("Sala \u0219i birou"), QStringLiteral("A. Engineer"),
+                                QStringLiteral("Air diffusion"), QStringLiteral("Acme; AE-1"), QStringLiteral("ro")});
+    // Chapter 1 (page 1) with two sections, the second on page 2; chapter 2 on page 3.
+    const struct {
+        int Level;
+        const char* Title;
+        bool NewPage;
+    } entries[] = {{1, "Chapter one", false}, {2, "Section A", false}, {2, "Section B", true}, {1, "Chapter two", true}};
+    for (const auto& e : entries) {
+        TMarkupParagraph* p = doc.Para(e.Level == 1 ? PHeading1 : PHeading2, QString::fromLatin1(e.Title));
+        p->AddBookmark(e.Level, QString::fromLatin1(e.Title));
+        p->SetNewPage(e.NewPage);
+        doc.Text(QStringLiteral("Body of ") + QString::fromLatin1(e.Title));
+    }
+    TPdfResult result;
+    const QByteArray bytes = doc.Write(true, &result);
+    ASSERT_EQ(result.Outline.size(), 4u);
+    const int expectedPages[] = {1, 1, 2, 3};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(result.Outline[i].Page, expectedPages[i]) << entries[i].Title;
+    // The layout pass finds the same pages without writing a file.
+    TPdfResult layout;
+    ASSERT_TRUE(TPDFReporting::LayOut(&doc.Markup, doc.PlaceHolders(), nullptr, nullptr, nullptr, nullptr, 2, 2, 2, 2,
+                                      layout));
+    ASSERT_EQ(layout.Outline.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(layout.Outline[i].Page, result.Outline[i].Page);
+    EXPECT_EQ(layout.PageCount, result.PageCount);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("outline.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    EXPECT_TRUE(ToolOutput("qpdf", {QStringLiteral("--check"), file.fileName()})
+                    .contains(QStringLiteral("No syntax or stream encoding errors")));
+    const QJsonObject json =
+        QJsonDocument::fromJson(ToolOutput("qpdf", {QStringLiteral("--json=2"), file.fileName()}).toUtf8()).object();
+    const QJsonArray top = json.value(u"outlines").toArray();
+    ASSERT_EQ(top.size(), 2);
+    const auto title = [](const QJsonValue& V) { return V.toObject().value(u"title").toString(); };
+    const auto page = [](const QJsonValue& V) { return V.toObject().value(u"destpageposfrom1").toInt(); };
+    EXPECT_EQ(title(top[0]), QStringLiteral("Chapter one"));
+    EXPECT_EQ(title(top[1]), QStringLiteral("Chapter two"));
+    EXPECT_EQ(page(top[1]), 3);
+    const QJsonArray kids = top[0].toObject().value(u"kids").toArray();
+    ASSERT_EQ(kids.size(), 2);
+    EXPECT_EQ(title(kids[1]), QStringLiteral("Section B"));
+    EXPECT_EQ(page(kids[1]), 2);
+    EXPECT_TRUE(top[1].toObject().value(u"kids").toArray().isEmpty());
+
+    // The information dictionary and the catalogue's language, as qpdf decodes them.
+    QJsonObject objects;
+    for (const QJsonValue& part : json.value(u"qpdf").toArray())
+        if (part.toObject().contains(u"trailer"))
+            objects = part.toObject();
+    const auto value = [&](const QString& Ref) {
+        return objects.value(QStringLiteral("obj:") + Ref).toObject().value(u"value").toObject();
+    };
+    const QJsonObject trailer = objects.value(u"trailer").toObject().value(u"value").toObject();
+    const QJsonObject info = value(trailer.value(u"/Info").toString());
+    EXPECT_EQ(info.value(u"/Title").toString(), QStringLiteral("u:Sala \u0219i birou"));
+    EXPECT_EQ(info.value(u"/Author").toString(), QStringLiteral("u:A. Engineer"));
+    EXPECT_EQ(info.value(u"/Subject").toString(), QStringLiteral("u:Air diffusion"));
+    EXPECT_EQ(info.value(u"/Keywords").toString(), QStringLiteral("u:Acme; AE-1"));
+    const QJsonObject catalog = value(trailer.value(u"/Root").toString());
+    EXPECT_EQ(catalog.value(u"/Lang").toString(), QStringLiteral("u:ro"));
+    EXPECT_EQ(catalog.value(u"/PageMode").toString(), QStringLiteral("/UseOutlines"));
 }

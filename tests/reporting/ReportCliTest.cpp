@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using brisavent::test::RunProgram;
 using brisavent::test::TProcessRun;
@@ -65,10 +66,10 @@ protected:
         }
         return images;
     }
-    // The index of the first page holding Text; -1 when none does.
-    static int PageOf(const QStringList& Pages, const QString& Text)
+    // The index of the first page from From on holding Text; -1 when none does.
+    static int PageOf(const QStringList& Pages, const QString& Text, int From = 0)
     {
-        for (int i = 0; i < Pages.size(); ++i)
+        for (int i = From; i < Pages.size(); ++i)
             if (Pages[i].contains(Text))
                 return i;
         return -1;
@@ -96,15 +97,15 @@ TEST_F(ReportCli, OneSupplyOnlyRoomWithSelectionOnly)
     const QStringList pages = Pages();
     ASSERT_GE(pages.size(), 2);
     // The room's first heading follows "Room data" on its page.
-    const int roomData = PageOf(pages, QStringLiteral("Room data"));
-    ASSERT_GE(roomData, 1);
+    const int roomData = PageOf(pages, QStringLiteral("Room data"), 2);
+    ASSERT_GE(roomData, 2);
     EXPECT_TRUE(pages[roomData].contains(QStringLiteral("Hall - Selection data")));
     // Supply only: no exhaust column, no exhaust rows.
     const QString all = pages.join(u'\n');
     EXPECT_TRUE(all.contains(QStringLiteral("Supply diffusers")));
     EXPECT_FALSE(all.contains(QStringLiteral("Exhaust grilles")));
     EXPECT_FALSE(all.contains(QStringLiteral("Exhaust airflow")));
-    EXPECT_FALSE(all.contains(QStringLiteral("Exhaust (dBA)")));
+    EXPECT_FALSE(all.contains(QStringLiteral("Exhaust Lw")));
     // Band levels below 20 dB(A) are written as such.
     EXPECT_TRUE(all.contains(QStringLiteral("< 20")));
     // No overview, no positioning, no simulation.
@@ -112,12 +113,13 @@ TEST_F(ReportCli, OneSupplyOnlyRoomWithSelectionOnly)
     EXPECT_FALSE(all.contains(QStringLiteral("Supply projection")));
     EXPECT_FALSE(all.contains(QStringLiteral("Simulation results")));
     const std::vector<TImage> images = Images();
-    EXPECT_TRUE(HasImage(images, 700, 350)) << "the 3D room picture";
+    EXPECT_TRUE(std::any_of(images.begin(), images.end(), [](const TImage& I) { return I.Width > I.Height && I.Width <= 700 && I.Width > 320; }))
+        << "the 3D room picture";
     EXPECT_TRUE(HasImage(images, 320, 130)) << "the noise gauge";
     EXPECT_TRUE(HasImage(images, 100, 100)) << "the product photo";
 }
 
-TEST_F(ReportCli, LaterRoomsStartTheirSectionsOnNewPagesAndTheFileIsSound)
+TEST_F(ReportCli, SectionsFollowWhereTheyFitAndTheFileIsSound)
 {
     const QString input = kData + QStringLiteral("/report/three-rooms.json");
     const TProcessRun run = Report(input, {});
@@ -143,26 +145,97 @@ TEST_F(ReportCli, LaterRoomsStartTheirSectionsOnNewPagesAndTheFileIsSound)
     // The running footer: the page number after "Page".
     EXPECT_TRUE(pages[2].contains(QRegularExpression(QStringLiteral("Page 3\\s*$"))))
         << pages[2].right(200).toStdString();
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("RIVERSIDE OFFICES")));
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("Air diffusion simulation report")));
-    // Rooms after the first begin each section at the top of a page.
-    for (const QString& heading : {QStringLiteral("Meeting room - Selection data"),
+    // The front page: for whom, about what, by whom.
+    for (const char* text : {"RIVERSIDE OFFICES", "Air diffusion simulation report", "Acme Engineering", "AE-2026-031",
+                             "Riverside 4, Bucharest", "A. Engineer", "Report date"})
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(text))) << text;
+    // Rooms, sections and the winter results follow on the page while they fit (the contents page
+    // names them all first).
+    int followers = 0;
+    for (const QString& heading : {QStringLiteral("Meeting room - Selection data"), QStringLiteral("Hall - Selection data"),
                                    QStringLiteral("Meeting room - Supply and exhaust projections"),
-                                   QStringLiteral("Office 1.12 - Selection data"),
-                                   QStringLiteral("Office 1.12 - Simulation results (TWR - 400)")}) {
-        const int page = PageOf(pages, heading);
+                                   QStringLiteral("Office 1.12 - Simulation results (TWR - 400)"),
+                                   QStringLiteral("Results in the winter")}) {
+        const int page = PageOf(pages, heading, 2);
         ASSERT_GE(page, 0) << heading.toStdString();
-        EXPECT_EQ(FirstBodyLine(pages[page]), heading) << pages[page].left(400).toStdString();
+        followers += FirstBodyLine(pages[page]) != heading;
     }
-    // Winter results begin a page of their own.
-    const int winter = PageOf(pages, QStringLiteral("Results in the winter"));
-    ASSERT_GE(winter, 0);
-    EXPECT_EQ(FirstBodyLine(pages[winter]), QStringLiteral("Results in the winter"));
-    // Draught tables and gauges with the notes, and 3D pictures of the report's size.
+    EXPECT_GT(followers, 0) << "no section shares a page with what comes before it";
+    // Draught tables and gauges with the notes, and the 3D pictures cut to their content.
     EXPECT_TRUE(pages.join(u'\n').contains(QStringLiteral("DR = Draught Rate according to ISO 7730")));
     const std::vector<TImage> images = Images();
-    EXPECT_TRUE(HasImage(images, 700, 350));
     EXPECT_TRUE(HasImage(images, 320, 130));
+    EXPECT_FALSE(HasImage(images, 700, 350)) << "a 3D picture with its empty margins";
+}
+
+// The contents page and the PDF outline lead to the pages where their headings are, and the
+// file says what it is.
+TEST_F(ReportCli, ContentsOutlineAndInformationLeadToTheirPages)
+{
+    const TProcessRun run = Report(kData + QStringLiteral("/report/three-rooms.json"), {});
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QStringList pages = Pages();
+    ASSERT_GE(pages.size(), 4);
+    // The contents follow the front page: a line per entry with its page number.
+    ASSERT_TRUE(pages[1].contains(QStringLiteral("Contents")));
+    const QRegularExpression entry(QStringLiteral("^\\s*(\\S.*\\S)\\s{2,}(\\d+)\\s*$"));
+    int entries = 0;
+    for (const QString& line : pages[1].split(u'\n')) {
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch() || line.contains(QStringLiteral("Page ")))
+            continue;
+        ++entries;
+        const int page = m.captured(2).toInt();
+        ASSERT_TRUE(page >= 1 && page <= pages.size()) << line.toStdString();
+        // A heading shows on its page (a building, storey or room by its first section there).
+        if (m.captured(1).contains(QStringLiteral(" - ")))
+            EXPECT_TRUE(pages[page - 1].contains(m.captured(1))) << line.toStdString();
+    }
+    EXPECT_GE(entries, 3 * 3 + 3) << pages[1].toStdString();
+
+    const QJsonObject json =
+        QJsonDocument::fromJson(ToolOutput("qpdf", {QStringLiteral("--json=2"), Path(QStringLiteral("r.pdf"))}).toUtf8())
+            .object();
+    // Outline: chapter, building, storey, room, section; every room with its sections.
+    QMap<QString, int> pageOf;
+    QStringList roomTitles;
+    std::function<void(const QJsonArray&, int)> walk = [&](const QJsonArray& Items, int Depth) {
+        for (const QJsonValue& v : Items) {
+            const QJsonObject item = v.toObject();
+            const QString title = item.value(u"title").toString();
+            pageOf[title] = item.value(u"destpageposfrom1").toInt();
+            if (Depth == 3) {
+                roomTitles << title;
+                const QJsonArray kids = item.value(u"kids").toArray();
+                EXPECT_GE(kids.size(), 3) << title.toStdString();
+                for (const QJsonValue& k : kids)
+                    EXPECT_TRUE(k.toObject().value(u"title").toString().startsWith(title)) << title.toStdString();
+            }
+            walk(item.value(u"kids").toArray(), Depth + 1);
+        }
+    };
+    walk(json.value(u"outlines").toArray(), 0);
+    EXPECT_EQ(roomTitles.size(), 3) << roomTitles.join(u',').toStdString();
+    for (const QString& title : pageOf.keys())
+        if (title.contains(QStringLiteral(" - ")))
+            EXPECT_TRUE(pages.value(pageOf[title] - 1).contains(title)) << title.toStdString() << " " << pageOf[title];
+    for (const char* title : {"Global project data", "Room data", "Riverside", "Second floor"})
+        EXPECT_TRUE(pageOf.contains(QString::fromUtf8(title))) << title;
+
+    QJsonObject objects;
+    for (const QJsonValue& part : json.value(u"qpdf").toArray())
+        if (part.toObject().contains(u"trailer"))
+            objects = part.toObject();
+    const QJsonObject trailer = objects.value(u"trailer").toObject().value(u"value").toObject();
+    const auto object = [&](const QString& Ref) {
+        return objects.value(QStringLiteral("obj:") + Ref).toObject().value(u"value").toObject();
+    };
+    const QJsonObject info = object(trailer.value(u"/Info").toString());
+    EXPECT_EQ(info.value(u"/Title").toString(), QStringLiteral("u:Riverside offices - Air diffusion simulation report"));
+    EXPECT_EQ(info.value(u"/Author").toString(), QStringLiteral("u:A. Engineer"));
+    EXPECT_TRUE(info.value(u"/Subject").toString().contains(QStringLiteral("Acme Engineering")));
+    EXPECT_TRUE(info.value(u"/Keywords").toString().contains(QStringLiteral("AE-2026-031")));
+    EXPECT_EQ(object(trailer.value(u"/Root").toString()).value(u"/Lang").toString(), QStringLiteral("u:en"));
 }
 
 TEST_F(ReportCli, DraughtValuesAreThoseOfTheSimulation)
@@ -237,7 +310,7 @@ TEST_F(ReportCli, TechnicalValuesAreThoseOfTheSizing)
     shows("Unit airflow", row.value(u"UnitAirflow").toDouble(), 1, " l/s");
     shows("Unit effective surface Ak", row.value(u"Ak").toDouble(), 4, " m²");
     shows("Effective velocity (Vk)", row.value(u"UnitV0").toDouble(), 2, " m/s");
-    shows("Unit sound power (dBA)", row.value(u"UnitDBA").toDouble(), 1, " dBA");
+    shows("Unit sound power level LwA", row.value(u"UnitDBA").toDouble(), 1, " dB(A)");
     shows("Unit pressure drop", row.value(u"UnitPD").toDouble(), 1, " Pa");
 }
 
