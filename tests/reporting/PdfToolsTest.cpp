@@ -209,7 +209,13 @@ TEST_F(TCliFixture, TheSampleDocumentReadsBackAndRenders)
     for (int page = 1; page <= 4; ++page) {
         const QImage image(Path(QStringLiteral("page-%1.png").arg(page)));
         ASSERT_FALSE(image.isNull()) << page;
-        EXPECT_NE(image.pixel(image.width() / 2, image.height() / 4), image.pixel(0, 0)) << "page " << page << " is blank at the top";
+        // Something is printed in the page's upper half (a single pixel would depend on where the
+        // lines of the day's layout fall).
+        bool printed = false;
+        for (int y = 0; y < image.height() / 2 && !printed; ++y)
+            for (int x = 0; x < image.width() && !printed; ++x)
+                printed = image.pixel(x, y) != image.pixel(0, 0);
+        EXPECT_TRUE(printed) << "page " << page << " is blank at the top";
     }
 }
 
