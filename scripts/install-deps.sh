@@ -13,6 +13,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-liberation2 xvfb xauth locales
   qpdf poppler-utils
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info systemd man-db help2man librsvg2-bin
+  nginx curl
 )
 
 missing=()
