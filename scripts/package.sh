@@ -29,7 +29,7 @@ bash scripts/install-deps.sh
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DBRISAVENT_PACKAGING=ON >/dev/null
 else
-  eval "$(dpkg-buildflags --export=sh)"
+  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISAVENT_PACKAGING=ON \
     -DBRISAVENT_BUILD_TESTS=OFF -DBRISAVENT_BUILD_BENCH=OFF
 fi
@@ -42,9 +42,9 @@ deb="$ROOT/$(basename "$deb")"
 echo "$deb"
 [ "$check" = 1 ] || exit 0
 
-# lintian: no errors. Warnings it gives for this package, and why they stay:
-#   no-manual-page etc. do not occur; the remaining ones are named with their reason here.
-#   - unknown-section / non-free: the package is not part of Debian and names no archive area.
+# lintian: no errors. The one warning it gives, and why it stays:
+#   non-standard-file-perm 0600 != 0644 [etc/brisavent-server/pgpass]: the service's database
+#   password file, which only root may read (systemd hands it to the service as a credential).
 lintian --fail-on error --display-info "$deb"
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/brisavent-deb.XXXXXX")

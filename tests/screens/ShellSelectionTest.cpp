@@ -818,6 +818,11 @@ TEST_F(ShellSelectionTest, EveryScreenSpeaksEveryLanguage)
     const std::vector<Visit> visits = {
         {"connect", [&] { v_Window->EnterStep(TFrm_Brisavent::Item_Login); }},
         {"download notice", [&] { static_cast<TFrm_Intro*>(v_Window->CurrentScreen())->SetupLogin(425, {u"Brisavent 4D"_qs, u"6.6"_qs, u"6.7"_qs}); }},
+        {"update by the package manager", [&] {
+             auto* intro = static_cast<TFrm_Intro*>(v_Window->CurrentScreen());
+             intro->SetupLogin(425, {u"Brisavent 4D"_qs, u"6.6"_qs, u"6.7"_qs});
+             intro->UpdateByPackageManager(kMsgUpdateByPackageManager, {u"6.7"_qs});
+         }},
         {"manage", [&] {
              v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
              auto* clients = static_cast<TFrm_ClientOverview*>(v_Window->CurrentScreen());
