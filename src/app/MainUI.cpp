@@ -563,10 +563,10 @@ void TFrm_Brisavent::OpenProjectFile(const QString& File)
 
 void TFrm_Brisavent::ProceedProjectFile(bool Save)
 {
-    const QString File = std::exchange(v_ProjectFileToOpen, QString());
+    const QString path = std::exchange(v_ProjectFileToOpen, QString());
     SaveOpenProject(Save);
     TDatabase* db = ProjectDatabase();
-    if (File.isEmpty() || !db || !v_CurrentUser)
+    if (path.isEmpty() || !db || !v_CurrentUser)
         return;
     // What showed the previous content goes before the store is emptied.
     v_CurrentSimRoom = nullptr;
@@ -585,19 +585,19 @@ void TFrm_Brisavent::ProceedProjectFile(bool Save)
     };
     try {
         db->ClearTables();
-        db->SetOpenDBName(File);
+        db->SetOpenDBName(path);
         db->AccessDB();
         const auto roots = records::TypedList<Cls_SimProject>(TRepObject::GetRecords(Cls_SimProject::TID));
         if (!roots.empty())
             name = roots.front()->GetName();
         restore();
-        QFile file;
-        if (platform::OpenRegularFile(file, File) == platform::TOpenResult::Opened)
-            content = file.readAll();
+        QFile source;
+        if (platform::OpenRegularFile(source, path) == platform::TOpenResult::Opened)
+            content = source.readAll();
     } catch (const TMetaDBException& e) {
         restore();
         EnterStep(Item_Manage);
-        ShowFileError(Frm_ShortError, e, File, false);
+        ShowFileError(Frm_ShortError, e, path, false);
         return;
     }
     // The project of that name, among the most recently changed clients and projects first.
@@ -611,7 +611,7 @@ void TFrm_Brisavent::ProceedProjectFile(bool Save)
         }
     }
     EnterStep(Item_Manage);
-    Frm_ShortError->ShowErrorMessage(kMsgProjectOfFileUnknown, {name, QFileInfo(File).fileName()});
+    Frm_ShortError->ShowErrorMessage(kMsgProjectOfFileUnknown, {name, QFileInfo(path).fileName()});
 }
 
 void TFrm_Brisavent::ShowWebPage(const QString& Url)

@@ -150,6 +150,8 @@ int main(int argc, char** argv)
 #endif
     TBrisaventApplication::setApplicationName(QStringLiteral("Brisavent"));
     TBrisaventApplication::setOrganizationName(QStringLiteral("Delmaro"));
+    // The desktop matches the window to its menu entry (and icon) by that entry's name.
+    TBrisaventApplication::setDesktopFileName(QStringLiteral("com.delmaro.brisavent"));
     // One program per data folder: two would each start a server on the same database.
     const QString file = FileArgument(TBrisaventApplication::arguments());
     TSingleInstance instance(platform::DataDir());
