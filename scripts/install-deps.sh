@@ -14,6 +14,8 @@ PACKAGES=(
   fonts-liberation2 xvfb xauth locales
   qpdf poppler-utils
   python3-pil python3-matplotlib
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info systemd man-db help2man librsvg2-bin
+  nginx curl
 )
 
 missing=()

@@ -38,6 +38,9 @@
 #include "ServerConfig.h"
 #include "Translation.h"
 #include "MessageNumbers.h"
+#include "Frame_TileGrid.h"
+#include "RecordLists.h"
+#include "RegularFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -55,6 +58,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 #include <cmath>
 
 namespace brisavent {
@@ -380,6 +385,8 @@ bool TFrm_Brisavent::ConnectDatabases()
 
 void TFrm_Brisavent::StartSelfUpdate()
 {
+    if (LeaveUpdateToPackageManager())
+        return;
     const QString name = TSelfUpdate::NewProgramName(*v_CurrentVersion);
     v_UpdateFile = QDir(TSelfUpdate::ProgramFolder()).filePath(name);
     // The file was installed and the program is still behind: installing it again changes nothing.
@@ -393,6 +400,18 @@ void TFrm_Brisavent::StartSelfUpdate()
         return;
     }
     BeginDownload();
+}
+
+bool TFrm_Brisavent::LeaveUpdateToPackageManager()
+{
+    if (!TSelfUpdate::IsInstalledByPackage(TSelfUpdate::RunningFile()))
+        return false;
+    v_UpdateByPackage = true;
+    v_UpdateMsg = kMsgUpdateByPackageManager;
+    v_UpdateParams = {Cls_Version::Version2String(v_CurrentVersion->ProgramNumber())};
+    if (v_FrmIntro)
+        v_FrmIntro->UpdateByPackageManager(v_UpdateMsg, v_UpdateParams);
+    return true;
 }
 
 void TFrm_Brisavent::BeginDownload()
@@ -484,6 +503,115 @@ void TFrm_Brisavent::SetCurrentUser(Cls_User* User)
     User->LoadClients();
     EnableStep(Item_Manage, true);
     EnterStep(Item_Manage);
+    OpenFileToOpen();
+}
+
+void TFrm_Brisavent::OpenFile(const QString& File)
+{
+    v_FileToOpen = File;
+    if (v_LoggedIn && v_CurrentUser)
+        OpenFileToOpen();
+}
+
+void TFrm_Brisavent::OpenFileToOpen()
+{
+    const QString file = std::exchange(v_FileToOpen, QString());
+    if (file.isEmpty() || !v_CurrentUser)
+        return;
+    if (QFileInfo(file).suffix().compare(u"bfs", Qt::CaseInsensitive) == 0)
+        OpenProjectFile(file);
+    else
+        OpenExchangeFile(file);
+}
+
+void TFrm_Brisavent::OpenExchangeFile(const QString& File)
+{
+    // As the import on the Manage step: the file's client arrives with its projects, under a name
+    // of its own; then its first project opens.
+    const TClientList& clients = v_CurrentUser->GetAvailableClients(true);
+    std::set<const Cls_Client*> before;
+    for (const auto& client : clients)
+        before.insert(client.get());
+    try {
+        v_CurrentUser->ImportClient(File);
+    } catch (const TMetaDBException& e) {
+        ShowFileError(Frm_ShortError, e, File, false);
+        return;
+    }
+    for (const auto& client : v_CurrentUser->GetAvailableClients(true)) {
+        if (before.count(client.get()))
+            continue;
+        const TProjectList& projects = client->GetAvailableProjects(true);
+        if (projects.empty()) {
+            v_CurrentClient = client.get();
+            ResetCmdsFor(client.get());
+            EnterStep(Item_Project);
+        } else {
+            OpenProject(projects.front().get());
+        }
+        return;
+    }
+}
+
+void TFrm_Brisavent::OpenProjectFile(const QString& File)
+{
+    // The file is read into the project store: the open project is saved or left first, as when
+    // another project opens.
+    v_ProjectFileToOpen = File;
+    AskAboutOpenProject(&TFrm_Brisavent::ProceedProjectFile);
+}
+
+void TFrm_Brisavent::ProceedProjectFile(bool Save)
+{
+    const QString path = std::exchange(v_ProjectFileToOpen, QString());
+    SaveOpenProject(Save);
+    TDatabase* db = ProjectDatabase();
+    if (path.isEmpty() || !db || !v_CurrentUser)
+        return;
+    // What showed the previous content goes before the store is emptied.
+    v_CurrentSimRoom = nullptr;
+    if (v_FrmConfig)
+        v_FrmConfig->CloseProject();
+    v_CurrentSimProject.reset();
+    DisableStepsAfter(Item_Project);
+    // The file is read with the store's own checks; its root record names the project. The store
+    // goes back to its own file afterwards: nothing may ever be saved into the user's.
+    QString name;
+    QByteArray content;
+    const QString previous = db->GetOpenDBName();
+    const auto restore = [db, &previous] {
+        db->ClearTables();
+        db->SetOpenDBName(previous);
+    };
+    try {
+        db->ClearTables();
+        db->SetOpenDBName(path);
+        db->AccessDB();
+        const auto roots = records::TypedList<Cls_SimProject>(TRepObject::GetRecords(Cls_SimProject::TID));
+        if (!roots.empty())
+            name = roots.front()->GetName();
+        restore();
+        QFile source;
+        if (platform::OpenRegularFile(source, path) == platform::TOpenResult::Opened)
+            content = source.readAll();
+    } catch (const TMetaDBException& e) {
+        restore();
+        EnterStep(Item_Manage);
+        ShowFileError(Frm_ShortError, e, path, false);
+        return;
+    }
+    // The project of that name, among the most recently changed clients and projects first.
+    for (const auto& client : v_CurrentUser->GetAvailableClients(false)) {
+        for (const auto& project : client->GetAvailableProjects(false)) {
+            if (name.isEmpty() || project->GetName().compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            v_GivenContent = std::move(content);
+            OpenProject(project.get());
+            return;
+        }
+    }
+    EnterStep(Item_Manage);
+    Frm_ShortError->ShowErrorMessage(kMsgProjectOfFileUnknown, {name, QFileInfo(path).fileName()});
 }
 
 void TFrm_Brisavent::ShowWebPage(const QString& Url)
@@ -887,7 +1015,9 @@ void TFrm_Brisavent::ShowScreen(QWidget* Screen)
             const QStringList params = v_CurrentVersion->CheckVersionDiff(TAppMetaData::ProgramName(), TAppMetaData::ProgramVersion,
                                                                           TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion, msg);
             v_FrmIntro->SetupLogin(msg, params);
-            if (v_UpdateMsg != 0)
+            if (v_UpdateByPackage)
+                v_FrmIntro->UpdateByPackageManager(v_UpdateMsg, v_UpdateParams);
+            else if (v_UpdateMsg != 0)
                 v_FrmIntro->DownloadFailed(v_UpdateMsg, v_UpdateParams);
         }
     }
@@ -1065,8 +1195,15 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
     v_CurrentSimRoom = nullptr;
     if (v_FrmConfig)
         v_FrmConfig->CloseProject();
+    // A project file given on the command line replaces the stored content, as a change to save.
+    const std::optional<QByteArray> given = std::exchange(v_GivenContent, std::nullopt);
     try {
-        v_CurrentSimProject = v_CurrentProject->LoadProjectContent();
+        if (given) {
+            THandleProjects::OpenSimProject(&*given);
+            v_CurrentSimProject = Cls_SimProject::GetSimProject(v_CurrentProject->GetName());
+        } else {
+            v_CurrentSimProject = v_CurrentProject->LoadProjectContent();
+        }
     } catch (const TMetaDBException& e) {
         // A damaged content is refused as a whole: no project is open, the user stays with the
         // projects and is told why: the server's own message, or that the content is damaged.
@@ -1081,7 +1218,7 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
     }
     // Opening writes the project's name into its content; that alone is no change to save.
     if (TDatabase* project = ProjectDatabase())
-        project->SetHasChanged(false);
+        project->SetHasChanged(given.has_value());
     v_OpenLocalProject = v_CurrentProject;
     v_OpenLocalProject->SetIsOpen(true);
     EnableStep(Item_Config, true);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -104,6 +105,11 @@ public:
     // logged in, and the open project's changes are saved first, to the server or, when that
     // fails, to the local project file, so that none is lost.
     void EndSession();
+    // A project file (*.bfs) or an exchange file (*.exp) given on the command line: opened once
+    // the user has logged in, on its own client and project.
+    void SetFileToOpen(const QString& File) { v_FileToOpen = File; }
+    // Opens File now when the user is logged in, else after the login.
+    void OpenFile(const QString& File);
 
     // Shows catalogue message MsgNr as a Yes/No question and returns the panel's holder; the step
     // list is disabled until the answer, which Answer receives.
@@ -199,6 +205,9 @@ private:
     // The self-update of an outdated program: the helper and the names noted, the download started
     // in the background; when it is complete the helper is started and the window closes.
     void StartSelfUpdate();
+    // A program that the package manager installed is renewed by it: the user is told that a
+    // newer version exists and nothing is downloaded. False for a program of the user's own.
+    bool LeaveUpdateToPackageManager();
     void BeginDownload();
     void RunUpdateHelper();
     void UpdateFailed(int MsgNr, const QStringList& Params);
@@ -208,6 +217,10 @@ private:
     // Proceed, which receives the answer (false when there was nothing to ask).
     void AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Save));
     void ProceedOpenProject(bool Save);
+    void OpenFileToOpen();
+    void OpenExchangeFile(const QString& File);
+    void OpenProjectFile(const QString& File);
+    void ProceedProjectFile(bool Save);
     void ProceedEditProject(bool Save);
     void ProceedProjectEdit(bool Save);
     TFrm_EditProject* EditScreen();
@@ -262,6 +275,12 @@ private:
     QString v_UpdateFile;
     int v_UpdateMsg = 0;
     QStringList v_UpdateParams;
+    bool v_UpdateByPackage = false;
+    // The file to open after the login, and the content of a project file on its way to the
+    // project it belongs to.
+    QString v_FileToOpen;
+    QString v_ProjectFileToOpen;
+    std::optional<QByteArray> v_GivenContent;
     // The selection; every object belongs to the records of the user, except the content of the
     // open project, which the window holds.
     Cls_User* v_CurrentUser = nullptr;

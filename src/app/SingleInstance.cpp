@@ -12,8 +12,10 @@
 namespace brisavent {
 
 namespace {
-constexpr char kActivate[] = "activate\n";
+// "activate", or "activate " and a file's path percent-encoded, on one line.
+constexpr char kActivate[] = "activate";
 constexpr char kDone[] = "ok\n";
+constexpr qint64 kMaxLine = 16384;
 } // namespace
 
 TSingleInstance::TSingleInstance(QString DataDir, QObject* Parent)
@@ -59,9 +61,12 @@ bool TSingleInstance::Acquire()
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (!socket->canReadLine())
                     return;
-                if (socket->readLine(64) == kActivate) {
+                const QByteArray raw = socket->readLine(kMaxLine);
+                const QByteArray line = raw.endsWith('\n') ? raw.chopped(1) : QByteArray();
+                if (line == kActivate || line.startsWith(QByteArray(kActivate) + ' ')) {
+                    const QByteArray file = line.mid(int(sizeof kActivate));
                     if (v_Activate)
-                        v_Activate();
+                        v_Activate(QString::fromUtf8(QByteArray::fromPercentEncoding(file)));
                     socket->write(kDone);
                     socket->flush();
                 }
@@ -72,13 +77,18 @@ bool TSingleInstance::Acquire()
     return true;
 }
 
-bool TSingleInstance::ActivateRunning(int TimeoutMs) const
+bool TSingleInstance::ActivateRunning(int TimeoutMs, const QString& File) const
 {
+    QByteArray line(kActivate);
+    if (!File.isEmpty())
+        line += ' ' + File.toUtf8().toPercentEncoding();
+    if (line.size() >= kMaxLine)
+        return false;
     QLocalSocket socket;
     socket.connectToServer(ServerName());
     if (!socket.waitForConnected(TimeoutMs))
         return false;
-    socket.write(kActivate);
+    socket.write(line + '\n');
     if (!socket.waitForBytesWritten(TimeoutMs))
         return false;
     while (!socket.canReadLine())

@@ -23,12 +23,13 @@ public:
     // True when this process now holds the data folder (making the folder when needed); it then
     // answers later starts. False when another running program holds it.
     bool Acquire();
-    // Asks the program that holds the data folder to bring its window forward; true when it
-    // confirmed within TimeoutMs.
-    bool ActivateRunning(int TimeoutMs = 3000) const;
+    // Asks the program that holds the data folder to bring its window forward, and to open File
+    // when one is given; true when it confirmed within TimeoutMs.
+    bool ActivateRunning(int TimeoutMs = 3000, const QString& File = {}) const;
 
-    // What a later start asks of the holder: bring the window forward.
-    void SetActivation(std::function<void()> Activate) { v_Activate = std::move(Activate); }
+    // What a later start asks of the holder: bring the window forward and open the file it names
+    // (empty when none).
+    void SetActivation(std::function<void(const QString& File)> Activate) { v_Activate = std::move(Activate); }
 
     QString LockFilePath() const;
     // The local socket's name for the data folder (one per user and folder).
@@ -38,7 +39,7 @@ private:
     QString v_DataDir;
     std::unique_ptr<QLockFile> v_Lock;
     QLocalServer* v_Server = nullptr;
-    std::function<void()> v_Activate;
+    std::function<void(const QString& File)> v_Activate;
 };
 
 } // namespace brisavent

@@ -8,7 +8,9 @@
 // The hidden option --limit NAME=VALUE (repeatable) sets one of the server's bounds (see SetLimit),
 // so that tests can make them small.
 
+#include "AppMetaData.h"
 #include "BackendServer.h"
+#include "ClVersion.h"
 #include "Paths.h"
 #include "PostgresStore.h"
 #include "Seed.h"
@@ -34,6 +36,34 @@ namespace {
 constexpr const char* kUsage =
     "usage: brisavent-server --data DIR [--listen ADDRESS:PORT] [--plain-http] [--database postgresql://...] [--seed] "
     "[--catalogue DIR] [--parent-pid PID]";
+
+constexpr const char* kHelp =
+    "Usage: brisavent-server --data DIR [OPTION]...\n"
+    "The product and user database of Brisavent behind the application's table API, the program\n"
+    "download path and the customer portal, stored in SQLite (DIR/brisavent-server.sqlite) or in a\n"
+    "PostgreSQL database that several servers share.\n"
+    "\n"
+    "Options:\n"
+    "  --data DIR               the server's data folder: certificate, downloads, request log, SQLite\n"
+    "                           database (made when missing, readable by its owner only)\n"
+    "  --listen ADDRESS:PORT    the address to answer on (127.0.0.1 and a free port by default)\n"
+    "  --plain-http             answer in plain HTTP instead of HTTPS (loopback addresses only)\n"
+    "  --database postgresql://USER@HOST[:PORT]/NAME\n"
+    "                           keep the tables in that PostgreSQL database instead of SQLite\n"
+    "  --seed                   fill empty tables from the sample catalogue, with the version record\n"
+    "                           and two demo accounts\n"
+    "  --catalogue DIR          the catalogue folder --seed reads\n"
+    "  --parent-pid PID         end when the process PID ends\n"
+    "  -h, --help               print this help and end\n"
+    "  -v, --version            print the server's version and end\n"
+    "\n"
+    "It prints its base URL on one line once it answers, and ends cleanly on SIGTERM or SIGINT,\n"
+    "finishing the requests in flight.\n"
+    "\n"
+    "Environment:\n"
+    "  BRISAVENT_DATABASE   the PostgreSQL database when --database is not given\n"
+    "  BRISAVENT_API_KEY    the API key the server accepts\n"
+    "  PGPASSFILE           libpq's password file, where the database's password belongs\n";
 
 void Note(const QString& Message)
 {
@@ -90,6 +120,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         const bool hasValue = i + 1 < argc;
+        if (arg == u"--help" || arg == u"-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == u"--version" || arg == u"-v") {
+            std::printf("brisavent-server %s\n", qPrintable(brisavent::Cls_Version::Version2String(brisavent::TAppMetaData::ProgramVersion)));
+            return 0;
+        }
         if (arg == u"--data" && hasValue) {
             options.DataDir = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[++i])));
         } else if (arg == u"--listen" && hasValue) {

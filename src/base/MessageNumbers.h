@@ -17,6 +17,9 @@ inline constexpr int kMsgUpdateFailed = 710;         // $1 new file, $2 what the
 inline constexpr int kMsgDownloadProgress = 711;     // $1 MB received, $2 MB in all
 inline constexpr int kMsgHelperNotStarted = 712;     // $1 reason
 inline constexpr int kMsgUpdateNotNewer = 713;       // $1 file
+inline constexpr int kMsgUpdateByPackageManager = 784;  // $1 the new program version
+// A project file given on the command line whose project the user does not have; $1 project, $2 file.
+inline constexpr int kMsgProjectOfFileUnknown = 785;
 
 // The servers' transport and answers; $1 the database's logical name.
 inline constexpr int kMsgConnectionClosed = 714;  // closed before the answer was complete

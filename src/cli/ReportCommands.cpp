@@ -30,8 +30,8 @@ namespace {
 
 const QString kReportUsage = QStringLiteral(
     "report (--project FILE | FILE.json) OUT.pdf [--scope project|building|storey|room NAME] "
-    "[--sections summary,selection,positioning,summer-velocity,summer-temperature,winter-velocity,"
-    "winter-temperature,front,left,intersections] [--lang en|fr|pt|es|ro]");
+    "[--sections NAME,...] [--lang en|fr|pt|es|ro]   (section names: summary selection positioning "
+    "summer-velocity summer-temperature winter-velocity winter-temperature front left intersections)");
 
 constexpr int kMsgStructureProject = TReporting::StructureMsgProject;
 constexpr int kMsgStructureBuilding = TReporting::StructureMsgBuilding;

@@ -1,5 +1,7 @@
 // brisavent-cli: headless access to the program's libraries for scripts, power users and tests.
 
+#include "AppMetaData.h"
+#include "ClVersion.h"
 #include "Commands.h"
 #include "MsgManager.h"
 
@@ -14,9 +16,15 @@ using namespace brisavent;
 namespace {
 int Help()
 {
-    cli::Print(QStringLiteral("Usage: brisavent-cli COMMAND [ARGUMENTS]"));
+    cli::Print(QStringLiteral("Usage: brisavent-cli COMMAND [ARGUMENTS]\n"
+                              "Headless access to Brisavent's libraries for scripts and tests. Data is printed as JSON;\n"
+                              "the exit code is 0 on success, 2 on bad arguments, 1 on failure.\n\n"
+                              "Commands:"));
     for (const cli::TCommand& c : cli::AllCommands())
         cli::Print(QStringLiteral("  ") + c.Usage);
+    cli::Print(QStringLiteral("\nOptions:\n"
+                              "  -h, --help       print this help and end\n"
+                              "  -v, --version    print the program's version and end"));
     return 0;
 }
 
@@ -43,6 +51,10 @@ int main(int argc, char** argv)
     }
     TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
     QStringList args = app->arguments().mid(1);
+    if (!args.isEmpty() && (args.first() == u"--version" || args.first() == u"-v")) {
+        cli::Print(QStringLiteral("brisavent-cli ") + Cls_Version::Version2String(TAppMetaData::ProgramVersion));
+        return 0;
+    }
     if (args.isEmpty() || args.first() == u"--help" || args.first() == u"-h" || args.first() == u"help")
         return args.isEmpty() ? (Help(), 2) : Help();
     const QString name = args.takeFirst();

@@ -353,6 +353,13 @@ void TFrm_Intro::DownloadFailed(int MsgNr, const QStringList& Params)
         v_Download->SetFailed();
 }
 
+void TFrm_Intro::UpdateByPackageManager(int MsgNr, const QStringList& Params)
+{
+    ShowError(MsgNr, Params);
+    if (v_Download)
+        v_Download->hide();
+}
+
 void TFrm_Intro::DownloadFinished()
 {
     if (v_Download)

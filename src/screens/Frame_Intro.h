@@ -78,6 +78,8 @@ public:
     // "Try again") and its end.
     void SetDownloadProgress(qint64 Received, qint64 Total);
     void DownloadFailed(int MsgNr, const QStringList& Params);
+    // The program is renewed by the package manager: the message instead of the download card.
+    void UpdateByPackageManager(int MsgNr, const QStringList& Params);
     void DownloadFinished();
 
     bool IsDisconnected() const;

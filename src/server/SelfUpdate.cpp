@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSet>
+
+#include <unistd.h>
 
 namespace brisavent {
 
@@ -115,6 +118,27 @@ void TSelfUpdate::ClearFailure()
 bool TSelfUpdate::WasInstalled(const QString& NewName)
 {
     return !NewName.isEmpty() && TSettingsManager::GetKey(kRenew, QStringLiteral("InstalledVersion"), QString()) == NewName;
+}
+
+bool TSelfUpdate::IsInstalledByPackage(const QString& File)
+{
+    const QFileInfo info(File);
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0)
+        return true;
+    // dpkg names each file of a package by its absolute path, one a line; the program may have
+    // been started through a link, so its real path is looked for too.
+    const QSet<QByteArray> paths{QFile::encodeName(info.absoluteFilePath()), QFile::encodeName(Canonical(File))};
+    const QString admin = qEnvironmentVariable("DPKG_ADMINDIR", QStringLiteral("/var/lib/dpkg"));
+    const QDir lists(admin + QStringLiteral("/info"));
+    for (const QFileInfo& list : lists.entryInfoList({QStringLiteral("*.list")}, QDir::Files)) {
+        QFile file(list.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        while (!file.atEnd())
+            if (paths.contains(file.readLine().trimmed()))
+                return true;
+    }
+    return false;
 }
 
 } // namespace brisavent

@@ -59,6 +59,11 @@ public:
     // True when the helper already installed NewName: a program that is still outdated after that
     // got a file that does not bring the announced version, and must not install it again.
     static bool WasInstalled(const QString& NewName);
+
+    // True when File belongs to the system's package manager and must not replace itself: its
+    // folder may not be written by this user, or dpkg lists it among an installed package's files
+    // (in $DPKG_ADMINDIR/info/*.list, /var/lib/dpkg by default).
+    static bool IsInstalledByPackage(const QString& File);
 };
 
 } // namespace brisavent

@@ -41,8 +41,8 @@ TEST(SingleInstanceHolder, DISABLED_HoldsTheFolderForTheTestBelow)
         GTEST_SKIP();
     TSingleInstance instance(folder);
     ASSERT_TRUE(instance.Acquire());
-    instance.SetActivation([] {
-        std::puts("activated");
+    instance.SetActivation([](const QString& File) {
+        std::printf("activated [%s]\n", File.toUtf8().constData());
         std::fflush(stdout);
     });
     std::puts("holding");
@@ -72,7 +72,11 @@ TEST(SingleInstance, OneProgramPerDataFolderAndACrashedOneHoldsNothing)
     TSingleInstance second(folder);
     EXPECT_FALSE(second.Acquire());
     EXPECT_TRUE(second.ActivateRunning());
-    EXPECT_TRUE(WaitForOutput(holder, output, "activated")) << output.constData();
+    EXPECT_TRUE(WaitForOutput(holder, output, "activated []")) << output.constData();
+    // A file to open goes with it, whatever its name holds.
+    const QString file = home.filePath(QStringLiteral("Caf\u00e9 & co %20\nnext.exp"));
+    EXPECT_TRUE(second.ActivateRunning(3000, file));
+    EXPECT_TRUE(WaitForOutput(holder, output, QByteArray("activated [" + file.toUtf8() + "]").constData())) << output.constData();
     // Another folder is free.
     TSingleInstance elsewhere(home.filePath(QStringLiteral("other")));
     EXPECT_TRUE(elsewhere.Acquire());

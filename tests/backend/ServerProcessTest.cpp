@@ -3,6 +3,7 @@
 // storage, no acknowledged write lost when it is killed; two servers sharing one PostgreSQL
 // database.
 
+#include "ClientRequests.h"
 #include "RawClient.h"
 #include "ServerMessages.h"
 #include "TestDatabase.h"
@@ -23,15 +24,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <thread>
 
 using namespace brisavent::backend;
 using namespace brisavent::backend::test;
 
 namespace {
-
-const char* const kKey = "5e0a9c2b71d4f8e36a0b5c9d2e7f14a8b3c6d9e0f2a5b8c1d4e7f0a3b6c9d2e5";
 
 class ServerProcessTest : public ::testing::Test {
 protected:
@@ -84,39 +82,6 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Storages, ServerProcessStorageTest, ::testing::Values(TStorage::SQLite, TStorage::PostgreSQL), StorageName);
-
-const httplib::Headers kKeyHeader = {{"X-DreamFactory-API-Key", kKey}};
-
-std::string ClientPath(const std::string& Query = {})
-{
-    return "/api/v2/products/_table/Tbl_Client" + (Query.empty() ? std::string() : '?' + Query);
-}
-
-std::string ClientBody(const std::string& Name, int Ref = 0)
-{
-    return "<RecordsRequest><resource><Fld_Name>" + Name + "</Fld_Name><Fld_User_OBJ_REF>" + std::to_string(Ref) +
-           "</Fld_User_OBJ_REF></resource></RecordsRequest>";
-}
-
-// The values of one element in an answer, in order.
-std::vector<std::string> Values(const std::string& Body, const std::string& Element)
-{
-    std::vector<std::string> values;
-    const std::regex pattern("<" + Element + ">([^<]*)</" + Element + ">");
-    for (auto it = std::sregex_iterator(Body.begin(), Body.end(), pattern); it != std::sregex_iterator(); ++it)
-        values.push_back((*it)[1].str());
-    return values;
-}
-
-// A new client record through a server: its identity, or nothing when the write was not
-// acknowledged.
-std::optional<std::string> PostClient(httplib::Client& Client, const std::string& Name, int Ref = 0)
-{
-    const auto res = Client.Post(ClientPath().c_str(), kKeyHeader, ClientBody(Name, Ref), "application/xml");
-    if (!res || res->status != 200 || Values(res->body, "Fld_ID").size() != 1)
-        return std::nullopt;
-    return Values(res->body, "Fld_ID").front();
-}
 
 // Field of the client record Id, read through a server ("" when there is no such record).
 std::string ClientField(httplib::Client& Client, const std::string& Id, const std::string& Field)
@@ -324,19 +289,9 @@ TEST_P(ServerProcessStorageTest, KilledDuringABurstLosesNoAcknowledgedWrite)
     const QString url2 = BaseUrl(again);
     ASSERT_FALSE(url2.isEmpty()) << again.readAllStandardError().toStdString();
     httplib::Client client(url2.toStdString());
-    const auto res = client.Get(ClientPath("fields=Fld_ID,Fld_Name").c_str(), kKeyHeader);
-    ASSERT_TRUE(res);
-    ASSERT_EQ(res->status, 200);
-    const std::vector<std::string> ids = Values(res->body, "Fld_ID"), names = Values(res->body, "Fld_Name");
-    ASSERT_EQ(ids.size(), names.size());
-    std::map<std::string, std::string> stored;
-    for (size_t i = 0; i < ids.size(); ++i)
-        stored.emplace(ids[i], names[i]);
-    size_t lost = 0;
-    for (const auto& [id, name] : acknowledged)
-        if (stored.count(id) == 0 || stored.at(id) != name)
-            ++lost;
-    EXPECT_EQ(lost, 0u) << "of " << acknowledged.size() << " acknowledged writes";
+    const std::optional<size_t> lost = LostWrites(client, acknowledged);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(*lost, 0u) << "of " << acknowledged.size() << " acknowledged writes";
     again.terminate();
     EXPECT_TRUE(again.waitForFinished(10000));
 }

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+
+#include <unistd.h>
 
 using namespace brisavent;
 using namespace brisavent::backend;
@@ -114,6 +117,8 @@ protected:
         env.insert(u"BRISAVENT_PORTAL"_qs, v_Server->BaseUrl());
         env.insert(u"BRISAVENT_API_KEY"_qs, u"update-test-key"_qs);
         env.insert(u"BRISAVENT_PROBE_LOG"_qs, ProbeLog());
+        for (auto it = v_MoreEnvironment.begin(); it != v_MoreEnvironment.end(); ++it)
+            env.insert(it.key(), it.value());
         return env;
     }
 
@@ -149,7 +154,23 @@ protected:
     QString v_ServerLog;
     qint64 v_AppBytes = 0;
     std::unique_ptr<TBackendServer> v_Server;
+    QMap<QString, QString> v_MoreEnvironment;
 };
+
+// A dpkg database in Folder whose package "brisavent" holds the files Paths.
+void WriteDpkgList(const QString& Folder, const QStringList& Paths)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder + u"/info"_qs));
+    // Another package's list, which names none of them.
+    QFile other(Folder + u"/info/other.list"_qs);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("/.\n/usr\n/usr/bin/other\n");
+    QFile list(Folder + u"/info/brisavent.list"_qs);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("/.\n/usr\n/usr/bin\n");
+    for (const QString& path : Paths)
+        list.write(QFile::encodeName(path) + '\n');
+}
 
 QByteArray Probe()
 {
@@ -235,6 +256,67 @@ TEST_F(SelfUpdateTest, AFileThatWasInstalledIsNotInstalledAgain)
     EXPECT_EQ(app.exitCode(), 0);
     EXPECT_FALSE(ReadFile(v_ServerLog).contains("/PROD/"));
     EXPECT_EQ(InstallFiles(), QStringList{u"brisavent"_qs});
+}
+
+// A program that the package manager installed leaves the update to it: it keeps running without
+// downloading anything or writing the helper beside itself.
+TEST_F(SelfUpdateTest, AProgramOfThePackageManagerDoesNotReplaceItself)
+{
+    StartServer(7, Probe());
+    const QString admin = v_Root.filePath(u"dpkg"_qs);
+    WriteDpkgList(admin, {v_Install, Program()});
+    v_MoreEnvironment.insert(u"DPKG_ADMINDIR"_qs, admin);
+    QProcess app;
+    Start(app, u"brisavent"_qs);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(v_ServerLog).contains("Tbl_Version"); }, 60000));
+    // An update would ask for the new file's checksum at once.
+    QThread::msleep(3000);
+    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_FALSE(ReadFile(v_ServerLog).contains("/PROD/"));
+    EXPECT_EQ(InstallFiles(), QStringList{u"brisavent"_qs});
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitCode(), 0);
+}
+
+// Which files belong to the package manager: those dpkg lists (also when reached through a link)
+// and those in a folder the user cannot write; a program in the user's own folder does not.
+TEST(PackageInstallTest, KnowsTheFilesOfThePackageManager)
+{
+    QTemporaryDir root;
+    const QString own = root.filePath(u"own"_qs), packaged = root.filePath(u"usr/bin"_qs);
+    for (const QString& dir : {own, packaged})
+        ASSERT_TRUE(QDir().mkpath(dir));
+    for (const QString& file : {own + u"/brisavent"_qs, packaged + u"/brisavent"_qs}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(packaged + u"/brisavent"_qs, own + u"/link-to-packaged"_qs));
+    const QString admin = root.filePath(u"dpkg"_qs);
+    WriteDpkgList(admin, {packaged, packaged + u"/brisavent"_qs});
+    const QByteArray saved = qgetenv("DPKG_ADMINDIR");
+    qputenv("DPKG_ADMINDIR", QFile::encodeName(admin));
+    const struct {
+        QString File;
+        bool Packaged;
+    } cases[] = {
+        {packaged + u"/brisavent"_qs, true},
+        {own + u"/link-to-packaged"_qs, true},
+        {own + u"/brisavent"_qs, false},
+        // A listed folder is not a listed program.
+        {packaged + u"/brisavent-other"_qs, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TSelfUpdate::IsInstalledByPackage(c.File), c.Packaged) << c.File.toStdString();
+    if (::geteuid() != 0) {
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_TRUE(TSelfUpdate::IsInstalledByPackage(own + u"/brisavent"_qs));
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    if (saved.isNull())
+        qunsetenv("DPKG_ADMINDIR");
+    else
+        qputenv("DPKG_ADMINDIR", saved);
 }
 
 // A server record equal to or behind the program starts no update.

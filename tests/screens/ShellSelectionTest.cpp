@@ -6,6 +6,7 @@
 
 #include "AppMetaData.h"
 #include "ProductCatalogue.h"
+#include "ClBuilding.h"
 #include "ClContent.h"
 #include "ClProduct.h"
 #include "ClSelSetting.h"
@@ -35,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace brisavent;
@@ -575,6 +577,90 @@ TEST_F(ShellSelectionTest, AProjectOpensWithItsOwnClientWhicheverWayItIsChosen)
     }
 }
 
+// A file named on the command line opens once the user has logged in, on its own client and
+// project: a project file as the content of the user's project of its name, as a change still to
+// save; an exchange file imported, its first project opened; a file that a later start hands over
+// opens at once. A project file of a project the user does not have, and a damaged file, open
+// nothing and say why.
+TEST_F(ShellSelectionTest, AFileFromTheCommandLineOpensAfterTheLogin)
+{
+    // A project file of Depot holding a building that its stored content does not have.
+    v_Window->OpenClient(v_Acme);
+    v_Window->OpenProject(v_Depot);
+    Cls_Building::SaveBuilding(*v_Window->CurrentSimProject(), nullptr, u"From the file"_qs);
+    const std::optional<QByteArray> bytes = THandleProjects::SaveSimProject(true);
+    ASSERT_TRUE(bytes);
+    const QString projectFile = Path(u"depot.bfs"_qs);
+    QFile file(projectFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*bytes);
+    file.close();
+    const QString exchangeFile = Path(u"bolt.exp"_qs);
+    NewProject(*v_Bolt, u"Annex"_qs);
+    v_Bolt->ExportSingleClient(exchangeFile);
+
+    // Logging in reads the records afresh: they are found by name afterwards.
+    const auto login = [&](const QString& File) {
+        v_Window->ReInitialize();
+        v_Window->SetFileToOpen(File);
+        v_Window->SetCurrentUser(v_User);
+    };
+    const auto find = [&](const QString& Client, const QString& Project) -> std::pair<Cls_Client*, Cls_Project*> {
+        for (const auto& c : v_User->GetAvailableClients(true))
+            if (c->GetName() == Client)
+                for (const auto& p : c->GetAvailableProjects(true))
+                    if (p->GetName() == Project)
+                        return {c.get(), p.get()};
+        return {nullptr, nullptr};
+    };
+    {
+        SCOPED_TRACE("project file");
+        login(projectFile);
+        const auto [acme, depot] = find(u"Acme"_qs, u"Depot"_qs);
+        ASSERT_NE(depot, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(acme, depot));
+        const auto& buildings = v_Window->CurrentSimProject()->GetAvailableBuildings(true);
+        EXPECT_TRUE(std::any_of(buildings.begin(), buildings.end(), [](const auto& b) { return b->GetName() == u"From the file"; }));
+        EXPECT_TRUE(v_Meta->GetDatabase(DB_SimulationProject)->GetHasChanged());
+    }
+    {
+        SCOPED_TRACE("exchange file");
+        login(exchangeFile);
+        const auto [imported, annex] = find(u"Bolt_1"_qs, u"Annex"_qs);
+        ASSERT_NE(annex, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(imported, annex));
+    }
+    {
+        SCOPED_TRACE("handed over by a later start while logged in");
+        v_Window->OpenFile(exchangeFile);
+        const auto [imported, annex] = find(u"Bolt_2"_qs, u"Annex"_qs);
+        ASSERT_NE(annex, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ExpectOpenWith(imported, annex));
+    }
+    {
+        SCOPED_TRACE("a project the user does not have");
+        find(u"Acme"_qs, u"Depot"_qs).second->SetName(u"Old depot"_qs);
+        find(u"Acme"_qs, u"Old depot"_qs).second->Update();
+        login(projectFile);
+        EXPECT_EQ(v_Window->OpenLocalProject(), nullptr);
+        EXPECT_EQ(v_Window->SelectedStep(), TFrm_Brisavent::Item_Manage);
+        EXPECT_EQ(v_Window->ShortError()->Text(), TBaseMsg::GetUnicodeString(kMsgProjectOfFileUnknown, {u"Depot"_qs, u"depot.bfs"_qs}));
+    }
+    {
+        SCOPED_TRACE("a damaged file");
+        const QString damaged = Path(u"damaged.bfs"_qs);
+        QFile garbage(damaged);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        // A project file cut short: its header, then too little.
+        garbage.write(bytes->left(40));
+        garbage.close();
+        login(damaged);
+        EXPECT_EQ(v_Window->OpenLocalProject(), nullptr);
+        EXPECT_FALSE(v_Window->ShortError()->isHidden());
+        EXPECT_EQ(v_Window->ShortError()->Text(), TBaseMsg::GetUnicodeString(msg::FileDamaged, {u"damaged.bfs"_qs}));
+    }
+}
+
 // Names typed by users or read from files are shown as typed wherever they appear: hover texts,
 // titles, the connection label, questions and notice bars. A very long name's hover text stays
 // narrow.
@@ -732,6 +818,11 @@ TEST_F(ShellSelectionTest, EveryScreenSpeaksEveryLanguage)
     const std::vector<Visit> visits = {
         {"connect", [&] { v_Window->EnterStep(TFrm_Brisavent::Item_Login); }},
         {"download notice", [&] { static_cast<TFrm_Intro*>(v_Window->CurrentScreen())->SetupLogin(425, {u"Brisavent 4D"_qs, u"6.6"_qs, u"6.7"_qs}); }},
+        {"update by the package manager", [&] {
+             auto* intro = static_cast<TFrm_Intro*>(v_Window->CurrentScreen());
+             intro->SetupLogin(425, {u"Brisavent 4D"_qs, u"6.6"_qs, u"6.7"_qs});
+             intro->UpdateByPackageManager(kMsgUpdateByPackageManager, {u"6.7"_qs});
+         }},
         {"manage", [&] {
              v_Window->EnterStep(TFrm_Brisavent::Item_Manage);
              auto* clients = static_cast<TFrm_ClientOverview*>(v_Window->CurrentScreen());
