@@ -7,6 +7,8 @@
 #include "MsgManager.h"
 #include "ViewMessages.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace brisavent {
@@ -92,6 +94,23 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
 {
     v_FullLegend = AddLegend;
     v_Room = &Room;
+    // Every text of the picture, the occupant's and the jets' alike, is placed clear of the others
+    // and of the occupant, inside the picture.
+    QRectF bounds;
+    if (const QPainter* canvas = GetCanvas(); canvas && canvas->device())
+        bounds = canvas->transform().inverted().mapRect(QRectF(0, 0, canvas->device()->width(), canvas->device()->height()));
+    v_Placer.Reset(bounds);
+    struct TPlacing {
+        TWorldToCanvas& View;
+        TWorldToCanvas& Human;
+        ~TPlacing()
+        {
+            View.SetLabelPlacer(nullptr);
+            Human.SetLabelPlacer(nullptr);
+        }
+    } placing{*this, *v_Human};
+    SetLabelPlacer(&v_Placer);
+    v_Human->SetLabelPlacer(&v_Placer);
     if (!TSimpleView::DrawView(ProjectionData, StringData))
         return false;
     const double H = ProjectionData.ProjHeight;
