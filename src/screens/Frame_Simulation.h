@@ -9,6 +9,7 @@
 
 #include "RoomViews.h"
 #include "SimProjection2D.h"
+#include "UndoHistory.h"
 
 #include <QWidget>
 
@@ -198,6 +199,8 @@ private:
     std::optional<double> v_PendingAirflow;
     // The world X of a press on the figure.
     std::optional<double> v_StartHuman;
+    // The slider drag or occupant move under way, recorded for undo when it ends.
+    std::optional<TRoomEdit> v_Edit;
     std::unique_ptr<TSimProjectionView> v_View2D;
     QPointF v_Offset; // of the picture in its control
     std::unique_ptr<TScene3D> v_Scene;
