@@ -67,6 +67,10 @@ protected:
         TPreferences::SetLanguage(QString::fromLatin1(GetParam()));
         v_Window = std::make_unique<TFrm_Brisavent>();
         v_Window->StartUp(true);
+        // The start reads the stored language: the language of the walk is chosen after it, as
+        // under Preferences.
+        TPreferences::SetLanguage(QString::fromLatin1(GetParam()));
+        v_Window->TranslateMain();
         v_Window->resize(1280, 800);
         v_Window->show();
         v_Window->activateWindow();
