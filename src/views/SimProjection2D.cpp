@@ -240,6 +240,14 @@ void TSimProjectionView::DrawLabels(const std::vector<TSectionLabel>& Labels, bo
     const TColor marker = TColors::GetColor(CL_Marker);
     const TColor exhaustText = TColors::GetColor(CL_ExhaustMarker);
     const QString notAvailable = TBaseMsg::GetUnicodeString(MSG_NotAvailable);
+    // No text covers a label's marker, its own or another's.
+    if (TLabelPlacer* placer = GetLabelPlacer(); placer && !AddJetEndOnly)
+        for (const TSectionLabel& label : Labels)
+            if (label.SpeedType != LT_JetEnd) {
+                const QPointF c = PointToPixelPoint(label.P.X, Up(label.P.Y));
+                const double r = k * GetScaleX() + 1;
+                placer->Occupy(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+            }
     for (const TSectionLabel& label : Labels) {
         if (AddJetEndOnly && label.SpeedType != LT_JetEnd)
             continue;
