@@ -89,6 +89,8 @@ public:
     QTableWidget* HumanTable() const { return Tbl_Human; }
     QLabel* SoundLabel() const { return Lbl_Sound; }
     T2DPicture* Picture2D() const { return Pic_2D; }
+    // The section picture's drawer (null before the first picture).
+    const TSimProjectionView* View2D() const { return v_View2D.get(); }
     T3DPicture* Picture3D() const { return Pic_3D; }
     TSceneTurn* Turn() const { return v_Turn; }
     T3DSimProjection* Projection3D() const { return v_3D.get(); }

@@ -350,6 +350,14 @@ protected:
             EXPECT_TRUE(item && !item->text().trimmed().isEmpty()) << c;
         }
         EXPECT_FALSE(s->SoundLabel()->text().trimmed().isEmpty());
+        // No two texts of the section picture overlap.
+        s->Picture2D()->repaint();
+        ASSERT_NE(s->View2D(), nullptr);
+        const std::vector<QRectF>& texts = s->View2D()->PlacedLabels().Texts();
+        EXPECT_FALSE(texts.empty());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " " << j;
         // The 3D picture carries the jet bodies of the run.
         ASSERT_NE(s->Projection3D(), nullptr);
         EXPECT_FALSE(s->Projection3D()->GetJetMeshes().empty());

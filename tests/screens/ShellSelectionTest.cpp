@@ -597,12 +597,13 @@ TEST_F(ShellRoomTest, AnotherProjectOrALogoutLeavesNoRoomBehind)
     Choose(1, 11, 1, 0);
     v_Window->OpenRoom(v_Room);
     ASSERT_TRUE(v_Window->HasOpenProject()); // the room is new
+    const QString oldRoom = v_Room->GetName(); // the room goes with its project's content
     v_Window->OpenProject(v_Depot);
     Answer(false);
     EXPECT_EQ(v_Window->OpenLocalProject(), v_Depot);
     // The new project's own first room is the one chosen in its tree, if any; never the old one.
     const Cls_Room* room = v_Window->CurrentSimRoom();
-    EXPECT_TRUE(!room || room->GetName() != v_Room->GetName());
+    EXPECT_TRUE(!room || room->GetName() != oldRoom);
     EXPECT_EQ(Enabled(TFrm_Brisavent::Item_Product), room != nullptr);
     EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Positioning));
     v_Window->ReInitialize();
