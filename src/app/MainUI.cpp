@@ -41,6 +41,9 @@
 #include "Frame_TileGrid.h"
 #include "RecordLists.h"
 #include "RegularFile.h"
+#include "UndoHistory.h"
+#include <QPushButton>
+#include <QUndoStack>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -228,6 +231,19 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     auto* commands = new QVBoxLayout(Rect_Commands);
     commands->setContentsMargins(0, 0, 0, 0);
     commands->addWidget(LB_Commands);
+    // Undo and redo of the open project's edits, below the steps.
+    Btn_Undo = new QPushButton(QStringLiteral("Undo"), Rect_Commands);
+    Btn_Undo->setObjectName(QStringLiteral("Btn_Undo"));
+    Btn_Redo = new QPushButton(QStringLiteral("Redo"), Rect_Commands);
+    Btn_Redo->setObjectName(QStringLiteral("Btn_Redo"));
+    for (QPushButton* button : {Btn_Undo, Btn_Redo}) {
+        button->setFont(DesignFont(13));
+        button->setEnabled(false);
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(8, 0, 8, 6);
+        line->addWidget(button);
+        commands->addLayout(line);
+    }
     LB_Commands->setFrameShape(QFrame::NoFrame);
     LB_Commands->setFont(DesignFont(14));
     // A long translation ("Unidades / Dimensiones") takes a second line rather than being cut.
@@ -299,10 +315,67 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
     quit->setObjectName(QStringLiteral("Act_Quit"));
     quit->setContext(Qt::ApplicationShortcut);
     connect(quit, &QShortcut::activated, this, [this] { close(); });
+
+    v_Undo = new TUndoHistory([] { return ProjectDatabase(); }, [this](int id) { return FindOpenRoom(id); },
+                              [this](int id) { RoomUndone(id); }, this);
+    TUndoHistory::SetCurrent(v_Undo);
+    connect(v_Undo->Stack(), &QUndoStack::canUndoChanged, Btn_Undo, &QPushButton::setEnabled);
+    connect(v_Undo->Stack(), &QUndoStack::canRedoChanged, Btn_Redo, &QPushButton::setEnabled);
+    connect(Btn_Undo, &QPushButton::clicked, this, [this] { UndoEdit(false); });
+    connect(Btn_Redo, &QPushButton::clicked, this, [this] { UndoEdit(true); });
+    // A text field takes these keys for its own text first; everywhere else they undo and redo.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setObjectName(QStringLiteral("Act_Undo"));
+    connect(undo, &QShortcut::activated, this, [this] { UndoEdit(false); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        auto* redo = new QShortcut(keys, this);
+        redo->setObjectName(QStringLiteral("Act_Redo"));
+        connect(redo, &QShortcut::activated, this, [this] { UndoEdit(true); });
+    }
+}
+
+void TFrm_Brisavent::UndoEdit(bool Redo)
+{
+    // Not while a question waits for its answer.
+    if (!CommandsEnabled())
+        return;
+    if (Redo)
+        v_Undo->Redo();
+    else
+        v_Undo->Undo();
+}
+
+Cls_Room* TFrm_Brisavent::FindOpenRoom(int RoomID) const
+{
+    if (!v_CurrentSimProject || RoomID <= 0)
+        return nullptr;
+    for (const auto& building : v_CurrentSimProject->GetAvailableBuildings(false))
+        for (const auto& floor : building->GetAvailableFloors(false))
+            for (const auto& room : floor->GetAvailableRooms(false))
+                if (room->GetID() == RoomID)
+                    return room.get();
+    return nullptr;
+}
+
+void TFrm_Brisavent::RoomUndone(int RoomID)
+{
+    Cls_Room* room = FindOpenRoom(RoomID);
+    if (!room)
+        return;
+    // The room's steps follow its values as they now are, and the room's screen shows them.
+    if (room != v_CurrentSimRoom)
+        return;
+    const TStep furthest = PrepareRoom(room);
+    const TStep shown = IsStepEnabled(v_Selected) || AlwaysEnabled(v_Selected) ? v_Selected : furthest;
+    if (shown == Item_Config || shown == Item_Positioning || shown == Item_Simulation || shown != v_Selected)
+        EnterStep(shown);
 }
 
 TFrm_Brisavent::~TFrm_Brisavent()
 {
+    // The screens go after the open project: they record no more edits.
+    if (TUndoHistory::Current() == v_Undo)
+        TUndoHistory::SetCurrent(nullptr);
     // Messages asked for while the window goes must not reach its catalogue screen.
     TBaseMsg::SetLoadFunction(nullptr);
     // The embedded browser goes first: it holds connections to the local server, which would
@@ -920,6 +993,7 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             TConfigCallbacks c;
             c.HoverControls = [this](QObject* sender) { HoverControls(sender); };
             c.OpenRoom = [this](Cls_Room* room) { OpenRoom(room); };
+            c.SelectRoom = [this](Cls_Room* room) { SelectRoom(room); };
             c.ResetPositioning = [this] { ResetPositioning(); };
             c.SetupQuestion = [this](int nr, const QStringList& params, std::function<void(bool)> answer) {
                 return SetupQuestion(nr, params, std::move(answer));
@@ -1219,6 +1293,7 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
     // Opening writes the project's name into its content; that alone is no change to save.
     if (TDatabase* project = ProjectDatabase())
         project->SetHasChanged(given.has_value());
+    v_Undo->Clear();
     v_OpenLocalProject = v_CurrentProject;
     v_OpenLocalProject->SetIsOpen(true);
     EnableStep(Item_Config, true);
@@ -1302,7 +1377,7 @@ void TFrm_Brisavent::UpdateClientProject(Cls_Client* Client, Cls_Project* Projec
 
 bool TFrm_Brisavent::HasOpenProject() const
 {
-    return v_OpenLocalProject && ProjectDatabase() && ProjectDatabase()->GetHasChanged();
+    return v_OpenLocalProject && ((ProjectDatabase() && ProjectDatabase()->GetHasChanged()) || v_Undo->HasChanges());
 }
 
 void TFrm_Brisavent::SaveOpenProject(bool Save)
@@ -1317,6 +1392,7 @@ void TFrm_Brisavent::SaveOpenProject(bool Save)
     v_OpenLocalProject = nullptr;
     if (TDatabase* project = ProjectDatabase())
         project->SetHasChanged(false);
+    v_Undo->Clear();
 }
 
 void TFrm_Brisavent::SaveProject(bool LocalOnly)
@@ -1335,15 +1411,33 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
     v_OpenLocalProject->SaveProjectContent();
     v_OpenLocalProject->Update();
     project->SetHasChanged(false);
+    v_Undo->MarkSaved();
     Frm_ShortError->ShowErrorMessage(491);
 }
 
 void TFrm_Brisavent::OpenRoom(Cls_Room* Room)
 {
+    const TStep furthest = PrepareRoom(Room);
+    if (Room)
+        EnterStep(furthest);
+}
+
+void TFrm_Brisavent::SelectRoom(Cls_Room* Room)
+{
+    if (Room == v_CurrentSimRoom)
+        return;
+    // Another room starts the product steps from its own choice, not from the last room's.
+    v_CurrentSubCat = nullptr;
+    v_ShowRange = false;
+    PrepareRoom(Room);
+}
+
+TFrm_Brisavent::TStep TFrm_Brisavent::PrepareRoom(Cls_Room* Room)
+{
     v_CurrentSimRoom = Room;
     if (!Room) {
         DisableStepsAfter(Item_Config);
-        return;
+        return Item_Config;
     }
     const QString oldSize = v_CurrentRange ? v_CurrentRange->GetSize() : QString();
     v_CurrentRange = Room->FindProduct(GK_Supply);
@@ -1353,8 +1447,7 @@ void TFrm_Brisavent::OpenRoom(Cls_Room* Room)
     EnableStep(Item_Product, true);
     if (!Room->ReadyForPositioning()) {
         DisableStepsAfter(Item_Product);
-        EnterStep(Item_Product);
-        return;
+        return Item_Product;
     }
     if (Room->MountingIsSet() && Room->RoomIsEmpty())
         Room->LoadWalls();
@@ -1365,12 +1458,11 @@ void TFrm_Brisavent::OpenRoom(Cls_Room* Room)
     if (Room->CheckDevicePositions() == 0 && Room->ReadyForSimulation()) {
         EnableStep(Item_Simulation, true);
         EnableStep(Item_Reporting, true);
-        EnterStep(Item_Simulation);
-    } else {
-        // Devices that stick out or overlap, or are missing, are nothing to simulate or report.
-        DisableStepsAfter(Item_Positioning);
-        EnterStep(Item_Positioning);
+        return Item_Simulation;
     }
+    // Devices that stick out or overlap, or are missing, are nothing to simulate or report.
+    DisableStepsAfter(Item_Positioning);
+    return Item_Positioning;
 }
 
 void TFrm_Brisavent::ResetPositioning()
@@ -1589,12 +1681,33 @@ void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
         return;
     }
     if (v_LoggedIn) {
-        Frm_ShortError->ShowErrorMessage(56);
-        Event->ignore();
-        return;
+        // One question at most: the open project's changes are saved or not, the user is logged
+        // out and the program closes. While a question is open, closing waits for its answer.
+        if (!CommandsEnabled()) {
+            Event->ignore();
+            return;
+        }
+        if (HasOpenProject()) {
+            Event->ignore();
+            SetupQuestion(505, {}, [this](bool save) {
+                SaveOpenProject(save);
+                LogOutForClosing();
+                close();
+            });
+            return;
+        }
+        LogOutForClosing();
     }
     TBrisaventDB::GracefullStopThread(true);
     Event->accept();
+}
+
+void TFrm_Brisavent::LogOutForClosing()
+{
+    if (v_FrmIntro)
+        v_FrmIntro->LogOut();
+    else
+        ReInitialize();
 }
 
 void TFrm_Brisavent::keyPressEvent(QKeyEvent* Event)
@@ -1604,6 +1717,14 @@ void TFrm_Brisavent::keyPressEvent(QKeyEvent* Event)
     if (Event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Q)) {
         Event->accept();
         close();
+        return;
+    }
+    // The same for undo and redo.
+    const bool redo = Event->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z)
+                      || Event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+    if (redo || Event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)) {
+        Event->accept();
+        UndoEdit(redo);
         return;
     }
     QWidget::keyPressEvent(Event);

@@ -19,6 +19,7 @@
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 
 namespace brisavent {
 
@@ -44,6 +45,7 @@ class TFrm_ShortMessage;
 class TFrm_Units;
 class TFrm_WebPage;
 class TLocalServer;
+class TUndoHistory;
 class TAppMetaData;
 class Cls_Client;
 class Cls_Product;
@@ -164,6 +166,9 @@ public:
     // A room to configure, size, position and simulate (null: none); enables the steps the
     // room is ready for and enters the furthest of them.
     void OpenRoom(Cls_Room* Room);
+    // The room chosen in the configuration tree: the step buttons follow it (the steps it is
+    // ready for are enabled, the others not) while the tree stays on screen.
+    void SelectRoom(Cls_Room* Room);
     void ResetPositioning();
     void OpenConfig();
     // The product screens move through the catalogue: a sub-category shows its ranges, a range
@@ -176,6 +181,9 @@ public:
     void OpenReporting();
     // The display units changed: screens showing values in them redraw.
     void UnitChange();
+    // Ctrl+Z and Ctrl+Shift+Z: the last edit of the open project undone, or the last undone made again.
+    void UndoEdit(bool Redo);
+    TUndoHistory* UndoHistory() const { return v_Undo; }
     // The names of the floor and the building that hold Room in the open project; empty when
     // it is not there.
     void GetRoomParents(const Cls_Room* Room, QString& Floor, QString& Building) const;
@@ -213,6 +221,8 @@ private:
     void UpdateFailed(int MsgNr, const QStringList& Params);
     void ShowWebPage(const QString& Url);
     void BackToLogin();
+    // Logs the user out as "Disconnect" does, the open project closed (its question answered).
+    void LogOutForClosing();
     // Asks question 505 when the open project has changes not on the server, and goes on with
     // Proceed, which receives the answer (false when there was nothing to ask).
     void AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Save));
@@ -229,6 +239,11 @@ private:
     void ShowProductScreen();
     TProductCallbacks ProductCallbacks();
     void ShowRoomScreen(QWidget* Screen);
+    // Room becomes the current room with the steps it is ready for enabled; the furthest of them.
+    TStep PrepareRoom(Cls_Room* Room);
+    Cls_Room* FindOpenRoom(int RoomID) const;
+    // An undo or redo changed the room: its steps and its screen follow.
+    void RoomUndone(int RoomID);
     // The room's product of Product's grill kind, or null.
     Cls_Product* RoomProduct(const Cls_Product& Product) const;
     // The room leaves the steps that build on it: its devices of that kind are gone.
@@ -247,6 +262,9 @@ private:
     QLabel* Lbl_Connection;
     QWidget* Rect_Commands;
     QListWidget* LB_Commands;
+    QPushButton* Btn_Undo = nullptr;
+    QPushButton* Btn_Redo = nullptr;
+    TUndoHistory* v_Undo = nullptr;
     TFrm_ShortMessage* Frm_ShortError;
     QWidget* Rect_Brisavent;
     TFrm_ShortMessage* Frm_ShortExplain;

@@ -45,23 +45,22 @@ int IndexOf(const TSectionList& List, const Cls_Section* Section, int Fallback)
 
 bool Near(double A, double B, double Tolerance) { return std::fabs(A - B) <= Tolerance; }
 
-// Regular positions of Count lines: one in the middle of Size, several spread evenly from Start
-// over Span, the first and the last on its edges.
-double SpreadPosition(int Index, int Count, double Size, double Start, double Span)
+// Regular positions of Count lines over Size: evenly spaced with half a spacing at each edge, the
+// usual layout of ceiling diffusers (one line lies in the middle).
+double SpreadPosition(int Index, int Count, double Size)
 {
     if (Count <= 1)
         return Size / 2;
-    return Start + Span * Index / (Count - 1);
+    return Size * (2 * Index + 1) / (2 * Count);
 }
 
-
-// Columns: one in the middle of the wall, several spread over the comfort zone's width; stored.
+// Columns spread evenly over the wall's width; stored.
 // The opposite wall is seen from the other side, so its positions are mirrored.
 void SpreadColumns(const Cls_Wall& Wall, TSectionList& Cols, bool IsOppositeWall)
 {
     const int colCount = int(Cols.size());
     for (int j = 0; j < colCount; ++j) {
-        double position = SpreadPosition(j, colCount, Wall.GetWallWidth(), Wall.GetComfortX(), Wall.GetComfortWidth());
+        double position = SpreadPosition(j, colCount, Wall.GetWallWidth());
         if (IsOppositeWall)
             position = Wall.GetWallWidth() - position;
         Cols[size_t(j)]->SetDistanceFromRefWall(position);
@@ -103,6 +102,8 @@ std::unique_ptr<Cls_Room> Cls_Wall::GetRoom() const { return GetRelatedAs<Cls_Ro
 
 TSectionList& Cls_Wall::RowList(int GrillKind) { return IsSupplyKind(GrillKind) ? v_SRows : v_ERows; }
 TSectionList& Cls_Wall::ColList(int GrillKind) { return IsSupplyKind(GrillKind) ? v_SCols : v_ECols; }
+const TSectionList& Cls_Wall::RowList(int GrillKind) const { return IsSupplyKind(GrillKind) ? v_SRows : v_ERows; }
+const TSectionList& Cls_Wall::ColList(int GrillKind) const { return IsSupplyKind(GrillKind) ? v_SCols : v_ECols; }
 
 void Cls_Wall::GetAllWallData(int GrillKind, TSectionList*& Rows, TSectionList*& Cols, TDeviceList*& Devices)
 {
@@ -244,7 +245,7 @@ void Cls_Wall::CalcSectionPositions(int GrillKind, bool IsOppositeWall)
         if (onWall) // the first row halfway between the comfort zone and the ceiling, then every metre
             position = (GetComfortHeight() + GetWallHeight()) / 2 + i;
         else
-            position = SpreadPosition(i, rowCount, GetWallHeight(), GetComfortY(), GetComfortHeight());
+            position = SpreadPosition(i, rowCount, GetWallHeight());
         rows[size_t(i)]->SetDistanceFromRefWall(position);
         records::StoreIfStored(*rows[size_t(i)]);
     }
@@ -425,14 +426,7 @@ bool Cls_Wall::GetMoveRange(const Cls_Section& TheSection, double WallLimit, con
         return false;
     }
     const Cls_Device* first = devices->empty() ? nullptr : devices->front().get();
-    const bool rotated = first && first->GetIsRotated();
-    double size;
-    if (DeviceData.Diam > 0)
-        size = DeviceData.Diam;
-    else if (isRow)
-        size = rotated ? DeviceData.Length : DeviceData.Width;
-    else
-        size = rotated ? DeviceData.Width : DeviceData.Length;
+    const double size = LineSize(isRow, *devices, DeviceData);
     // The neighbours by position, not by rank: an opposite wall stores its lines mirrored, so its
     // rank order runs from the far edge.
     MinPos = size / 2;
@@ -448,6 +442,60 @@ bool Cls_Wall::GetMoveRange(const Cls_Section& TheSection, double WallLimit, con
     }
     const Cls_Product* product = first ? first->GetProduct() : nullptr;
     return product && product->GetCategory() == PC_Slot && Near(size, DeviceData.Length, 0.001);
+}
+
+double Cls_Wall::LineSize(bool IsRow, const TDeviceList& Devices, const TDeviceInfo& DeviceData) const
+{
+    const bool rotated = !Devices.empty() && Devices.front()->GetIsRotated();
+    if (DeviceData.Diam > 0)
+        return DeviceData.Diam;
+    if (IsRow)
+        return rotated ? DeviceData.Length : DeviceData.Width;
+    return rotated ? DeviceData.Width : DeviceData.Length;
+}
+
+Cls_Wall::TLineRange Cls_Wall::GetLineRange(int GrillKind, bool IsRow, const TDeviceInfo& DeviceData) const
+{
+    const double size = LineSize(IsRow, GetDevices(GrillKind), DeviceData);
+    const double limit = IsRow ? GetWallHeight() : GetWallWidth();
+    const std::size_t count = (IsRow ? RowList(GrillKind) : ColList(GrillKind)).size();
+    return {size / 2, limit - size / 2, count > 1 ? size : 0.0};
+}
+
+std::vector<Cls_Section*> Cls_Wall::LinesByPosition(int GrillKind, bool IsRow) const
+{
+    std::vector<Cls_Section*> lines;
+    for (const auto& section : IsRow ? RowList(GrillKind) : ColList(GrillKind))
+        lines.push_back(section.get());
+    std::stable_sort(lines.begin(), lines.end(), [](const Cls_Section* a, const Cls_Section* b) {
+        return a->GetDistanceFromRefWall() < b->GetDistanceFromRefWall();
+    });
+    return lines;
+}
+
+bool Cls_Wall::PlaceLines(int GrillKind, bool IsRow, double First, double Spacing, const TDeviceInfo& DeviceData)
+{
+    const std::vector<Cls_Section*> lines = LinesByPosition(GrillKind, IsRow);
+    if (lines.empty() || !std::isfinite(First) || !std::isfinite(Spacing))
+        return false;
+    for (const Cls_Section* line : lines)
+        if (line->GetIsImmovable())
+            return false;
+    // A millimetre's tolerance: a value typed in another unit comes back a hair off.
+    constexpr double kTolerance = 0.0005;
+    const TLineRange range = GetLineRange(GrillKind, IsRow, DeviceData);
+    const double count = double(lines.size());
+    if (lines.size() == 1)
+        Spacing = 0;
+    const double last = First + (count - 1) * Spacing;
+    if (First < range.MinFirst - kTolerance || last > range.MaxLast + kTolerance
+        || (lines.size() > 1 && Spacing < range.MinSpacing - kTolerance))
+        return false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        lines[i]->SetDistanceFromRefWall(First + double(i) * Spacing);
+        records::StoreIfStored(*lines[i]);
+    }
+    return true;
 }
 
 void Cls_Wall::UpdateOppSection(const Cls_Section& TheSection)

@@ -112,6 +112,21 @@ public:
     // The range a section may be dragged in; true for slot diffusers in line along the axis.
     bool GetMoveRange(const Cls_Section& TheSection, double WallLimit, const TDeviceInfo& DeviceData, double& MinPos,
                       double& MaxPos) const;
+    // Where a kind's rows (IsRow) or columns may lie when placed regularly: the first (nearest to
+    // the reference edge) from MinFirst, the last up to MaxLast, neighbours at least MinSpacing
+    // apart (the devices' size along the axis).
+    struct TLineRange {
+        double MinFirst = 0;
+        double MaxLast = 0;
+        double MinSpacing = 0;
+    };
+    TLineRange GetLineRange(int GrillKind, bool IsRow, const TDeviceInfo& DeviceData) const;
+    // The lines of a kind in the order of their positions.
+    std::vector<Cls_Section*> LinesByPosition(int GrillKind, bool IsRow) const;
+    // The kind's rows or columns placed regularly: in the order of their positions, the first at
+    // First and each further one Spacing on; stored. Refused (false, nothing moved) when there
+    // are none, one is fixed, or the devices would leave the surface or overlap.
+    bool PlaceLines(int GrillKind, bool IsRow, double First, double Spacing, const TDeviceInfo& DeviceData);
     // The section of this wall with TheSection's kind and rank takes its position and is stored.
     void UpdateOppSection(const Cls_Section& TheSection);
 
@@ -149,6 +164,10 @@ public:
 private:
     TSectionList& RowList(int GrillKind);
     TSectionList& ColList(int GrillKind);
+    const TSectionList& RowList(int GrillKind) const;
+    const TSectionList& ColList(int GrillKind) const;
+    // The devices' size along the rows' (IsRow) or columns' axis of the positions.
+    double LineSize(bool IsRow, const TDeviceList& Devices, const TDeviceInfo& DeviceData) const;
 
     TSectionList v_SRows, v_SCols, v_ERows, v_ECols;
     TDeviceList v_SDevices, v_EDevices;

@@ -35,6 +35,9 @@ namespace brisavent {
 
 namespace {
 
+// The hint beside the tree once the project has rooms.
+constexpr int kMsgHintRooms = 787;
+
 int Language()
 {
     return TPreferences::GetLanguageIndex();
@@ -172,7 +175,13 @@ void TFrm_Config::DefineShortHelp()
     for (const auto& pool : v_Pools)
         for (TFrm_TreeInst* row : pool)
             row->DefineShortHelp();
-    Lbl_Hint->setText(TBaseMsg::GetUnicodeString(438));
+    UpdateHint();
+}
+
+void TFrm_Config::UpdateHint()
+{
+    // How to begin while the project has no room; what to do with the rooms once it has some.
+    Lbl_Hint->setText(TBaseMsg::GetUnicodeString(v_HasRooms ? kMsgHintRooms : 438));
 }
 
 void TFrm_Config::SetClientAndProject(Cls_Client* TheClient, Cls_Project* TheProject)
@@ -241,6 +250,7 @@ void TFrm_Config::RedrawTree()
     HideMenus();
     ReleaseRows();
     v_UniqueBuilding = v_UniqueFloor = v_UniqueRoom = 0;
+    v_HasRooms = false;
     if (v_SimProject) {
         ForgetGone();
         const bool byName = RB_Alphabetical->isChecked();
@@ -258,6 +268,7 @@ void TFrm_Config::RedrawTree()
                     AddRow(TFrm_TreeInst::K_Floor, floor.get());
                 for (const auto& room : floor->GetAvailableRooms(byName)) {
                     room->SetParentFloor(floor.get());
+                    v_HasRooms = true;
                     v_UniqueRoom = room->GetUniqueNr(v_UniqueRoom);
                     if (showFloor && floor->GetIsExpanded())
                         AddRow(TFrm_TreeInst::K_Room, room.get());
@@ -267,6 +278,7 @@ void TFrm_Config::RedrawTree()
     }
     LayoutRows();
     UpdateContinue();
+    UpdateHint();
 }
 
 void TFrm_Config::ForgetGone()
@@ -413,9 +425,19 @@ void TFrm_Config::SelectRow(TFrm_TreeInst* Row)
     for (TFrm_TreeInst* row : v_Rows)
         row->SelectDeselect(row == Row);
     UpdateContinue();
-    // Without a room selected there is no room to continue with.
-    if (Row->Kind() != TFrm_TreeInst::K_Room && v_Callbacks.OpenRoom)
+    TellSelection(Row->Kind());
+}
+
+void TFrm_Config::TellSelection(TKind Kind)
+{
+    // The step buttons follow the room selected; without a room selected there is no room to
+    // continue with.
+    if (Kind == TFrm_TreeInst::K_Room) {
+        if (v_Callbacks.SelectRoom)
+            v_Callbacks.SelectRoom(v_CurrRoom);
+    } else if (v_Callbacks.OpenRoom) {
         v_Callbacks.OpenRoom(nullptr);
+    }
 }
 
 void TFrm_Config::RowOpened(TFrm_TreeInst* Row)
@@ -617,8 +639,7 @@ void TFrm_Config::SelectAfterChange(TKind Kind, TRepObject* Object)
         SB_Tree->ensureWidgetVisible(row, 0, 0);
         row->NameButton()->setFocus();
     }
-    if (Kind != TFrm_TreeInst::K_Room && v_Callbacks.OpenRoom)
-        v_Callbacks.OpenRoom(nullptr);
+    TellSelection(Kind);
 }
 
 // ---------------------------------------------------------------------------------------------

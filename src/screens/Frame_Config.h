@@ -39,6 +39,8 @@ struct TConfigCallbacks {
     CB_Hover HoverControls;
     // The room to continue with (null: none).
     std::function<void(Cls_Room*)> OpenRoom;
+    // The room selected in the tree (null: none), without leaving the tree.
+    std::function<void(Cls_Room*)> SelectRoom;
     // A room was saved: what was placed and simulated for it may no longer hold.
     std::function<void()> ResetPositioning;
     std::function<QWidget*(int, const QStringList&, std::function<void(bool)>)> SetupQuestion;
@@ -116,6 +118,8 @@ private:
     // Object becomes the selection; the current building, storey and room follow from it.
     void SelectObject(TKind Kind, TRepObject* Object);
     void SelectRow(TFrm_TreeInst* Row);
+    // The shell learns the selection: a room, or none.
+    void TellSelection(TKind Kind);
     void RowOpened(TFrm_TreeInst* Row);
     void RowExpanded(TFrm_TreeInst* Row);
     void RoomMoreInfo(TFrm_TreeInst* Row, bool More);
@@ -126,6 +130,7 @@ private:
     // After a change: Object (of Kind) becomes the selection and the tree is rebuilt.
     void SelectAfterChange(TKind Kind, TRepObject* Object);
     void UpdateContinue();
+    void UpdateHint();
     void EnableScreen(bool Enable);
     void ShowPanel(QWidget* Panel);
     // Translates the panel and gives it its hover texts (and the room panel its unit labels).
@@ -147,6 +152,7 @@ private:
     int v_UniqueBuilding = 0;
     int v_UniqueFloor = 0;
     int v_UniqueRoom = 0;
+    bool v_HasRooms = false;
     // The counter a panel for a new object took its name from; "Back" gives the number back.
     int* v_PendingCounter = nullptr;
     std::vector<TFrm_TreeInst*> v_Rows;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace brisavent {
@@ -63,6 +64,7 @@ TFrm_TreeInst::TFrm_TreeInst(QWidget* Parent, TKind Kind, const char* Word)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Rect_Select);
+    Rect_Select->installEventFilter(this);
 
     Btn_Name = new QPushButton(Rect_Select);
     Btn_Name->setObjectName(QStringLiteral("Btn_%1Name").arg(word));
@@ -180,9 +182,16 @@ bool TFrm_TreeInst::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == Btn_Name && Event->type() == QEvent::Resize)
         ShowName();
-    if (Watched == Btn_Name && Event->type() == QEvent::MouseButtonDblClick) {
+    if ((Watched == Btn_Name || Watched == Rect_Select) && Event->type() == QEvent::MouseButtonDblClick) {
         if (v_Actions.Open)
             v_Actions.Open(this);
+        return true;
+    }
+    // A click anywhere on the tile chooses it, not only on its name.
+    if (Watched == Rect_Select && Event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        if (v_Actions.Select)
+            v_Actions.Select(this);
         return true;
     }
     return QWidget::eventFilter(Watched, Event);

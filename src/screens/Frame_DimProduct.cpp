@@ -238,6 +238,10 @@ QVariant TSelProductModel::headerData(int Section, Qt::Orientation Orientation, 
         // Terms only: the view asks for its header at any time, even while the window closes.
         if (Section == TFrm_SelProduct::Col_XVt)
             return CurrentTerm(TMessageCatalogue::EnglishText(v_ShowsVt ? 113 : 114)); // "Vt", "X"
+        // The pressure drop in the user's pressure unit.
+        if (Section == TFrm_SelProduct::Col_DeltaP)
+            return CurrentTerm(QString::fromUtf8(kColumnTerms[Section])) + QStringLiteral(" (") + TPressure::CurrentDimAsString()
+                   + QStringLiteral(")");
         return CurrentTerm(QString::fromUtf8(kColumnTerms[Section]));
     }
     if (Role == Qt::TextAlignmentRole)
@@ -578,8 +582,8 @@ void TFrm_DimProduct::UsageClick(int GrillKind)
     v_Updating = true;
     const Cls_SelSetting* setting = v_Room ? v_Room->GetSelSetting(kind) : nullptr;
     const int stored = setting ? setting->GetQuantity() : 0;
-    if (stored >= 1 && stored <= kMaxQuantity)
-        Cmb_Quantity->setCurrentIndex(stored - 1);
+    // A room not sized yet starts from one unit, not from the room sized before.
+    Cmb_Quantity->setCurrentIndex(stored >= 1 && stored <= kMaxQuantity ? stored - 1 : 0);
     v_Updating = false;
     Lay_Value->setVisible(kind == GK_Supply);
     v_Model->SetXHeader(RB_CalcVt->isChecked());

@@ -1,5 +1,7 @@
 #include "Frame_EditRoom.h"
 
+#include "UndoHistory.h"
+
 #include "Acoustic.h"
 #include "ClFloor.h"
 #include "ClRoom.h"
@@ -611,13 +613,18 @@ void TFrm_EditRoom::Btn_ContinueClick()
         if (check.Failed())
             return ShowFailure(check);
 
-    Cls_Room* room = Cls_Room::SaveRoom(*v_Floor, v_Room, name, v_Data, kind, data);
-    room->SetSupplyAndExhaust(withExhaust);
-    room->Update();
-    if (!withExhaust) {
-        // A room with supply only keeps no exhaust settings or devices.
-        room->RemoveSelSettings(GK_Exhaust);
-        room->ClearRoom(GK_Exhaust);
+    Cls_Room* room = nullptr;
+    {
+        // The values of a room that exists are an edit to undo; a new room is not.
+        const TRoomEdit edit(v_Room);
+        room = Cls_Room::SaveRoom(*v_Floor, v_Room, name, v_Data, kind, data);
+        room->SetSupplyAndExhaust(withExhaust);
+        room->Update();
+        if (!withExhaust) {
+            // A room with supply only keeps no exhaust settings or devices.
+            room->RemoveSelSettings(GK_Exhaust);
+            room->ClearRoom(GK_Exhaust);
+        }
     }
     v_Room = room;
     if (v_UpdateRoom)

@@ -101,9 +101,11 @@ public:
     // The address of one of the portal's pages, in the current language.
     QString PortalPage(const QString& Path) const;
 
+    // Back to the login form; the shell forgets the user and what was open.
+    void LogOut();
+
 private:
     void ShowError(int MsgNr, const QStringList& Params = {});
-    void LogOut();
     void RestoreCursor();
 
     TFrm_ShortMessage* v_Errors = nullptr;

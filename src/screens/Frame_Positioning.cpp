@@ -17,6 +17,7 @@
 #include "RecordLists.h"
 #include "RoomLayout.h"
 #include "Scene3D.h"
+#include "Conversions.h"
 #include "Units.h"
 
 #include <QButtonGroup>
@@ -25,6 +26,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +45,8 @@ constexpr int kListWidth = 150;
 constexpr int kMsgTitle = 483;
 constexpr int kMsgSupplyFirst = 450;
 constexpr int kMsgExhaustMounting = 452;
+constexpr int kMsgNotANumber = 756;
+constexpr int kMsgLinesOutside = 786;
 
 constexpr const char* kViewNames[] = {"Top view", "Left view", "Right view", "Front view", "Back view", "Bottom view"};
 
@@ -140,6 +144,46 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
     grid->addWidget(Cmb_View, row++, 1);
     grid->addWidget(Caption("Grid", "Lbl_Grid", card), row, 0);
     grid->addWidget(Cmb_Grid, row++, 1);
+    // The rows and columns of the surface shown, typed: the first one's distance from its wall
+    // and the spacing of the others.
+    auto* positions = new QWidget(card);
+    positions->setObjectName(QStringLiteral("Lay_Positions"));
+    auto* posGrid = new QGridLayout(positions);
+    posGrid->setContentsMargins(0, 4, 0, 0);
+    posGrid->setHorizontalSpacing(6);
+    posGrid->setVerticalSpacing(4);
+    posGrid->addWidget(Caption("From wall", "Lbl_FromWall", positions), 0, 1);
+    posGrid->addWidget(Caption("Spacing", "Lbl_Spacing", positions), 0, 2);
+    const auto positionEdit = [positions](const char* Name) {
+        auto* edit = new QLineEdit(positions);
+        edit->setObjectName(QLatin1String(Name));
+        edit->setFont(DesignFont(13));
+        edit->setFixedWidth(72);
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    };
+    Lbl_PosRows = Caption("Rows", "Lbl_PosRows", positions);
+    Lbl_PosCols = Caption("Columns", "Lbl_PosCols", positions);
+    Txt_RowFirst = positionEdit("Txt_RowFirst");
+    Txt_RowSpacing = positionEdit("Txt_RowSpacing");
+    Txt_ColFirst = positionEdit("Txt_ColFirst");
+    Txt_ColSpacing = positionEdit("Txt_ColSpacing");
+    Lbl_RowUnit = MakeLabel(QString(), "Lbl_RowUnit", positions, 13);
+    Lbl_ColUnit = MakeLabel(QString(), "Lbl_ColUnit", positions, 13);
+    SetUserData(Lbl_RowUnit);
+    SetUserData(Lbl_ColUnit);
+    Lbl_PosRows->setBuddy(Txt_RowFirst);
+    Lbl_PosCols->setBuddy(Txt_ColFirst);
+    posGrid->addWidget(Lbl_PosRows, 1, 0);
+    posGrid->addWidget(Txt_RowFirst, 1, 1);
+    posGrid->addWidget(Txt_RowSpacing, 1, 2);
+    posGrid->addWidget(Lbl_RowUnit, 1, 3);
+    posGrid->addWidget(Lbl_PosCols, 2, 0);
+    posGrid->addWidget(Txt_ColFirst, 2, 1);
+    posGrid->addWidget(Txt_ColSpacing, 2, 2);
+    posGrid->addWidget(Lbl_ColUnit, 2, 3);
+    posGrid->setColumnStretch(3, 1);
+    grid->addWidget(positions, row++, 0, 1, 2);
     grid->setRowStretch(row, 1);
 
     // The pictures: the large place, and below it the thumbnail, "Swap views" and the turn.
@@ -166,10 +210,13 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
     Pic_2D->SetMouse([this](QPointF p) { MouseDown(p); }, [this](QPointF p) { MouseMove(p); },
                      [this](QPointF p) { MouseUp(p); });
     // A control's change is the user's only while the screen is not filling its controls.
+    // Each such change is one edit of the room, to undo as a whole.
     const auto onUserChange = [this](auto* Control, auto Signal, auto Action) {
         connect(Control, Signal, this, [this, Action] {
-            if (!v_FieldSet && v_Room)
+            if (!v_FieldSet && v_Room) {
+                const TRoomEdit edit(v_Room);
                 Action();
+            }
         });
     };
     onUserChange(Cmb_Mounting, &QComboBox::currentIndexChanged, [this] { MountingChanged(); });
@@ -190,8 +237,14 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
             v_Callbacks.OpenProduct();
     });
     connect(Btn_Continue, &QPushButton::clicked, this, [this] { Continue(); });
+    // Leaving a field (or Enter) applies the pair it belongs to.
+    for (bool isRow : {true, false})
+        for (QLineEdit* edit : {FirstEdit(isRow), SpacingEdit(isRow)}) {
+            connect(edit, &QLineEdit::editingFinished, this, [this, isRow] { PositionsTyped(isRow); });
+        }
     SetTabChain({Frm_Usage->SupplyButton(), Frm_Usage->ExhaustButton(), Cmb_Mounting, Cmb_Rows, RB_DuctRows,
-                 RB_DuctColumns, CB_Rotate, CB_Swap, Cmb_Angle, Cmb_Slots, Cmb_View, Cmb_Grid, Btn_SwapViews,
+                 RB_DuctColumns, CB_Rotate, CB_Swap, Cmb_Angle, Cmb_Slots, Cmb_View, Cmb_Grid, Txt_RowFirst,
+                 Txt_RowSpacing, Txt_ColFirst, Txt_ColSpacing, Btn_SwapViews,
                  v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), Btn_Back, Btn_Continue});
     FillGrid();
 }
@@ -526,6 +579,86 @@ void TFrm_Positioning::ShowView()
         v_ProjData = v_Room->GetProjectionData(v_View);
         v_ProjNames = Cls_Room::GetProjectionStrings(v_View);
     }
+    ShowPositions();
+}
+
+void TFrm_Positioning::ShowPositions()
+{
+    const Cls_Wall* wall = v_Room ? v_Room->FindWall(v_View) : nullptr;
+    for (bool isRow : {true, false}) {
+        const std::vector<Cls_Section*> lines = wall ? wall->LinesByPosition(v_GrillKind, isRow) : std::vector<Cls_Section*>{};
+        const bool movable = !lines.empty() && std::none_of(lines.begin(), lines.end(), [](const Cls_Section* line) {
+            return line->GetIsImmovable();
+        });
+        QLineEdit* first = FirstEdit(isRow);
+        QLineEdit* spacing = SpacingEdit(isRow);
+        first->setEnabled(movable);
+        spacing->setEnabled(movable && lines.size() > 1);
+        first->setText(movable ? TLength::DimValueAsString(lines.front()->GetDistanceFromRefWall()) : QString());
+        const double step = lines.size() > 1 ? (lines.back()->GetDistanceFromRefWall() - lines.front()->GetDistanceFromRefWall())
+                                                   / double(lines.size() - 1)
+                                             : 0.0;
+        spacing->setText(movable && lines.size() > 1 ? TLength::DimValueAsString(step) : QString());
+        first->setModified(false);
+        spacing->setModified(false);
+        SetLabelError(PositionsCaption(isRow), false);
+    }
+    Lbl_RowUnit->setText(TLength::CurrentDimAsString());
+    Lbl_ColUnit->setText(TLength::CurrentDimAsString());
+}
+
+void TFrm_Positioning::PositionsTyped(bool IsRow)
+{
+    QLineEdit* firstEdit = FirstEdit(IsRow);
+    QLineEdit* spacingEdit = SpacingEdit(IsRow);
+    if (!v_Room || (!firstEdit->isModified() && !spacingEdit->isModified()))
+        return;
+    Cls_Wall* wall = v_Room->FindWall(v_View);
+    if (!wall)
+        return;
+    QLabel* caption = PositionsCaption(IsRow);
+    std::array<double, 2> metres{0, 0};
+    const std::array<QLineEdit*, 2> edits{firstEdit, spacingEdit};
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const QString text = edits[i]->text().trimmed();
+        double typed = 0;
+        if (!edits[i]->isEnabled()) // one line: no spacing
+            continue;
+        if (!TConversions::TryString2Number(text, typed) || !std::isfinite(typed)) {
+            // The value stays as it was; the field says which one was refused.
+            ShowPositions();
+            SetLabelError(caption, true);
+            if (v_Errors)
+                v_Errors->ShowErrorMessage(kMsgNotANumber, {text});
+            return;
+        }
+        metres[i] = TLength::Convert(TLength::GetCurrentIndex(), 0, typed);
+    }
+    const TDeviceInfo info = v_Room->GetDeviceInfo(v_GrillKind);
+    {
+        const TRoomEdit edit(v_Room);
+        if (!wall->PlaceLines(v_GrillKind, IsRow, metres[0], metres[1], info)) {
+            const Cls_Wall::TLineRange range = wall->GetLineRange(v_GrillKind, IsRow, info);
+            SetLabelError(caption, true);
+            if (v_Errors)
+                v_Errors->ShowErrorMessage(kMsgLinesOutside,
+                                           {TLength::DimValueAsUnitString(range.MinFirst, false, QChar()),
+                                            TLength::DimValueAsUnitString(range.MaxLast, false, QChar()),
+                                            TLength::DimValueAsUnitString(range.MinSpacing, false, QChar())});
+            firstEdit->setModified(false);
+            spacingEdit->setModified(false);
+            return;
+        }
+        // The opposite wall's lines follow, as they do when a line is dragged.
+        if (Cls_Wall* opposite = v_Room->FindWall(Cls_Room::OppositeView(v_View)); opposite && opposite != wall)
+            for (const Cls_Section* line : wall->LinesByPosition(v_GrillKind, IsRow))
+                opposite->UpdateOppSection(*line);
+    }
+    v_Section = nullptr;
+    CheckPositions();
+    ShowPositions();
+    Redraw3D();
+    Repaint();
 }
 
 void TFrm_Positioning::CheckPositions()
@@ -635,6 +768,9 @@ void TFrm_Positioning::MouseDown(QPointF Pixel)
     if (x <= 0 || x > v_ProjData.ProjWidth || y <= 0 || y > v_ProjData.ProjHeight)
         return;
     v_CandidateSection = SectionAt(x, y);
+    // A drag is one edit, from the press to the release.
+    if (v_CandidateSection && !v_Drag)
+        v_Drag.emplace(v_Room);
 }
 
 void TFrm_Positioning::MouseMove(QPointF Pixel)
@@ -684,7 +820,9 @@ void TFrm_Positioning::MouseUp(QPointF)
         return;
     v_Section = v_CandidateSection == v_Section ? nullptr : v_CandidateSection;
     v_CandidateSection = nullptr;
+    v_Drag.reset();
     CheckPositions();
+    ShowPositions();
     Repaint();
 }
 

@@ -7,16 +7,19 @@
 
 #include "RoomTypes.h"
 #include "RoomViews.h"
+#include "UndoHistory.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -75,6 +78,11 @@ public:
     QComboBox* SlotList() const { return Cmb_Slots; }
     QComboBox* ViewList() const { return Cmb_View; }
     QComboBox* GridList() const { return Cmb_Grid; }
+    // The typed positions of the shown surface's rows (IsRow) or columns: the first one's
+    // distance from its wall and the spacing, in the current length unit.
+    QLineEdit* FirstEdit(bool IsRow) const { return IsRow ? Txt_RowFirst : Txt_ColFirst; }
+    QLineEdit* SpacingEdit(bool IsRow) const { return IsRow ? Txt_RowSpacing : Txt_ColSpacing; }
+    QLabel* PositionsCaption(bool IsRow) const { return IsRow ? Lbl_PosRows : Lbl_PosCols; }
     T2DPicture* Picture2D() const { return Pic_2D; }
     T3DPicture* Picture3D() const { return Pic_3D; }
     TSceneTurn* Turn() const { return v_Turn; }
@@ -91,6 +99,8 @@ public:
     void MouseDown(QPointF Pixel);
     void MouseMove(QPointF Pixel);
     void MouseUp(QPointF Pixel);
+    // The typed distance and spacing of the rows (IsRow) or columns are read, checked and applied.
+    void PositionsTyped(bool IsRow);
 
 private:
     void FillControls();
@@ -108,6 +118,8 @@ private:
     void SlotChosen();
     void ViewChosen();
     void ShowView();
+    // The typed-position fields show the lines of the surface shown as they stand.
+    void ShowPositions();
     void CheckPositions();
     void Redraw3D();
     void Repaint();
@@ -139,6 +151,14 @@ private:
     QComboBox* Cmb_Slots;
     QComboBox* Cmb_View;
     QComboBox* Cmb_Grid;
+    QLabel* Lbl_PosRows;
+    QLabel* Lbl_PosCols;
+    QLineEdit* Txt_RowFirst;
+    QLineEdit* Txt_RowSpacing;
+    QLineEdit* Txt_ColFirst;
+    QLineEdit* Txt_ColSpacing;
+    QLabel* Lbl_RowUnit;
+    QLabel* Lbl_ColUnit;
     T2DPicture* Pic_2D;
     T3DPicture* Pic_3D;
     TSceneTurn* v_Turn;
@@ -165,6 +185,8 @@ private:
     std::unique_ptr<TScene3D> v_Scene;
     std::unique_ptr<T3DProjection> v_3D;
     bool v_FieldSet = false;
+    // The drag under way, recorded for undo when it ends.
+    std::optional<TRoomEdit> v_Drag;
 };
 
 } // namespace brisavent

@@ -25,6 +25,9 @@ namespace brisavent {
 
 namespace {
 
+// The five tertiary applications, as a bit set.
+constexpr int kAllApplications = 31;
+
 constexpr int kFilterWidth = 250;
 constexpr int kLookupWidth = 230;
 
@@ -313,8 +316,11 @@ void TFrm_Product::UsageClick(int GrillKind)
     }
     Btn_Continue->setEnabled(v_CurrSubCat != nullptr);
     HideTiles();
+    // All applications start unselected, which means all of them: a click then chooses the one
+    // meant, instead of taking it away. A narrower preference shows as chosen.
+    const int apps = v_Defs.TertiaryApps & kAllApplications;
     for (int i = 0; i < 5; ++i)
-        v_AppButtons[size_t(i)]->setChecked((v_Defs.TertiaryApps & (1 << i)) != 0);
+        v_AppButtons[size_t(i)]->setChecked(apps != kAllApplications && (apps & (1 << i)) != 0);
     for (TChoiceButton* b : v_MountingButtons)
         b->setChecked(b->Tag() == (v_Mounting == 5 ? 1 : v_Mounting));
     // The lookup searches the other kind's ranges now.
@@ -332,7 +338,7 @@ int TFrm_Product::SubSegments() const
     for (int i = 0; i < 5; ++i)
         if (v_AppButtons[size_t(i)]->isChecked())
             mask |= 1 << i;
-    return mask;
+    return mask == 0 ? kAllApplications : mask;
 }
 
 void TFrm_Product::ShowSegment()

@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -212,7 +213,12 @@ TFrm_Reporting::TFrm_Reporting(QWidget* Parent) : QWidget(Parent)
     Img_FrontLogo = TReportArtwork::FrontLogo();
     Img_PrintLogo = TReportArtwork::PrintLogo();
     v_AskFileName = [this] {
-        QString name = QFileDialog::getSaveFileName(this, Btn_MakePdf->text(), QString(), Term("PDF files (*.pdf)"));
+        // The project's name is proposed, without the characters a file name cannot hold.
+        QString proposed = v_CurrProject ? v_CurrProject->GetName().trimmed() : QString();
+        proposed.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1F]")), QStringLiteral("_"));
+        if (!proposed.isEmpty())
+            proposed += QStringLiteral(".pdf");
+        QString name = QFileDialog::getSaveFileName(this, Btn_MakePdf->text(), proposed, Term("PDF files (*.pdf)"));
         if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             name += QStringLiteral(".pdf");
         return name;

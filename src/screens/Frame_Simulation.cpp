@@ -16,6 +16,7 @@
 #include "RecordLists.h"
 #include "RoomSimulation.h"
 #include "Scene3D.h"
+#include "UndoHistory.h"
 #include "Units.h"
 #include "ZoneOutline.h"
 
@@ -262,14 +263,29 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
         if (!v_FieldSet && v_Room)
             AirflowMoved(value);
     });
-    connect(Btn_ResetAirflow, &QPushButton::clicked, this, [this] { ResetAirflow(); });
-    onUserChange(Cmb_RoomTemp, &QComboBox::currentIndexChanged, [this] { TemperatureChosen(false); });
-    onUserChange(Cmb_JetTemp, &QComboBox::currentIndexChanged, [this] { TemperatureChosen(true); });
-    onUserChange(Cmb_Angle, &QComboBox::currentIndexChanged, [this] { AngleChosen(); });
-    onUserChange(Cmb_HumanSize, &QComboBox::currentIndexChanged, [this] { HumanSizeChosen(); });
+    // A setting's change is one edit of the room, to undo as a whole; so is a slider drag.
+    const auto asEdit = [this](auto Action) {
+        return [this, Action] {
+            const TRoomEdit edit(v_Room);
+            Action();
+        };
+    };
+    connect(TB_Airflow, &QSlider::sliderPressed, this, [this] {
+        if (v_Room && !v_Edit)
+            v_Edit.emplace(v_Room);
+    });
+    connect(TB_Airflow, &QSlider::sliderReleased, this, [this] {
+        StorePendingAirflow();
+        v_Edit.reset();
+    });
+    connect(Btn_ResetAirflow, &QPushButton::clicked, this, asEdit([this] { ResetAirflow(); }));
+    onUserChange(Cmb_RoomTemp, &QComboBox::currentIndexChanged, asEdit([this] { TemperatureChosen(false); }));
+    onUserChange(Cmb_JetTemp, &QComboBox::currentIndexChanged, asEdit([this] { TemperatureChosen(true); }));
+    onUserChange(Cmb_Angle, &QComboBox::currentIndexChanged, asEdit([this] { AngleChosen(); }));
+    onUserChange(Cmb_HumanSize, &QComboBox::currentIndexChanged, asEdit([this] { HumanSizeChosen(); }));
     for (int i = 0; i < 4; ++i) {
-        connect(v_SpeedFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { ContourEntered(true, i); });
-        connect(v_DeltaTFields[size_t(i)], &QLineEdit::returnPressed, this, [this, i] { ContourEntered(false, i); });
+        connect(v_SpeedFields[size_t(i)], &QLineEdit::returnPressed, this, asEdit([this, i] { ContourEntered(true, i); }));
+        connect(v_DeltaTFields[size_t(i)], &QLineEdit::returnPressed, this, asEdit([this, i] { ContourEntered(false, i); }));
     }
     connect(Btn_Back, &QPushButton::clicked, this, [this] {
         if (v_Callbacks.OpenPositioning)
@@ -642,8 +658,10 @@ void TFrm_Simulation::ContourEntered(bool Speeds, int Index)
 
 void TFrm_Simulation::StorePendingAirflow()
 {
-    if (v_PendingAirflow && v_SimSetting && v_Room)
+    if (v_PendingAirflow && v_SimSetting && v_Room) {
+        const TRoomEdit edit(v_Room);
         v_Room->SyncAirflowVal(ForSummer(), *v_PendingAirflow);
+    }
     v_PendingAirflow.reset();
 }
 
@@ -775,6 +793,9 @@ void TFrm_Simulation::MouseDown(QPointF Pixel)
     if (!v_View2D || !v_SimSetting)
         return;
     v_StartHuman = v_View2D->IsInHumanFigure(Pixel.x() - v_Offset.x(), Pixel.y() - v_Offset.y(), v_SimSetting->GetHumanPos());
+    // Moving the occupant is one edit, from the press to the release.
+    if (v_StartHuman && v_Room && !v_Edit)
+        v_Edit.emplace(v_Room);
 }
 
 void TFrm_Simulation::MouseMove(QPointF Pixel)
@@ -803,6 +824,7 @@ void TFrm_Simulation::MouseUp(QPointF)
     // The 3D occupant follows once the drag ends.
     const bool dragged = v_StartHuman.has_value();
     v_StartHuman.reset();
+    v_Edit.reset();
     if (dragged)
         UpdateScene3D();
 }

@@ -9,6 +9,7 @@
 
 #include "RoomViews.h"
 #include "SimProjection2D.h"
+#include "UndoHistory.h"
 
 #include <QWidget>
 
@@ -88,6 +89,8 @@ public:
     QTableWidget* HumanTable() const { return Tbl_Human; }
     QLabel* SoundLabel() const { return Lbl_Sound; }
     T2DPicture* Picture2D() const { return Pic_2D; }
+    // The section picture's drawer (null before the first picture).
+    const TSimProjectionView* View2D() const { return v_View2D.get(); }
     T3DPicture* Picture3D() const { return Pic_3D; }
     TSceneTurn* Turn() const { return v_Turn; }
     T3DSimProjection* Projection3D() const { return v_3D.get(); }
@@ -198,6 +201,8 @@ private:
     std::optional<double> v_PendingAirflow;
     // The world X of a press on the figure.
     std::optional<double> v_StartHuman;
+    // The slider drag or occupant move under way, recorded for undo when it ends.
+    std::optional<TRoomEdit> v_Edit;
     std::unique_ptr<TSimProjectionView> v_View2D;
     QPointF v_Offset; // of the picture in its control
     std::unique_ptr<TScene3D> v_Scene;

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -633,6 +634,12 @@ TFrm_TileInst::TFrm_TileInst(QWidget* Parent, const char* Kind)
     Btn_Name->setFlat(true);
     Btn_Name->setCursor(Qt::PointingHandCursor);
     SetUserData(Btn_Name); // the record's name, never translated
+    // Enter does on the name what Space does.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* enter = new QShortcut(QKeySequence(key), Btn_Name);
+        enter->setContext(Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, Btn_Name, &QPushButton::click);
+    }
     Btn_Menu = new QPushButton(Rect_Select);
     Btn_Menu->setObjectName(QStringLiteral("Btn_Menu"));
     Btn_Menu->setIcon(DrawnIcon('m'));

@@ -1,5 +1,7 @@
 #include "HumanFigure.h"
 
+#include "LabelPlacer.h"
+
 #include "Acoustic.h"
 #include "ClSimSetting.h"
 
@@ -42,6 +44,18 @@ void THumanFigure::DrawFigure(double OriginX, double OriginY, const Cls_SimSetti
         return;
     const double a = GetHeightScale();
     DrawBody(OriginX, OriginY, a);
+    // No text covers the occupant or its measuring points.
+    if (TLabelPlacer* placer = GetLabelPlacer(); placer && ShowTexts) {
+        placer->Occupy(QRectF(PointToPixelPoint(OriginX, OriginY - FigureHeight * a),
+                              PointToPixelPoint(OriginX + FigureWidth * a, OriginY))
+                           .normalized());
+        const double r = v_CharWidth / 2;
+        for (const TIntersection& p : GetSimResults())
+            if (p.IsSet()) {
+                const QPointF c = PointToPixelPoint(OriginX + p.Humanpoint.X * a, OriginY - p.Humanpoint.Y * a);
+                placer->Occupy(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+            }
+    }
 
     SetBrushOpacity(1);
     const bool velocityProfile = SimSetting && SimSetting->GetForSpeed();

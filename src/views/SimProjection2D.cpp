@@ -7,6 +7,8 @@
 #include "MsgManager.h"
 #include "ViewMessages.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace brisavent {
@@ -92,6 +94,23 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
 {
     v_FullLegend = AddLegend;
     v_Room = &Room;
+    // Every text of the picture, the occupant's and the jets' alike, is placed clear of the others
+    // and of the occupant, inside the picture.
+    QRectF bounds;
+    if (const QPainter* canvas = GetCanvas(); canvas && canvas->device())
+        bounds = canvas->transform().inverted().mapRect(QRectF(0, 0, canvas->device()->width(), canvas->device()->height()));
+    v_Placer.Reset(bounds);
+    struct TPlacing {
+        TWorldToCanvas& View;
+        TWorldToCanvas& Human;
+        ~TPlacing()
+        {
+            View.SetLabelPlacer(nullptr);
+            Human.SetLabelPlacer(nullptr);
+        }
+    } placing{*this, *v_Human};
+    SetLabelPlacer(&v_Placer);
+    v_Human->SetLabelPlacer(&v_Placer);
     if (!TSimpleView::DrawView(ProjectionData, StringData))
         return false;
     const double H = ProjectionData.ProjHeight;
@@ -221,6 +240,14 @@ void TSimProjectionView::DrawLabels(const std::vector<TSectionLabel>& Labels, bo
     const TColor marker = TColors::GetColor(CL_Marker);
     const TColor exhaustText = TColors::GetColor(CL_ExhaustMarker);
     const QString notAvailable = TBaseMsg::GetUnicodeString(MSG_NotAvailable);
+    // No text covers a label's marker, its own or another's.
+    if (TLabelPlacer* placer = GetLabelPlacer(); placer && !AddJetEndOnly)
+        for (const TSectionLabel& label : Labels)
+            if (label.SpeedType != LT_JetEnd) {
+                const QPointF c = PointToPixelPoint(label.P.X, Up(label.P.Y));
+                const double r = k * GetScaleX() + 1;
+                placer->Occupy(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+            }
     for (const TSectionLabel& label : Labels) {
         if (AddJetEndOnly && label.SpeedType != LT_JetEnd)
             continue;

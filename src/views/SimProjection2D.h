@@ -7,6 +7,7 @@
 
 #include "ClSimSetting.h"
 #include "HumanFigure.h"
+#include "LabelPlacer.h"
 #include "Projection2D.h"
 #include "SectionZones.h"
 
@@ -50,6 +51,8 @@ public:
     // (CW/2 + TH) pixels, twice that with the full legend.
     double GetLegendOffset() const override;
     THumanFigure& GetHuman() { return *v_Human; }
+    // Where the last picture's texts went.
+    const TLabelPlacer& PlacedLabels() const { return v_Placer; }
 
     // The picture of section View. AddLegend gives the legend its second row (the contour values);
     // AddJetEndOnly limits the labels to the ends of the jets. False when nothing could be drawn.
@@ -96,6 +99,7 @@ private:
     bool v_ContourFill = true;
     bool v_FullLegend = true;
     std::unique_ptr<THumanFigure> v_Human;
+    TLabelPlacer v_Placer;
 };
 
 } // namespace brisavent

@@ -1,10 +1,13 @@
 #include "WorldToCanvas.h"
 
+#include "LabelPlacer.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -588,10 +591,32 @@ void TWorldToCanvas::AlignTextOut(double X, double Y, const QString& TheText, TT
 {
     if (!CanDraw() || TheText.isEmpty())
         return;
-    const QRectF box = TextRect(X, Y, TheText, Alignment);
+    QRectF box = TextRect(X, Y, TheText, Alignment);
     const QFontMetricsF m(v_Font, v_Canvas->device());
     v_Canvas->setFont(v_Font);
-    v_Canvas->setPen(WithOpacity(v_Props.FontColor, v_Props.BrushOpacity));
+    const QColor color = WithOpacity(v_Props.FontColor, v_Props.BrushOpacity);
+    if (v_Placer && !v_Rotated) {
+        // Where the text belonged: its start, end or middle, halfway up.
+        const double anchorX = Alignment == AlignLeading ? box.left() : Alignment == AlignTrailing ? box.right() : box.center().x();
+        const QPointF anchor(anchorX, box.center().y());
+        const TLabelPlacer::TPlace place = v_Placer->Place(box);
+        box = place.Rect;
+        if (place.Leader) {
+            // From the nearest point of the text's box back to where it belonged.
+            const QPointF end(std::clamp(anchor.x(), box.left(), box.right()), std::clamp(anchor.y(), box.top(), box.bottom()));
+            QColor line = color;
+            line.setAlphaF(line.alphaF() * 0.6);
+            v_Canvas->setPen(QPen(line, 0.75));
+            v_Canvas->drawLine(anchor, end);
+        }
+        // A light halo under the letters.
+        QPainterPath path;
+        path.addText(QPointF(box.left(), box.top() + m.ascent()), v_Font, TheText);
+        QColor halo(Qt::white);
+        halo.setAlphaF(0.85 * color.alphaF());
+        v_Canvas->strokePath(path, QPen(halo, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    v_Canvas->setPen(color);
     v_Canvas->drawText(QPointF(box.left(), box.top() + m.ascent()), TheText);
     ApplyPen();
     ApplyBrush();

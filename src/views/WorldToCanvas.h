@@ -79,6 +79,8 @@ constexpr int WCDrawPropFirst = 1;
 constexpr int WCDrawPropLast = 5;
 using WCDrawSaveSet = std::array<WCDrawProperties, WCDrawPropLast>;
 
+class TLabelPlacer;
+
 class TWorldToCanvas {
 public:
     // The family that stands for the design's "Arial" on every platform we build for.
@@ -214,6 +216,10 @@ public:
     void AlignBGTextOut(double X, double Y, const QString& TheText, TTextAlign Alignment, TColor Background);
     // The pixel rectangle a text would take (its top at Y).
     QRectF TextRect(double X, double Y, const QString& TheText, TTextAlign Alignment) const;
+    // Texts drawn from now on are placed by Placer, clear of each other and of what it holds,
+    // each on a light halo so that it reads over the jets; null: every text where it is asked for.
+    void SetLabelPlacer(TLabelPlacer* Placer) { v_Placer = Placer; }
+    TLabelPlacer* GetLabelPlacer() const { return v_Placer; }
 
     // ---- Rotation. Following drawing is rotated by Angle degrees (clockwise on the screen)
     // about the pixel position of (CenterX + sin(Angle)·Radius, CenterY − cos(Angle)·Radius),
@@ -266,6 +272,7 @@ private:
     double v_CurrY = 0;
     WCDrawSaveSet v_UserSets;
     bool v_Rotated = false;
+    TLabelPlacer* v_Placer = nullptr;
     double v_SaveOriginX = 0;
     double v_SaveOriginY = 0;
     QTransform v_SaveMatrix;

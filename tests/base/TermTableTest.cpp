@@ -119,12 +119,12 @@ TEST(TermTable, GivenRowsStandAsGiven)
 {
     struct Row { const char16_t* english; const char16_t* cells[4]; };
     const Row rows[]{
-        {u"Building", {u"Bâtiment", u"Edifício", u"Edificio", u"cladire"}},
-        {u"Storey", {u"Étage", u"Piso", u"Piso", u"etaj"}},
-        {u"Connect", {u"Se connecter", u"Conectar", u"Conectar", u"conectare"}},
-        {u"Continue", {u"Continuer", u"Continuar", u"Continuar", u"continuare"}},
+        {u"Building", {u"Bâtiment", u"Edifício", u"Edificio", u"Clădire"}},
+        {u"Storey", {u"Étage", u"Piso", u"Piso", u"Etaj"}},
+        {u"Connect", {u"Se connecter", u"Conectar", u"Conectar", u"Conectare"}},
+        {u"Continue", {u"Continuer", u"Continuar", u"Continuar", u"Continuare"}},
         {u"* = Required field", {u"* = Champ requis", u"* = Campo obrigatório", u"* = Campo obligatorio", u"* = Camp de completat"}},
-        {u"$1 - Diffuser data", {u"$1 - Données diffuseur", u"$1 - Características do difusor", u"$1 - Datos del difusor", u"$1 - Data difuzor"}},
+        {u"$1 - Diffuser data", {u"$1 - Données diffuseur", u"$1 - Características do difusor", u"$1 - Datos del difusor", u"$1 - Date difuzor"}},
     };
     for (const Row& r : rows)
         for (int lang = 2; lang <= 5; ++lang)

@@ -24,7 +24,7 @@ TEST(Translation, TermFor)
     const std::vector<Case> cases{
         {u"Building"_qs, 1, 2, u"Bâtiment"_qs},
         {u"Bâtiment"_qs, 2, 4, u"Edificio"_qs},
-        {u"Storey"_qs, 1, 5, u"etaj"_qs},
+        {u"Storey"_qs, 1, 5, u"Etaj"_qs},
         {u"building"_qs, 1, 2, u"building"_qs},            // case matters
         {u"No such text anywhere"_qs, 1, 3, u"No such text anywhere"_qs},
         {u"Connect"_qs, 1, 1, u"Connect"_qs},

@@ -18,7 +18,10 @@
 #include "ClUser.h"
 #include "ClSection.h"
 #include "ClWall.h"
+#include "Frame_Config.h"
 #include "Frame_DimProduct.h"
+#include "Frame_EditRoom.h"
+#include "Frame_TileGrid.h"
 #include "Frame_Positioning.h"
 #include "Frame_Reporting.h"
 #include "Frame_Simulation.h"
@@ -29,10 +32,12 @@
 #include "Projection3DSim.h"
 #include "RoomSimulation.h"
 #include "ScreenKit.h"
+#include "Units.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -62,6 +67,10 @@ protected:
         TPreferences::SetLanguage(QString::fromLatin1(GetParam()));
         v_Window = std::make_unique<TFrm_Brisavent>();
         v_Window->StartUp(true);
+        // The start reads the stored language: the language of the walk is chosen after it, as
+        // under Preferences.
+        TPreferences::SetLanguage(QString::fromLatin1(GetParam()));
+        v_Window->TranslateMain();
         v_Window->resize(1280, 800);
         v_Window->show();
         v_Window->activateWindow();
@@ -163,6 +172,25 @@ protected:
         EXPECT_EQ(Window().CurrentProject()->GetRooms(), 3);
         Picture(&Window(), "road-3-configuration");
         ExpectNothingCut("configuration");
+
+        // A room's values changed and the change undone with Ctrl+Z, made again with
+        // Ctrl+Shift+Z, undone again.
+        road.Menu(QStringLiteral("Office 0.12"), "Item_Edit");
+        ASSERT_EQ(road.Config()->OpenPanel(), road.Config()->RoomPanel());
+        Type(road.Config()->RoomPanel()->Edit(TRoomField::Width), TLength::DimValueAsString(6.5));
+        Child<QPushButton>(road.Config()->RoomPanel(), "Btn_ContinueRoom")->click();
+        Cls_Room* office = Window().CurrentSimRoom();
+        ASSERT_NE(office, nullptr);
+        ASSERT_EQ(office->GetName(), QStringLiteral("Office 0.12"));
+        EXPECT_DOUBLE_EQ(office->GetWidth(), 6.5);
+        Window().StepList()->setFocus();
+        QTest::keyClick(&Window(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(office->GetWidth(), 6.0);
+        QTest::keyClick(&Window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_DOUBLE_EQ(office->GetWidth(), 6.5);
+        Window().UndoEdit(false);
+        EXPECT_DOUBLE_EQ(office->GetWidth(), 6.0);
+        road.BackToConfiguration();
     }
 
     // Product: the office's range found by its name, four units sized, and on to Positioning with
@@ -170,6 +198,19 @@ protected:
     void Product()
     {
         ConfigRoad road(Window());
+        // The step buttons follow the room chosen in the tree: Product opens for the hall, not
+        // for the room worked on before.
+        road.Row(QStringLiteral("Hall 1.01"))->NameButton()->click();
+        ASSERT_NE(Window().CurrentSimRoom(), nullptr);
+        EXPECT_EQ(Window().CurrentSimRoom()->GetName(), QStringLiteral("Hall 1.01"));
+        QListWidget* steps = Window().StepList();
+        QTest::mouseClick(steps->viewport(), Qt::LeftButton, {},
+                          steps->visualItemRect(steps->item(TFrm_Brisavent::Item_Product)).center());
+        ASSERT_EQ(Window().SelectedStep(), TFrm_Brisavent::Item_Product);
+        const QLabel* title = Window().CurrentScreen()->findChild<QLabel*>(QStringLiteral("Lbl_Title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->text().contains(QStringLiteral("Hall 1.01"))) << title->text().toStdString();
+        road.BackToConfiguration();
         road.Row(QStringLiteral("Office 0.12"))->NameButton()->click();
         Child<QPushButton>(road.Config(), "Btn_Continue")->click();
         ASSERT_EQ(Window().SelectedStep(), TFrm_Brisavent::Item_Product);
@@ -239,6 +280,41 @@ protected:
         EXPECT_NEAR(row->GetDistanceFromRefWall(), y0 - 0.2, 0.051);
         EXPECT_EQ(office->CheckDevicePositions(), 0);
         EXPECT_EQ(Notice(), QString());
+        const double dragged = row->GetDistanceFromRefWall();
+        // Typed in the user's unit: the first row 1.5 m from its wall, the second 2 m further.
+        const auto typeInto = [](QLineEdit* Edit, double Metres) {
+            Type(Edit, TLength::DimValueAsString(Metres));
+            QTest::keyClick(Edit, Qt::Key_Return);
+        };
+        typeInto(p->FirstEdit(true), 1.5);
+        typeInto(p->SpacingEdit(true), 2.0);
+        const auto rows = [&] {
+            std::vector<double> at;
+            for (const Cls_Section* s : ceiling->LinesByPosition(GK_Supply, true))
+                at.push_back(std::nearbyint(s->GetDistanceFromRefWall() * 1000) / 1000);
+            return at;
+        };
+        EXPECT_EQ(rows(), (std::vector<double>{1.5, 3.5}));
+        // What would cross the wall is refused whole, the field marked.
+        typeInto(p->SpacingEdit(true), 4.0);
+        EXPECT_EQ(rows(), (std::vector<double>{1.5, 3.5}));
+        EXPECT_TRUE(LabelInError(p->PositionsCaption(true)));
+        EXPECT_FALSE(Notice().isEmpty());
+        // The typing and the drag undone, then made again.
+        p->RowsList()->setFocus();
+        QTest::keyClick(&Window(), Qt::Key_Z, Qt::ControlModifier);
+        p = dynamic_cast<TFrm_Positioning*>(Window().CurrentScreen());
+        ASSERT_NE(p, nullptr);
+        EXPECT_NEAR(ceiling->LinesByPosition(GK_Supply, true).front()->GetDistanceFromRefWall(), 1.5, 1e-9);
+        Window().UndoEdit(false);
+        EXPECT_NEAR(ceiling->LinesByPosition(GK_Supply, true).front()->GetDistanceFromRefWall(), dragged, 1e-9);
+        Window().UndoEdit(false);
+        EXPECT_NEAR(ceiling->LinesByPosition(GK_Supply, true).front()->GetDistanceFromRefWall(), y0, 1e-9);
+        for (int i = 0; i < 3; ++i)
+            Window().UndoEdit(true);
+        EXPECT_EQ(rows(), (std::vector<double>{1.5, 3.5}));
+        EXPECT_EQ(office->CheckDevicePositions(), 0);
+        p->Picture2D()->repaint();
         p->Turn()->Bar(1)->setValue(-35);
         Picture(&Window(), "road-5-positioning");
         ExpectNothingCut("positioning");
@@ -274,6 +350,14 @@ protected:
             EXPECT_TRUE(item && !item->text().trimmed().isEmpty()) << c;
         }
         EXPECT_FALSE(s->SoundLabel()->text().trimmed().isEmpty());
+        // No two texts of the section picture overlap.
+        s->Picture2D()->repaint();
+        ASSERT_NE(s->View2D(), nullptr);
+        const std::vector<QRectF>& texts = s->View2D()->PlacedLabels().Texts();
+        EXPECT_FALSE(texts.empty());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " " << j;
         // The 3D picture carries the jet bodies of the run.
         ASSERT_NE(s->Projection3D(), nullptr);
         EXPECT_FALSE(s->Projection3D()->GetJetMeshes().empty());
@@ -313,6 +397,20 @@ protected:
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     }
 
+    // Closing: one question, about the project's changes; the answer closes the program, logged
+    // out, with no "disconnect first".
+    void Close()
+    {
+        ASSERT_TRUE(Window().HasOpenProject());
+        EXPECT_FALSE(Window().close());
+        ASSERT_FALSE(Window().MessageHolder()->isHidden());
+        EXPECT_EQ(Window().MessagePanel()->Text(), TBaseMsg::GetUnicodeString(505));
+        Picture(&Window(), "road-8-closing");
+        Child<QPushButton>(Window().MessagePanel(), "Btn_No")->click();
+        EXPECT_FALSE(Window().isVisible());
+        EXPECT_EQ(Window().CurrentUser(), nullptr);
+    }
+
     TLocalServerHome v_Home;
     std::unique_ptr<TFrm_Brisavent> v_Window;
 };
@@ -326,6 +424,7 @@ TEST_P(WholeRoad, FromTheDemoLoginToTheReport)
     ASSERT_NO_FATAL_FAILURE(Position());
     ASSERT_NO_FATAL_FAILURE(Simulate());
     ASSERT_NO_FATAL_FAILURE(Report());
+    ASSERT_NO_FATAL_FAILURE(Close());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WholeRoad, ::testing::Values("en", "fr", "pt", "es", "ro"),

@@ -455,17 +455,18 @@ TEST_F(RoomModelTest, CeilingDevicesOfASectionAreOrderedByAbscissa)
 TEST_F(RoomModelTest, DuctDevicesSitOnTheirDuctInTheSection)
 {
     // A duct along the room's width at 2 m depth, 2.4 m high (halfway from the 1.8 m comfort
-    // zone to the 3 m ceiling), radius (0.3 + 0.1)/2 = 0.2 m; two crossings at 0.5 and 4.5 m.
+    // zone to the 3 m ceiling), radius (0.3 + 0.1)/2 = 0.2 m; two crossings at 1.25 and 3.75 m,
+    // half a spacing from each wall.
     struct Case {
         int Mounting, Quantity;
         QStringList AlongDuct;  // section 3: the duct is seen lengthwise
         QStringList AcrossDuct; // section 1: the duct is cut
     };
     const std::vector<Case> cases{
-        {12, 2, {"0.5/2.2/1", "4.5/2.2/1"}, {"2/2.2/1"}},
-        {13, 2, {"0.5/2.4/0", "4.5/2.4/0"}, {"1.8/2.4/3"}},
-        {14, 2, {"0.5/2.4/0", "4.5/2.4/0"}, {"2.2/2.4/4"}},
-        {15, 4, {"0.5/2.4/0", "4.5/2.4/0"}, {"1.8/2.4/4", "2.2/2.4/3"}},
+        {12, 2, {"1.25/2.2/1", "3.75/2.2/1"}, {"2/2.2/1"}},
+        {13, 2, {"1.25/2.4/0", "3.75/2.4/0"}, {"1.8/2.4/3"}},
+        {14, 2, {"1.25/2.4/0", "3.75/2.4/0"}, {"2.2/2.4/4"}},
+        {15, 4, {"1.25/2.4/0", "3.75/2.4/0"}, {"1.8/2.4/4", "2.2/2.4/3"}},
     };
     for (const Case& c : cases) {
         Cls_Room* room = NewRoom(5, 4, 3);
@@ -484,8 +485,8 @@ TEST_F(RoomModelTest, WallDevicesAreSeenEdgeOnOrFaceOn)
 {
     Cls_Room* room = NewRoom(5, 4, 3);
     room->SetSupplyAndExhaust(true);
-    Choose(*room, 1, kPlain, 6, 2, 1);  // left wall: columns at 0.5 and 3.5 along the depth
-    Choose(*room, 2, kGrille, 9, 2, 1); // back wall: columns at 0.5 and 4.5 along the width
+    Choose(*room, 1, kPlain, 6, 2, 1);  // left wall: columns at 1 and 3 along the depth
+    Choose(*room, 2, kGrille, 9, 2, 1); // back wall: columns at 1.25 and 3.75 along the width
     Build(*room, 1);
     Build(*room, 2);
     std::vector<Cls_Section*> ducts;
@@ -494,14 +495,14 @@ TEST_F(RoomModelTest, WallDevicesAreSeenEdgeOnOrFaceOn)
     // Section 1 runs along it: supply jets leave the plane, nothing is shown.
     EXPECT_TRUE(room->GetSimDevices(1, 1, ducts).empty());
     // The back wall's grilles: face-on in section 3, edge-on at the depth in section 1.
-    EXPECT_EQ(SimCoordinates(room->GetSimDevices(2, 3, ducts)), QStringList({"0.5/2.4/0", "4.5/2.4/0"}));
+    EXPECT_EQ(SimCoordinates(room->GetSimDevices(2, 3, ducts)), QStringList({"1.25/2.4/0", "3.75/2.4/0"}));
     EXPECT_EQ(SimCoordinates(room->GetSimDevices(2, 1, ducts)), QStringList({"4/2.4/4"}));
 }
 
 TEST_F(RoomModelTest, SimilarJetDevicesShareTheLineAcrossTheSection)
 {
     Cls_Room* room = NewRoom(5, 4, 3);
-    Choose(*room, 1, kPlain, 1, 4, 2); // 2 rows at 0.5 and 3.5, 2 columns at 0.5 and 4.5
+    Choose(*room, 1, kPlain, 1, 4, 2); // 2 rows at 1 and 3, 2 columns at 1.25 and 3.75
     Build(*room, 1);
     const TDeviceList& devices = room->GetMainWall()->GetDevices(1);
     const Cls_Device& first = *devices.front(); // row 1, column 1
@@ -512,7 +513,7 @@ TEST_F(RoomModelTest, SimilarJetDevicesShareTheLineAcrossTheSection)
     ASSERT_EQ(column.size(), 2u);
     for (const Cls_Device* d : column)
         EXPECT_EQ(d->GetColNr(), 1);
-    // The room's 4 m depth shared between the two rows at 0.5 and 3.5 m.
+    // The room's 4 m depth shared between the two rows at 1 and 3 m.
     double start = -1, end = -1;
     column[0]->GetDepthRange(start, end);
     EXPECT_EQ(std::pair(start, end), std::pair(0.0, 2.0));
@@ -535,9 +536,9 @@ TEST_F(RoomModelTest, SimilarJetDevicesShareTheLineAcrossTheSection)
     int count = 0;
     double distance = 0;
     room->GetParallelData(3, count, distance);
-    EXPECT_EQ(std::pair(count, distance), std::pair(2, 4.0)); // the columns
+    EXPECT_EQ(std::pair(count, distance), std::pair(2, 2.5)); // the columns
     room->GetParallelData(1, count, distance);
-    EXPECT_EQ(std::pair(count, distance), std::pair(2, 3.0)); // the rows
+    EXPECT_EQ(std::pair(count, distance), std::pair(2, 2.0)); // the rows
 }
 
 // ---------------------------------------------------------------- positions in the room
@@ -575,13 +576,13 @@ TEST_F(RoomModelTest, DuctDevicesArePlacedBesideTheirDuct)
     // The duct runs along the width at 2 m depth and 2.4 m height, radius 0.2 m.
     struct Case {
         int Mounting, Quantity;
-        std::vector<TPoint3D> Points; // the devices of the first crossing, x = 0.5
+        std::vector<TPoint3D> Points; // the devices of the first crossing, x = 1.25
     };
     const std::vector<Case> cases{
-        {12, 2, {{0.5f, 2.2f, 2}}},
-        {13, 2, {{0.5f, 2.4f, 1.8f}}},
-        {14, 2, {{0.5f, 2.4f, 2.2f}}},
-        {15, 4, {{0.5f, 2.4f, 2.2f}, {0.5f, 2.4f, 1.8f}}},
+        {12, 2, {{1.25f, 2.2f, 2}}},
+        {13, 2, {{1.25f, 2.4f, 1.8f}}},
+        {14, 2, {{1.25f, 2.4f, 2.2f}}},
+        {15, 4, {{1.25f, 2.4f, 2.2f}, {1.25f, 2.4f, 1.8f}}},
     };
     auto near = [](const TPoint3D& A, const TPoint3D& B) {
         return std::fabs(A.X - B.X) < 1e-5 && std::fabs(A.Y - B.Y) < 1e-5 && std::fabs(A.Z - B.Z) < 1e-5;
@@ -594,7 +595,7 @@ TEST_F(RoomModelTest, DuctDevicesArePlacedBesideTheirDuct)
         const TDeviceList& devices = room->GetMainWall()->GetDevices(1);
         for (std::size_t i = 0; i < c.Points.size(); ++i) {
             EXPECT_TRUE(near(devices[i]->Get3D(), c.Points[i])) << c.Mounting << " " << i;
-            EXPECT_TRUE(near(devices[i]->GetDuct3D(), TPoint3D{0.5f, 2.4f, 2})) << c.Mounting << " " << i;
+            EXPECT_TRUE(near(devices[i]->GetDuct3D(), TPoint3D{1.25f, 2.4f, 2})) << c.Mounting << " " << i;
         }
     }
 }
@@ -662,13 +663,13 @@ TEST_F(RoomModelTest, SoundFallsWithDistanceAndAddsUpOverTheDevices)
     Cls_Room* pair = NewRoom(5, 4, 3);
     pair->SetAcousticType(0);
     pair->SetAcousticData(0);
-    Choose(*pair, 1, kPlain, 1, 2).SetAk(0.01); // devices at (0.5, 3, 2) and (4.5, 3, 2)
+    Choose(*pair, 1, kPlain, 1, 2).SetAk(0.01); // devices at (1.25, 3, 2) and (3.75, 3, 2)
     Build(*pair, 1);
     pair->CalcDevice3DPositions();
     const double both = pair->GetSoundLevel({2.5f, 0.5f, 2}, 20);
     // Two sources at one distance are 3 dB louder than one of them.
-    EXPECT_NEAR(both, expected({std::sqrt(10.25), std::sqrt(10.25)}), 1e-4);
-    EXPECT_NEAR(both - expected({std::sqrt(10.25)}), 10 * std::log10(2.0), 1e-4);
+    EXPECT_NEAR(both, expected({std::sqrt(7.8125), std::sqrt(7.8125)}), 1e-4);
+    EXPECT_NEAR(both - expected({std::sqrt(7.8125)}), 10 * std::log10(2.0), 1e-4);
 }
 
 TEST_F(RoomModelTest, TheSpectrumFindsTheLoudestAndTheQuietestPlace)

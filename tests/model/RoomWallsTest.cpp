@@ -247,7 +247,7 @@ TEST_F(RoomWallsTest, DeviceInfoAddsTheInstallAllowances)
 
 // ---------------------------------------------------------------- building and loading the walls
 
-TEST_F(RoomWallsTest, RegularPositionsSpreadOverTheComfortZone)
+TEST_F(RoomWallsTest, RegularPositionsKeepHalfASpacingAtEachWall)
 {
     struct Case {
         const char* What;
@@ -256,12 +256,12 @@ TEST_F(RoomWallsTest, RegularPositionsSpreadOverTheComfortZone)
         int Check; // what the position check says of the 0.6 m x 0.3 m devices
     };
     const Case cases[] = {
-        {"ceiling, three columns", 1, 3, 1, {2.0}, {0.5, 3.0, 5.5}, {}, 0},
-        {"ceiling, three rows", 1, 3, 3, {0.5, 2.0, 3.5}, {3.0}, {}, 0},
+        {"ceiling, three columns", 1, 3, 1, {2.0}, {1.0, 3.0, 5.0}, {}, 0},
+        {"ceiling, three rows", 1, 3, 3, {0.667, 2.0, 3.333}, {3.0}, {}, 0},
         // The mirrored columns of the opposite wall fit as well as the main wall's.
-        {"front and back walls", 11, 6, 1, {2.4}, {0.5, 3.0, 5.5}, {5.5, 3.0, 0.5}, 0},
+        {"front and back walls", 11, 6, 1, {2.4}, {1.0, 3.0, 5.0}, {5.0, 3.0, 1.0}, 0},
         // The second row, 1 m above the first, reaches past the ceiling.
-        {"one wall, two rows", 8, 4, 2, {2.4, 3.4}, {0.5, 5.5}, {}, 656},
+        {"one wall, two rows", 8, 4, 2, {2.4, 3.4}, {1.5, 4.5}, {}, 656},
     };
     for (const Case& c : cases) {
         Cls_Room* room = NewRoom(6, 4, 3);
@@ -279,6 +279,47 @@ TEST_F(RoomWallsTest, RegularPositionsSpreadOverTheComfortZone)
         EXPECT_EQ(Positions(room->GetOppositeWall()->GetCols(1)), c.OppositeCols) << c.What;
         EXPECT_EQ(Positions(room->GetOppositeWall()->GetRows(1)), c.MainRows) << c.What;
     }
+}
+
+// Rows and columns typed as a distance from the wall and a spacing: placed whole, or refused
+// whole when a device would leave the surface or touch its neighbour.
+TEST_F(RoomWallsTest, TypedRowsAndColumnsArePlacedOrRefusedWhole)
+{
+    Cls_Room* room = NewRoom(6, 4, 3);
+    Choose(*room, 1, kPlain, 1, 4, 2); // the ceiling, two rows of two 0.6 m x 0.3 m devices
+    Build(*room, 1);
+    Cls_Wall& wall = *room->GetMainWall();
+    const TDeviceInfo info = room->GetDeviceInfo(1);
+    const Cls_Wall::TLineRange columns = wall.GetLineRange(1, false, info);
+    EXPECT_DOUBLE_EQ(columns.MinFirst, 0.3);
+    EXPECT_DOUBLE_EQ(columns.MaxLast, 5.7);
+    EXPECT_DOUBLE_EQ(columns.MinSpacing, 0.6);
+    struct Case {
+        const char* What;
+        bool IsRow;
+        double First, Spacing;
+        bool Placed;
+        std::vector<double> Rows, Cols;
+    };
+    const Case cases[] = {
+        {"columns 4.5 m apart", false, 0.75, 4.5, true, {1.0, 3.0}, {0.75, 5.25}},
+        {"rows 1 m from the wall", true, 1.0, 2.0, true, {1.0, 3.0}, {0.75, 5.25}},
+        {"rows at the edge of the surface", true, 0.15, 3.7, true, {0.15, 3.85}, {0.75, 5.25}},
+        {"a column through the wall", false, 0.1, 2.0, false, {0.15, 3.85}, {0.75, 5.25}},
+        {"the last row past the far wall", true, 1.0, 2.9, false, {0.15, 3.85}, {0.75, 5.25}},
+        {"rows touching", true, 1.0, 0.1, false, {0.15, 3.85}, {0.75, 5.25}},
+        {"not a number", false, std::nan(""), 1.0, false, {0.15, 3.85}, {0.75, 5.25}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wall.PlaceLines(1, c.IsRow, c.First, c.Spacing, info), c.Placed) << c.What;
+        EXPECT_EQ(Positions(wall.GetRows(1)), c.Rows) << c.What;
+        EXPECT_EQ(Positions(wall.GetCols(1)), c.Cols) << c.What;
+        EXPECT_EQ(room->CheckDevicePositions(), 0) << c.What;
+    }
+    // Stored: a fresh load gives the typed positions back.
+    Cls_Room fresh(room->GetID());
+    fresh.LoadWalls();
+    EXPECT_EQ(Positions(fresh.GetMainWall()->GetCols(1)), (std::vector<double>{0.75, 5.25}));
 }
 
 TEST_F(RoomWallsTest, LoadingGivesBackTheGridThatWasBuilt)
@@ -577,7 +618,7 @@ TEST_F(RoomWallsTest, AWallKeptForItsGrillesTakesTheNewRoomSize)
     Build(*room, 2);
     ASSERT_NE(room->GetMainWall(), nullptr);
     EXPECT_EQ(room->GetMainWall()->GetWallWidth(), 8);
-    EXPECT_EQ(Positions(room->GetMainWall()->GetCols(2)), (std::vector<double>{0.5, 7.5})); // placed anew
+    EXPECT_EQ(Positions(room->GetMainWall()->GetCols(2)), (std::vector<double>{2.0, 6.0})); // placed anew
     EXPECT_EQ(room->GetAllWall().size(), 1u);
     for (int kind : {1, 2})
         EXPECT_TRUE(room->CheckWalls(kind, *room->FindSelSetting(kind), 1, 2)) << kind;
@@ -680,14 +721,14 @@ TEST_F(RoomWallsTest, SectionsArePickedAndMovedWithinTheirNeighbours)
         int Index;
         double Min, Max;
     };
-    for (const Case& c : {Case{0, 0.3, 2.4}, Case{1, 1.1, 4.9}, Case{2, 3.6, 5.7}}) {
+    for (const Case& c : {Case{0, 0.3, 2.4}, Case{1, 1.6, 4.4}, Case{2, 3.6, 5.7}}) {
         EXPECT_FALSE(wall.GetMoveRange(*cols[size_t(c.Index)], 6, info, minPos, maxPos));
         EXPECT_NEAR(minPos, c.Min, 1e-12) << c.Index;
         EXPECT_NEAR(maxPos, c.Max, 1e-12) << c.Index;
     }
     // The opposite wall stores its columns mirrored: its neighbours are found by position too.
     const TSectionList& opposite = room->GetOppositeWall()->GetCols(1);
-    for (const Case& c : {Case{0, 3.6, 5.7}, Case{1, 1.1, 4.9}, Case{2, 0.3, 2.4}}) {
+    for (const Case& c : {Case{0, 3.6, 5.7}, Case{1, 1.6, 4.4}, Case{2, 0.3, 2.4}}) {
         EXPECT_FALSE(room->GetOppositeWall()->GetMoveRange(*opposite[size_t(c.Index)], 6, info, minPos, maxPos));
         EXPECT_NEAR(minPos, c.Min, 1e-12) << c.Index;
         EXPECT_NEAR(maxPos, c.Max, 1e-12) << c.Index;
@@ -702,7 +743,7 @@ TEST_F(RoomWallsTest, SectionsArePickedAndMovedWithinTheirNeighbours)
     double distance = 0;
     wall.GetParallelData(true, count, distance);
     EXPECT_EQ(count, 3);
-    EXPECT_NEAR(distance, 2.5, 1e-12); // (0.5, 2.5, 5.5)
+    EXPECT_NEAR(distance, 2.0, 1e-12); // (1, 2.5, 5)
     wall.GetParallelData(false, count, distance);
     EXPECT_EQ(std::pair(count, distance), std::pair(1, 0.0));
 }

@@ -174,29 +174,27 @@ TEST_F(MainWindowTest, QuestionHoldsTheStepListUntilEitherAnswer)
     }
 }
 
-TEST_F(MainWindowTest, ClosingWhileLoggedInIsRefused)
+// Closing while logged in with nothing to save logs out and closes at once: no question, no
+// "disconnect first".
+TEST_F(MainWindowTest, ClosingWhileLoggedInLogsOutAndCloses)
 {
     v_Window->SetLoggedIn(true);
-    QCloseEvent refused;
-    QCoreApplication::sendEvent(v_Window.get(), &refused);
-    EXPECT_FALSE(refused.isAccepted());
-    EXPECT_FALSE(v_Window->ShortError()->isHidden());
-    EXPECT_EQ(v_Window->ShortError()->Text(), TMessageCatalogue::EnglishText(56));
-    v_Window->ReInitialize();
-    QCloseEvent accepted;
-    QCoreApplication::sendEvent(v_Window.get(), &accepted);
-    EXPECT_TRUE(accepted.isAccepted());
+    v_Window->EnableStep(TFrm_Brisavent::Item_Manage, true);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(v_Window.get(), &close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_TRUE(v_Window->ShortError()->isHidden());
+    EXPECT_FALSE(v_Window->IsStepEnabled(TFrm_Brisavent::Item_Manage)); // logged out
 }
 
-// Ctrl+Q asks to close as the close button does: refused while logged in, granted after.
+// Ctrl+Q closes as the close button does, logged in or not.
 TEST_F(MainWindowTest, CtrlQClosesLikeTheCloseButton)
 {
     QKeyEvent quit(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
     v_Window->SetLoggedIn(true);
     QCoreApplication::sendEvent(v_Window.get(), &quit);
-    EXPECT_TRUE(v_Window->isVisible());
-    EXPECT_EQ(v_Window->ShortError()->Text(), TMessageCatalogue::EnglishText(56));
-    v_Window->SetLoggedIn(false);
+    EXPECT_FALSE(v_Window->isVisible());
+    v_Window->show();
     QCoreApplication::sendEvent(v_Window.get(), &quit);
     EXPECT_FALSE(v_Window->isVisible());
 }
@@ -359,8 +357,9 @@ TEST(MainWindowLocalServer, LoginWithTheDemoAccountReachesManage)
     ASSERT_TRUE(LogIn(window, u"demo@example.com"_qs, u"demo1234"_qs));
     ASSERT_NE(window.CurrentUser(), nullptr);
     EXPECT_EQ(window.ConnectionText(), u"Demo User");
-    // Closing while logged in is refused.
-    EXPECT_FALSE(window.close());
+    // Closing while logged in logs out and closes.
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(window.CurrentUser(), nullptr);
 }
 
 // The end of the desktop session reaches the program as SIGTERM: it ends like a normal close,

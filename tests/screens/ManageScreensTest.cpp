@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace brisavent;
@@ -375,6 +376,14 @@ TEST_F(ManageScreensTest, MoreInformationShowsTheDetailsOfOneTileOnly)
     EXPECT_TRUE(second->IsSelected());
     EXPECT_FALSE(first->IsSelected());
     EXPECT_EQ(v_Opened, second->Object());
+    // Enter on a name does what Space does.
+    TFrm_TileInst* third = list->Tiles()[2];
+    third->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(third->window()));
+    third->NameButton()->setFocus();
+    QTest::keyClick(third->NameButton(), Qt::Key_Return);
+    EXPECT_TRUE(third->IsSelected());
+    EXPECT_EQ(v_Opened, third->Object());
 }
 
 TEST_F(ManageScreensTest, DeletionAsksAndIsRefusedForAnOpenProject)

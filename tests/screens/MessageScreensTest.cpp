@@ -111,7 +111,7 @@ TEST(CatalogueScreen, AnswersInItsLanguage)
     EXPECT_EQ(msgs.GetUnicodeString(453, nullptr), u"Bâtiment");
     EXPECT_TRUE(msgs.GetUnicodeString(581, nullptr).isEmpty());
     FormToTranslate(&msgs, 5);
-    EXPECT_EQ(msgs.GetUnicodeString(453, nullptr), u"cladire");
+    EXPECT_EQ(msgs.GetUnicodeString(453, nullptr), u"Clădire");
     FormToTranslate(&msgs, 1);
     EXPECT_EQ(msgs.GetUnicodeString(453, nullptr), u"Building");
 }

@@ -139,7 +139,10 @@ TEST_F(ProductStepTest, ProductsTotalPerMarket)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GrillKind(), GK_Supply);
     EXPECT_EQ(screen->Segment(), 1);
+    // No application chosen means all of them.
     EXPECT_EQ(screen->SubSegments(), 31);
+    for (int app = 1; app <= 5; ++app)
+        EXPECT_FALSE(screen->ApplicationButton(app)->isChecked()) << app;
     EXPECT_TRUE(screen->Applications()->isVisible());
     // The counts are those of the catalogue queries; the applications show for tertiary only.
     struct Case {
@@ -161,16 +164,15 @@ TEST_F(ProductStepTest, ProductsTotalPerMarket)
         // The market is kept in the room's supply selection.
         EXPECT_EQ(v_Room->GetSelSetting(GK_Supply)->GetSelSegment(), c.Segment);
     }
-    // Tertiary without any application: no product, every installation type off.
+    // Every application chosen, then none again: all of them either way.
     for (int app = 1; app <= 5; ++app)
         Click(screen->ApplicationButton(app));
-    EXPECT_EQ(screen->SubSegments(), 0);
-    EXPECT_EQ(screen->ProductCount()->text(), u"0");
-    EXPECT_EQ(screen->ProductCount()->palette().color(QPalette::WindowText), Argb(kProductRed));
-    for (int m = 1; m <= 4; ++m)
-        EXPECT_FALSE(screen->MountingButton(m)->isEnabled()) << m;
-    EXPECT_TRUE(screen->CategoryTiles().empty());
-    EXPECT_TRUE(screen->SubCategories()->Tiles().empty());
+    EXPECT_EQ(screen->SubSegments(), 31);
+    EXPECT_EQ(screen->ProductCount()->text(), u"37");
+    for (int app = 1; app <= 5; ++app)
+        Click(screen->ApplicationButton(app));
+    EXPECT_EQ(screen->SubSegments(), 31);
+    EXPECT_EQ(screen->ProductCount()->text(), u"37");
     // Kitchens alone: the one kitchen range, on the ceiling.
     Click(screen->ApplicationButton(5));
     EXPECT_EQ(screen->ProductCount()->text(), u"1");

@@ -19,6 +19,8 @@
 #include "RoomSimulation.h"
 #include "Translation.h"
 #include "Units.h"
+#include "MsgManager.h"
+#include "Frame_TileGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -300,6 +302,77 @@ TEST_F(RoomScreensTest, DraggingASectionStopsAtItsRangeAndFollowsTheGrid)
     EXPECT_EQ(p->SelectedSection(), column);
     QTest::mouseClick(p->Picture2D(), Qt::LeftButton, {}, at);
     EXPECT_EQ(p->SelectedSection(), nullptr);
+}
+
+// The rows typed as a distance from the wall and a spacing in the user's unit: applied when the
+// field is left with Enter, refused whole with the field marked when they would leave the ceiling,
+// a text that is no number said to be none; each change and each drag undone and made again with
+// Ctrl+Z and Ctrl+Shift+Z, the project's changed mark following.
+TEST_F(RoomScreensTest, TypedPositionsAreCheckedAppliedAndUndone)
+{
+    TFrm_Positioning* p = Position(kDQA, 4);
+    ASSERT_TRUE(p);
+    Choose(p->RowsList(), 2);
+    QApplication::processEvents();
+    Cls_Wall* ceiling = v_Room->FindWall(0);
+    ASSERT_TRUE(ceiling);
+    const auto rows = [&] {
+        std::vector<double> at;
+        for (const Cls_Section* s : ceiling->LinesByPosition(GK_Supply, true))
+            at.push_back(std::nearbyint(s->GetDistanceFromRefWall() * 1000) / 1000);
+        return at;
+    };
+    // Two rows over the 4 m depth, half a spacing at each wall.
+    EXPECT_EQ(rows(), (std::vector<double>{1.0, 3.0}));
+    EXPECT_EQ(p->FirstEdit(true)->text(), TLength::DimValueAsString(1.0));
+    EXPECT_EQ(p->SpacingEdit(true)->text(), TLength::DimValueAsString(2.0));
+    v_Window->SaveProject(false);
+    ASSERT_FALSE(v_Window->HasOpenProject());
+
+    const auto typeInto = [](QLineEdit* Edit, const QString& Text) {
+        Type(Edit, Text);
+        QTest::keyClick(Edit, Qt::Key_Return);
+    };
+    typeInto(p->FirstEdit(true), u"0.75"_qs);
+    EXPECT_EQ(rows(), (std::vector<double>{0.75, 2.75}));
+    typeInto(p->SpacingEdit(true), u"2.5"_qs);
+    EXPECT_EQ(rows(), (std::vector<double>{0.75, 3.25}));
+    EXPECT_TRUE(v_Window->HasOpenProject());
+    // Refused whole: the far row would cross the wall.
+    typeInto(p->SpacingEdit(true), u"3.5"_qs);
+    EXPECT_EQ(rows(), (std::vector<double>{0.75, 3.25}));
+    EXPECT_TRUE(LabelInError(p->PositionsCaption(true)));
+    EXPECT_TRUE(v_Window->ShortError()->Text().startsWith(u"The rows or columns must lie between"_qs))
+        << v_Window->ShortError()->Text().toStdString();
+    typeInto(p->FirstEdit(true), u"3e"_qs);
+    EXPECT_EQ(rows(), (std::vector<double>{0.75, 3.25}));
+    EXPECT_EQ(v_Window->ShortError()->Text(), TBaseMsg::GetUnicodeString(756, {u"3e"_qs}));
+    EXPECT_EQ(p->FirstEdit(true)->text(), TLength::DimValueAsString(0.75));
+    // A drag is one edit.
+    p->Picture2D()->repaint();
+    const double x = v_Room->GetWidth() / 2;
+    Drag(p->Picture2D(), p->SurfacePixel(x, 0.75), p->SurfacePixel(x, 1.25));
+    const std::vector<double> dragged = rows();
+    EXPECT_NEAR(dragged.front(), 1.25, 0.051);
+
+    // Back, step by step, with the keys; the focus out of the text fields.
+    p->RowsList()->setFocus();
+    QTest::keyClick(v_Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    p = Positioning();
+    EXPECT_EQ(rows(), (std::vector<double>{0.75, 3.25}));
+    EXPECT_EQ(p->FirstEdit(true)->text(), TLength::DimValueAsString(0.75));
+    v_Window->UndoEdit(false);
+    EXPECT_EQ(rows(), (std::vector<double>{0.75, 2.75}));
+    v_Window->UndoEdit(false);
+    EXPECT_EQ(rows(), (std::vector<double>{1.0, 3.0}));
+    EXPECT_FALSE(v_Window->HasOpenProject()) << "back where it was saved";
+    Positioning()->RowsList()->setFocus();
+    QTest::keyClick(v_Window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(rows(), (std::vector<double>{0.75, 2.75}));
+    EXPECT_TRUE(v_Window->HasOpenProject());
+    v_Window->UndoEdit(true);
+    v_Window->UndoEdit(true);
+    EXPECT_EQ(rows(), dragged);
 }
 
 TEST_F(RoomScreensTest, OverlappingDevicesKeepSimulationDisabled)

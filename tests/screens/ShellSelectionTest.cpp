@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 #include "screens/ShownText.h"
+#include "Frame_Config.h"
 
 #include "AppMetaData.h"
 #include "ProductCatalogue.h"
@@ -115,8 +116,9 @@ protected:
         v_Window->OpenClient(v_Acme);
         v_Window->OpenProject(v_Tower);
         ChangeOpenProject();
+        // The close button asks about the changes; the end of the session does not wait for it.
         EXPECT_FALSE(v_Window->close());
-        EXPECT_EQ(v_Window->ShortError()->Text(), TMessageCatalogue::EnglishText(56));
+        EXPECT_EQ(v_Window->MessagePanel()->Text(), TMessageCatalogue::EnglishText(505));
         v_FailingTID = ServerRefuses ? Cls_Content::TID : NoTable;
         v_Window->EndSession();
         v_FailingTID = NoTable;
@@ -183,6 +185,26 @@ TEST_F(ShellSelectionTest, UnsavedChangesAreAskedAboutBeforeAnotherProjectOpens)
         EXPECT_EQ(id > 0, save);
         v_Window->SaveOpenProject(false);
     }
+}
+
+// Closing with changes asks one question; the answer saves them (or not), logs out and closes.
+TEST_F(ShellSelectionTest, ClosingAsksOnceAboutTheChangesThenLogsOutAndCloses)
+{
+    v_Window->OpenClient(v_Acme);
+    v_Window->OpenProject(v_Tower);
+    ChangeOpenProject();
+    EXPECT_FALSE(v_Window->close());
+    EXPECT_TRUE(v_Window->isVisible());
+    EXPECT_EQ(v_Window->MessagePanel()->Text(), TMessageCatalogue::EnglishText(505));
+    // A second close while the question is open changes nothing.
+    EXPECT_FALSE(v_Window->close());
+    Answer(true);
+    EXPECT_FALSE(v_Window->isVisible());
+    EXPECT_EQ(v_Window->CurrentUser(), nullptr);
+    EXPECT_FALSE(v_Tower->GetIsOpen());
+    int tid = 0, id = 0;
+    v_Tower->GetContentRef(tid, id);
+    EXPECT_GT(id, 0);
 }
 
 TEST_F(ShellSelectionTest, ALocalSaveStillCountsAsUnsavedUntilTheServerHasIt)
@@ -392,9 +414,8 @@ TEST_F(ShellRoomTest, ARoomGoesAsFarAsItIsReady)
         {"no mounting", 11, 1, 0, false, false, TFrm_Brisavent::Item_Positioning, true, false},
         {"mounted, no devices", 11, 1, 1, false, false, TFrm_Brisavent::Item_Positioning, true, false},
         {"one device in the middle", 11, 1, 1, true, false, TFrm_Brisavent::Item_Simulation, true, true},
-        // Two columns on the comfort zone's edges, which are the walls here: half of each device
-        // sticks out.
-        {"devices outside", 11, 2, 1, true, false, TFrm_Brisavent::Item_Positioning, true, false},
+        // Two columns with half a spacing at each wall.
+        {"two devices spread", 11, 2, 1, true, false, TFrm_Brisavent::Item_Simulation, true, true},
         {"exhaust not chosen", 11, 1, 1, true, true, TFrm_Brisavent::Item_Product, false, false},
     };
     for (const Case& c : cases) {
@@ -432,6 +453,63 @@ TEST_F(ShellRoomTest, ARoomGoesAsFarAsItIsReady)
                    TFrm_Brisavent::Item_Reporting})
         EXPECT_FALSE(Enabled(s));
     EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Config));
+}
+
+// The step buttons follow the room chosen in the tree, while the tree stays on screen: another
+// room's steps are those that room is ready for, and Product names that room.
+TEST_F(ShellRoomTest, TheStepButtonsFollowTheRoomChosenInTheTree)
+{
+    Choose(1, 11, 1, 1);
+    StoreWalls(1);
+    v_Window->OpenRoom(v_Room);
+    ASSERT_TRUE(Enabled(TFrm_Brisavent::Item_Simulation));
+    auto other = std::make_unique<Cls_Room>();
+    other->SetName(u"Hall"_qs);
+    other->SetWidth(12);
+    other->SetDepth(8);
+    other->SetHeight(4);
+    other->SetFloor(v_Floor);
+    other->Insert();
+    Cls_Room* hall = other.get();
+    v_Floor->AddRoom(std::move(other));
+    v_Window->EnterStep(TFrm_Brisavent::Item_Config);
+    // The tree shows the storey's rooms.
+    v_Floor->SetIsExpanded(true);
+    ASSERT_NE(v_Floor->GetParentBuilding(), nullptr);
+    v_Floor->GetParentBuilding()->SetIsExpanded(true);
+    v_Window->EnterStep(TFrm_Brisavent::Item_Config);
+    auto* config = dynamic_cast<TFrm_Config*>(v_Window->CurrentScreen());
+    ASSERT_NE(config, nullptr);
+    // The panel of the project's first room, open since the project opened, is left.
+    if (QWidget* panel = config->OpenPanel())
+        panel->findChild<QPushButton*>(QStringLiteral("Btn_BackRoom"))->click();
+    ASSERT_EQ(config->OpenPanel(), nullptr);
+    const auto TreeRow = [](const TFrm_Config& Config, const QString& Name) {
+        for (TFrm_TreeInst* row : Config.Rows())
+            if (row->Name() == Name)
+                return row;
+        ADD_FAILURE() << "no row " << Name.toStdString();
+        return static_cast<TFrm_TreeInst*>(nullptr);
+    };
+
+    TreeRow(*config, u"Hall"_qs)->NameButton()->click();
+    EXPECT_EQ(Screen(), u"FConfig");
+    EXPECT_EQ(v_Window->CurrentSimRoom(), hall);
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Product));
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Positioning));
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Simulation));
+    v_Window->EnterStep(TFrm_Brisavent::Item_Product);
+    EXPECT_TRUE(Shown("Lbl_Title").contains(u"Hall"_qs)) << Shown("Lbl_Title").toStdString();
+
+    v_Window->EnterStep(TFrm_Brisavent::Item_Config);
+    TreeRow(*config, u"Office <1>"_qs)->NameButton()->click();
+    EXPECT_EQ(Screen(), u"FConfig");
+    EXPECT_EQ(v_Window->CurrentSimRoom(), v_Room);
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Simulation));
+    // A storey chosen: no room to go on with.
+    TreeRow(*config, u"Ground"_qs)->NameButton()->click();
+    EXPECT_EQ(v_Window->CurrentSimRoom(), nullptr);
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Product));
 }
 
 TEST_F(ShellRoomTest, TheProductScreensGoForwardAndBack)
@@ -521,11 +599,15 @@ TEST_F(ShellRoomTest, AnotherProjectOrALogoutLeavesNoRoomBehind)
     Choose(1, 11, 1, 0);
     v_Window->OpenRoom(v_Room);
     ASSERT_TRUE(v_Window->HasOpenProject()); // the room is new
+    const QString oldRoom = v_Room->GetName(); // the room goes with its project's content
     v_Window->OpenProject(v_Depot);
     Answer(false);
     EXPECT_EQ(v_Window->OpenLocalProject(), v_Depot);
-    EXPECT_EQ(v_Window->CurrentSimRoom(), nullptr);
-    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Product));
+    // The new project's own first room is the one chosen in its tree, if any; never the old one.
+    const Cls_Room* room = v_Window->CurrentSimRoom();
+    EXPECT_TRUE(!room || room->GetName() != oldRoom);
+    EXPECT_EQ(Enabled(TFrm_Brisavent::Item_Product), room != nullptr);
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Positioning));
     v_Window->ReInitialize();
     EXPECT_EQ(v_Window->CurrentRange(), nullptr);
     EXPECT_EQ(v_Window->CurrentSubCat(), nullptr);

@@ -281,6 +281,10 @@ TEST_F(SimulationScene, OnlyTheEvenZonesOfSwirlDiffusersGetShells)
 {
     Cls_Room* room = Laid("TWR", 4, 0, 2, 6, 5, 3);
     ASSERT_NE(room, nullptr);
+    // The diffusers 0.5 m from the walls, so that their jets reach them.
+    const TDeviceInfo info = room->GetDeviceInfo(GK_Supply);
+    ASSERT_TRUE(room->GetMainWall()->PlaceLines(GK_Supply, false, 0.5, room->GetWidth() - 1, info));
+    ASSERT_TRUE(room->GetMainWall()->PlaceLines(GK_Supply, true, 0.5, room->GetDepth() - 1, info));
     TRoomSimulation sim;
     ASSERT_TRUE(Simulate(*room, sim));
     const std::size_t zones = sim.Shown().Zones.size();

@@ -165,6 +165,85 @@ TEST_F(SimProjectionViewTest, ClearSimDataFreesTheZonesAndLetsTheFigureGo)
     EXPECT_EQ(v_Room->GetMainWall()->GetDevices(GK_Supply).size(), 2u); // the room keeps its devices
 }
 
+// Labels asked for on top of each other and of the occupant are spread out: no two texts of the
+// picture overlap, and none covers the occupant, whose own values move beside it.
+TEST_F(SimProjectionViewTest, LabelsStayClearOfEachOtherAndOfTheOccupant)
+{
+    TSimProjectionView view(nullptr);
+    TSimData data;
+    Draw(view, data, true);
+    const double x = v_Setting->GetHumanPos();
+    const double width = view.GetHuman().GetHumanWidth();
+    for (int i = 0; i < 6; ++i)
+        data.SpeedData.push_back({LT_CenterComfort, AlignLeading, 0.31 + 0.01 * i, 22.5, {x + width / 2 + 0.02 * i, 1.2}});
+    Draw(view, data, true);
+    const std::vector<QRectF>& texts = view.PlacedLabels().Texts();
+    ASSERT_GE(texts.size(), 6u + 3u); // the six labels, the occupant's average and its two sound levels
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " " << j;
+    const QRectF figure = QRectF(PixelF(view, x, v_Setting->GetHumanSize()), PixelF(view, x + width, 0)).normalized();
+    for (const QRectF& text : texts)
+        EXPECT_FALSE(text.intersects(figure));
+    TSimProjectionView::ClearSimData(data);
+}
+
+// A label over a jet stands on a light halo: white around its letters within the jet's colour.
+TEST_F(SimProjectionViewTest, ALabelOverAJetReadsOnAHalo)
+{
+    TSimProjectionView view(nullptr);
+    TSimData data;
+    data.Zones.push_back(CeilingJet());
+    data.SpeedData.push_back({LT_CenterComfort, AlignLeading, 0.31, 22.5, {2.0, 2.62}});
+    const QImage image = Draw(view, data, false);
+    ASSERT_FALSE(view.PlacedLabels().Texts().empty());
+    const QRectF jet(PixelF(view, 0.5, 2.78), PixelF(view, 4.0, 2.42));
+    QRect area;
+    for (const QRectF& text : view.PlacedLabels().Texts())
+        if (jet.normalized().contains(text))
+            area = text.toAlignedRect();
+    ASSERT_FALSE(area.isNull()) << "the label stays on the jet";
+    if (!qEnvironmentVariableIsEmpty("BRISAVENT_TEST_PICTURES"))
+        image.save(qEnvironmentVariable("BRISAVENT_TEST_PICTURES") + QStringLiteral("/label-halo.png"));
+    EXPECT_GT(CountPixels(image, [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200; }, area), 10)
+        << "the halo";
+    TSimProjectionView::ClearSimData(data);
+}
+
+TEST(LabelPlacer, AFreePlaceIsKeptATakenOneGivesWay)
+{
+    TLabelPlacer placer;
+    placer.Reset(QRectF(0, 0, 400, 300));
+    placer.Occupy(QRectF(100, 100, 40, 80)); // the occupant
+    const QRectF asked(90, 120, 60, 14);
+    struct Case {
+        const char* What;
+        QRectF Wanted;
+        bool Moved;
+    };
+    const Case cases[] = {
+        {"free", QRectF(200, 20, 60, 14), false},
+        {"on the occupant", asked, true},
+        {"on the text before", QRectF(205, 25, 60, 14), true},
+        {"past the picture's edge, asked for inside", QRectF(360, 20, 30, 14), false},
+    };
+    for (const Case& c : cases) {
+        const TLabelPlacer::TPlace place = placer.Place(c.Wanted);
+        EXPECT_EQ(place.Rect != c.Wanted, c.Moved) << c.What;
+        EXPECT_EQ(place.Rect.size(), c.Wanted.size()) << c.What;
+        EXPECT_TRUE(QRectF(0, 0, 400, 300).contains(place.Rect)) << c.What;
+    }
+    // A crowd at one point: every text finds a place of its own, the far ones with a leader.
+    bool leader = false;
+    for (int i = 0; i < 30; ++i)
+        leader = placer.Place(asked).Leader || leader;
+    EXPECT_TRUE(leader);
+    const std::vector<QRectF>& texts = placer.Texts();
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].intersects(texts[j])) << i << " " << j;
+}
+
 TEST_F(SimProjectionViewTest, LowVelocityLabelsReadBelowStillAir)
 {
     EXPECT_EQ(TSimProjectionView::LabelVelocity(0.03), QStringLiteral("<") + TSimpleView::VelocityText(0.05));
