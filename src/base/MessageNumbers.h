@@ -96,6 +96,16 @@ constexpr int BuildingCounts = 754;           // $1 storeys, $2 rooms
 constexpr int FloorCounts = 755;              // $1 rooms
 // The reporting screen while a report of many rooms is built: $1 rooms done, $2 rooms in all.
 constexpr int ReportProgress = 767;
+// Room values: a text that is no number, and the bounds no room passes.
+constexpr int NotANumber = 768;
+constexpr int AirflowTooLarge = 769;          // $1 the largest airflow of the room
+constexpr int RoomTooLarge = 770;             // $1 the largest width and depth, $2 the largest height
+constexpr int NoiseRateRange = 771;           // $1 lowest, $2 highest rating
+// Warnings: a supply on the wrong side of the room's temperature for its season.
+constexpr int SummerSupplyWarm = 772;
+constexpr int WinterSupplyCold = 773;
+// A stored room refused on load: $1 the room, $2 the value's name, $3 the value.
+constexpr int StoredRoomRefused = 774;
 
 } // namespace msg
 
