@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -197,4 +198,35 @@ TEST_F(OutputsCliTest, StandardInputIsReadToItsEnd)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_TRUE(QJsonDocument::fromJson(p.readAllStandardOutput()).isObject());
+}
+
+// Room documents with values that make no sense: refused (exit 2) with the room and the value.
+TEST_F(OutputsCliTest, RoomValuesWithoutSenseAreRefused)
+{
+    const QJsonObject room = QJsonDocument::fromJson(Contents(Path(QStringLiteral("room.json")))).object();
+    struct TCase {
+        const char* Block;
+        const char* Member;
+        double Value;
+        const char* Named;
+    };
+    const TCase cases[] = {{"selSetting", "Ak", 1e-300, "Ak = 1e-300"},
+                           {"selSetting", "Diam", -400, "Diam = -400"},
+                           {"room", "Height", 45, "Height = 45"},
+                           {"room", "MaxNoiseRate", 5, "MaxNoiseRate = 5"},
+                           {"room", "RoomSupplyAirflow", 1e7, "RoomSupplyAirflow = 1e+07"}};
+    for (const TCase& c : cases) {
+        QJsonObject spoiled = room;
+        QJsonObject block = spoiled.value(QLatin1String(c.Block)).toObject();
+        block.insert(QLatin1String(c.Member), c.Value);
+        spoiled.insert(QLatin1String(c.Block), block);
+        const QString file = Path(QStringLiteral("spoiled.json"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(QJsonDocument(spoiled).toJson());
+        out.close();
+        const TProcessRun run = Run({QStringLiteral("simulate"), file});
+        EXPECT_EQ(run.Code, 2) << c.Named << ": " << run.Err.toStdString();
+        EXPECT_TRUE(run.Err.contains(QLatin1String(c.Named))) << run.Err.toStdString();
+    }
 }
