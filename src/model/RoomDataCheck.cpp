@@ -267,7 +267,11 @@ TRoomCheck TRoomDataCheck::CheckStoredRoom(const Cls_Room& Room)
         return Fail(msg::StoredRoomRefused, {}, {Room.GetName(), Name, QString::number(Value, 'g', QLocale::FloatingPointShortest)});
     };
     const TRoomDefs data = DefsOf(Room);
-    for (const TRoomCheck& check : {CheckValues(data, Room.GetSupplyAndExhaust()), CheckNoiseRate(data.RoomNoiseRate)})
+    // The rating of a stored room: 0 when none was given, else what a rating can be; the room
+    // panel asks more of a new one (CheckNoiseRate).
+    if (!(data.RoomNoiseRate >= 0 && data.RoomNoiseRate <= StoredMaxNoiseRate))
+        return refuse(QStringLiteral("MaxNoiseRate"), data.RoomNoiseRate);
+    for (const TRoomCheck& check : {CheckValues(data, Room.GetSupplyAndExhaust())})
         if (check.Failed()) {
             const TRoomField field = check.Fields.front();
             for (const TNamedValue& v : kRoomValues)

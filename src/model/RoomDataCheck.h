@@ -64,6 +64,8 @@ public:
     static constexpr double MaxAirChanges = 100;
     static constexpr int MinNoiseRate = 15;
     static constexpr int MaxNoiseRate = 70;
+    // A stored room's rating: 0 (none given) to this.
+    static constexpr int StoredMaxNoiseRate = 100;
     // The largest airflow (l/s) a room of that size takes.
     static double MaxAirflow(double Width, double Depth, double Height);
 
@@ -83,7 +85,8 @@ public:
     static TRoomCheck CheckSeasons(const TRoomDefs& Data);
 
     // The values of a stored room (from a project file, a project's content or a JSON document):
-    // every check above, and its selection settings within their bounds (dimensions of 0 to
+    // the checks of CheckValues, a rating of 0 to StoredMaxNoiseRate (files of earlier versions
+    // hold ratings the room panel no longer takes), and its selection settings within their bounds (dimensions of 0 to
     // 10,000 mm, at most 100 slots, 1,000 rows, 10,000 devices, an effective area of 0 or of
     // 1 cm2 to 100 m2). On failure the message StoredRoomRefused with the room's name, the
     // value's name and the value.

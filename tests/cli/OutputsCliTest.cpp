@@ -213,7 +213,7 @@ TEST_F(OutputsCliTest, RoomValuesWithoutSenseAreRefused)
     const TCase cases[] = {{"selSetting", "Ak", 1e-300, "Ak = 1e-300"},
                            {"selSetting", "Diam", -400, "Diam = -400"},
                            {"room", "Height", 45, "Height = 45"},
-                           {"room", "MaxNoiseRate", 5, "MaxNoiseRate = 5"},
+                           {"room", "MaxNoiseRate", 500, "MaxNoiseRate = 500"},
                            {"room", "RoomSupplyAirflow", 1e7, "RoomSupplyAirflow = 1e+07"}};
     for (const TCase& c : cases) {
         QJsonObject spoiled = room;

@@ -208,6 +208,7 @@ TEST_F(ProjectFileTest, ImpossibleStoredValuesRefuseTheProject)
         {"RoomSupplyAirflow = 1e+06", [](Cls_Room& r) { r.SetRoomSupplyAirflow(1e6); }},
         {"ComfortHeight = nan", [&](Cls_Room& r) { r.SetComfortHeight(nan); }},
         {"MaxNoiseRate = 200", [](Cls_Room& r) { r.SetMaxNoiseRate(200); }},
+        {"MaxNoiseRate = -1", [](Cls_Room& r) { r.SetMaxNoiseRate(-1); }},
         {"Slots = 2147483647", [&](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetSlots(most); }},
         {"Length = 2147483647", [&](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetLength(most); }},
         {"Diam = -400", [](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetDiam(-400); }},
