@@ -94,7 +94,8 @@ void BM_LoadingChain(benchmark::State& State)
     for (auto _ : State) {
         brisavent::TBrisaventDB::Setup(end);
         brisavent::TBrisaventDB::LoadProductDB();
-        if (!brisavent::TBrisaventDB::WaitLoaded(120000) || !brisavent::TProductCatalogue::GetUsers()) {
+        if (!brisavent::TBrisaventDB::WaitLoaded(120000) ||
+            brisavent::TBrisaventDB::GetLoadingState().State != brisavent::TLoadingState::Loaded) {
             const std::string why = "the chain did not load (message " +
                                     std::to_string(brisavent::TBrisaventDB::GetLoadingState().MsgNr) + " " +
                                     brisavent::TBrisaventDB::GetLoadingState().Params.join(u' ').toStdString() + ")";

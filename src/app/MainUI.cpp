@@ -418,6 +418,8 @@ void TFrm_Brisavent::StartUp(bool ConnectServers)
 
 bool TFrm_Brisavent::ConnectDatabases()
 {
+    // No login yet: the program's own key, whatever an earlier window of the process used.
+    TRestProtocol::SetUserKey({});
     TServerConfig config;
     v_LocalServer = std::make_unique<TLocalServer>();
     QString error;
@@ -539,6 +541,14 @@ void TFrm_Brisavent::SwitchToManage(const QString& Email, const QString& Account
     if (v_FrmClients)
         v_FrmClients->ClearUserData();
     const QString name = AccountName.trimmed();
+    // The account's records come with the login's key: the server gives this account's alone.
+    try {
+        TProductCatalogue::StoreUsers(TRepObject::GetRecords(Cls_User::TID));
+    } catch (const TMetaDBException& e) {
+        ReInitialize();
+        Frm_ShortError->ShowMessageText(e.Message());
+        return;
+    }
     if (Cls_User* user = Cls_User::GetUser(Email)) {
         // A record made before the account had a name takes it; a name the user gave in the
         // program is kept.
@@ -1284,7 +1294,8 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
         v_CurrentSimProject.reset();
         DisableStepsAfter(Item_Project);
         EnterStep(Item_Project);
-        if (dynamic_cast<const TMetaServerException*>(&e))
+        // A room with a value no room can have is named with its value.
+        if (dynamic_cast<const TMetaServerException*>(&e) || e.HelpContext() == msg::StoredRoomRefused)
             Frm_ShortError->ShowMessageText(e.Message());
         else
             Frm_ShortError->ShowErrorMessage(msg::ProjectContentDamaged, {v_CurrentProject->GetName()});
@@ -1573,6 +1584,7 @@ void TFrm_Brisavent::ReInitialize()
     v_CurrentSimProject.reset();
     SetConnectionText(QString());
     DisableStepsAfter(Item_Login);
+    TRestProtocol::SetUserKey({});
 }
 
 void TFrm_Brisavent::PrepareMessagePanel()

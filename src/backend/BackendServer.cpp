@@ -108,7 +108,11 @@ bool IsEmailAddress(const QString& Email)
         return !Label.isEmpty() && Label.size() <= 63 && !Label.startsWith(u'-') && !Label.endsWith(u'-') &&
                std::all_of(Label.begin(), Label.end(), [&](QChar c) { return isAlnum(c) || c == u'-'; });
     });
-    return localOk && domainOk;
+    // A domain mail reaches has a top-level part of letters after a dot: "a@b" names no one.
+    const QString top = domain.section(u'.', -1);
+    const bool topOk = domain.contains(u'.') && top.size() >= 2 &&
+                       std::all_of(top.begin(), top.end(), [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
+    return localOk && domainOk && topOk;
 }
 
 QString StatusReason(int Status)
@@ -206,6 +210,66 @@ int PageLanguage(const httplib::Request& Req, const QString& FormLang = {})
     return PortalLanguage(asked.isEmpty() ? FormLang : asked.first(), FromStd(Req.get_header_value("Accept-Language")));
 }
 
+// The SHA-256 of a session key, as the store keeps it.
+QString KeyHash(const std::string& Key)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromStdString(Key), QCryptographicHash::Sha256).toHex());
+}
+
+bool IsSessionKeyForm(const std::string& Key)
+{
+    return Key.size() == 64 && std::all_of(Key.begin(), Key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::int64_t NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The role table of BackendServer.h.
+bool RoleMay(TRole Role, TTableAccess Access, bool Write)
+{
+    switch (Role) {
+    case TRole::Admin: return true;
+    case TRole::User: return Access == TTableAccess::Owned || !Write;
+    case TRole::Program: return Access == TTableAccess::Catalogue && !Write;
+    case TRole::None: return false;
+    }
+    return false;
+}
+
+// The table a reference field ("Fld_" + word + "_OBJ_REF") points to: "Tbl_" + word.
+QString ReferredTable(const QString& FieldName)
+{
+    static const QString prefix = QStringLiteral("Fld_"), suffix = QStringLiteral("_OBJ_REF");
+    if (!FieldName.startsWith(prefix) || !FieldName.endsWith(suffix) || FieldName.size() <= prefix.size() + suffix.size())
+        return {};
+    return QStringLiteral("Tbl_") + FieldName.mid(prefix.size(), FieldName.size() - prefix.size() - suffix.size());
+}
+
+// The condition "field = Value" on the field of that name.
+TFilterCondition Equals(const TServerTable& Table, const QString& Field, TSqlValue Value)
+{
+    const TServerField* field = Table.FindField(Field);
+    if (!field)
+        throw std::logic_error("no field " + Field.toStdString() + " in " + Table.Name.toStdString());
+    return {int(field - Table.Fields.data()), false, TFilterOp::Equal, std::move(Value)};
+}
+
+// Filter, and the record belongs to Owner.
+TFilter OwnedBy(const TServerTable& Table, const TFilter& Filter, const QString& Owner)
+{
+    TFilter out;
+    if (!Filter.IsEmpty()) {
+        out.Parts.push_back('(');
+        out.Parts.insert(out.Parts.end(), Filter.Parts.begin(), Filter.Parts.end());
+        out.Parts.push_back(')');
+        out.Parts.push_back('&');
+    }
+    out.Parts.push_back(Equals(Table, kOwnerField, Owner));
+    return out;
+}
+
 // What the log adds to the line of the request being answered (the cause of a failure): a
 // request is answered and logged on one thread.
 thread_local std::string t_LogNote;
@@ -240,6 +304,7 @@ struct TBackendServer::TImpl {
     std::unique_ptr<THttpServer> Http;
     std::unique_ptr<TRequestLog> Log;
     std::unique_ptr<TLoginThrottle> Throttle;
+    std::unique_ptr<TLoginThrottle> CreationThrottle;  // its one "account" is every account made
     QString DummyHash;  // compared against when an account is unknown, so timing tells nothing
 
     QString DownloadDir() const { return Options.DataDir + QStringLiteral("/downloads"); }
@@ -289,6 +354,88 @@ struct TBackendServer::TImpl {
             XmlError(Res, 500, msg ? text + QStringLiteral(" [%1]").arg(msg) : text);
     }
 
+    struct TCaller {
+        TRole Role = TRole::None;
+        QString Owner;  // the account of a user
+    };
+
+    // The role of the request's key (the role table in BackendServer.h). Throws TStoreError when
+    // a session cannot be looked up.
+    TCaller CallerOf(const httplib::Request& Req) const
+    {
+        const std::string key = Req.get_header_value(TRestProtocol::KeyHeader);
+        if (key.empty())
+            return {};
+        if (!Options.AdminKey.isEmpty() && SameSecret(key, Options.AdminKey))
+            return {TRole::Admin, {}};
+        if (SameSecret(key, Options.ApiKey))
+            return {TRole::Program, {}};
+        if (IsSessionKeyForm(key))
+            if (const std::optional<QString> email = Store->FindSession(KeyHash(key), NowMs()))
+                return {TRole::User, *email};
+        return {};
+    }
+
+    // False, with the answer set, when the caller may not read (or write) the table.
+    static bool Permitted(const TCaller& Caller, const TServerTable& Table, bool Write, httplib::Response& Res)
+    {
+        if (RoleMay(Caller.Role, Table.Access, Write))
+            return true;
+        XmlError(Res, 403, (Write ? QStringLiteral("This key may not change records of %1.") : QStringLiteral("This key may not read %1."))
+                               .arg(Table.Name));
+        return false;
+    }
+
+    // The filter a caller's request reaches: a user's, on an owned table, only its own records.
+    static TFilter Reach(const TCaller& Caller, const TServerTable& Table, const TFilter& Filter)
+    {
+        return Caller.Role == TRole::User && Table.Access == TTableAccess::Owned ? OwnedBy(Table, Filter, Caller.Owner) : Filter;
+    }
+
+    // A user's record for an owned table: it becomes the user's own (an owner it names must be
+    // the user), and every reference to an owned table names a record of the user's. False, with
+    // the answer set, when it is refused.
+    bool MakeOwn(const TCaller& Caller, const TServerTable& Table, TFieldValues& Record, httplib::Response& Res)
+    {
+        if (Caller.Role != TRole::User || Table.Access != TTableAccess::Owned)
+            return true;
+        const TServerField* ownerField = Table.FindField(kOwnerField);
+        if (!ownerField)
+            throw std::logic_error("the owned table " + Table.Name.toStdString() + " has no owner field");
+        const int ownerIndex = int(ownerField - Table.Fields.data());
+        for (auto it = Record.begin(); it != Record.end();) {
+            if (it->first != ownerIndex) {
+                ++it;
+                continue;
+            }
+            const QString* named = std::get_if<QString>(&it->second);
+            if (!named || *named != Caller.Owner) {
+                XmlError(Res, 403, QStringLiteral("%1 may only name the account of the key.").arg(kOwnerField));
+                return false;
+            }
+            it = Record.erase(it);
+        }
+        for (const auto& [index, value] : Record) {
+            const TServerTable* target = Store->FindTable(ReferredTable(Table.Fields[size_t(index)].Name));
+            const std::int64_t* id = std::get_if<std::int64_t>(&value);
+            if (!target || target->Access != TTableAccess::Owned || !id || *id == 0)
+                continue;
+            TFilter filter;
+            filter.Parts.push_back(Equals(*target, kKeyField, *id));
+            bool found = false;
+            Store->Select(*target, OwnedBy(*target, filter, Caller.Owner), [&](const TRecord&) {
+                found = true;
+                return false;
+            });
+            if (!found) {
+                XmlError(Res, 403, QStringLiteral("%1 refers to no record of this account.").arg(Table.Fields[size_t(index)].Name));
+                return false;
+            }
+        }
+        Record.emplace_back(ownerIndex, Caller.Owner);
+        return true;
+    }
+
     const TServerTable* TableOf(const httplib::Request& Req, httplib::Response& Res)
     {
         const QString name = FromStd(Req.matches[1].str());
@@ -325,8 +472,9 @@ struct TBackendServer::TImpl {
 
     void GetTable(const httplib::Request& Req, httplib::Response& Res)
     {
+        const TCaller caller = CallerOf(Req);
         const TServerTable* table = TableOf(Req, Res);
-        if (!table)
+        if (!table || !Permitted(caller, *table, false, Res))
             return;
         std::vector<int> fields;
         const QStringList given = QueryValues(Req, QStringLiteral("fields"));
@@ -354,7 +502,7 @@ struct TBackendServer::TImpl {
         if (!FilterOf(Req, Res, *table, false, filter))
             return;
         TRecordsXml answer(*table, fields, Options.MaxAnswerBytes);
-        Store->Select(*table, filter, [&](const TRecord& Record) { return answer.Add(Record); });
+        Store->Select(*table, Reach(caller, *table, filter), [&](const TRecord& Record) { return answer.Add(Record); });
         if (answer.Overflowed())
             XmlError(Res, 400, ServerText(kMsgServerAnswerTooLarge, {QString::number(Options.MaxAnswerBytes)}));
         else
@@ -363,14 +511,18 @@ struct TBackendServer::TImpl {
 
     void PostTable(const httplib::Request& Req, httplib::Response& Res)
     {
+        const TCaller caller = CallerOf(Req);
         const TServerTable* table = TableOf(Req, Res);
-        if (!table)
+        if (!table || !Permitted(caller, *table, true, Res))
             return;
-        const TBodyResult body = ParseRecordsBody(QByteArray::fromRawData(Req.body.data(), qsizetype(Req.body.size())), *table);
+        TBodyResult body = ParseRecordsBody(QByteArray::fromRawData(Req.body.data(), qsizetype(Req.body.size())), *table);
         if (!body.Ok) {
             XmlError(Res, 400, body.Error);
             return;
         }
+        for (TFieldValues& record : body.Records)
+            if (!MakeOwn(caller, *table, record, Res))
+                return;
         std::vector<std::int64_t> ids;
         Store->InTransaction([&] {
             for (const TFieldValues& record : body.Records)
@@ -383,11 +535,12 @@ struct TBackendServer::TImpl {
     template <typename F>
     void ChangeRecords(const httplib::Request& Req, httplib::Response& Res, F&& Change)
     {
+        const TCaller caller = CallerOf(Req);
         const TServerTable* table = TableOf(Req, Res);
         TFilter filter;
-        if (!table || !FilterOf(Req, Res, *table, true, filter))
+        if (!table || !Permitted(caller, *table, true, Res) || !FilterOf(Req, Res, *table, true, filter))
             return;
-        std::optional<std::vector<std::int64_t>> ids = Change(*table, filter);
+        std::optional<std::vector<std::int64_t>> ids = Change(caller, *table, Reach(caller, *table, filter));
         if (!ids)
             return;
         if (ids->empty())
@@ -398,19 +551,21 @@ struct TBackendServer::TImpl {
 
     void PutTable(const httplib::Request& Req, httplib::Response& Res)
     {
-        ChangeRecords(Req, Res, [&](const TServerTable& Table, const TFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
-            const TBodyResult body = ParseRecordsBody(QByteArray::fromRawData(Req.body.data(), qsizetype(Req.body.size())), Table);
+        ChangeRecords(Req, Res, [&](const TCaller& Caller, const TServerTable& Table, const TFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
+            TBodyResult body = ParseRecordsBody(QByteArray::fromRawData(Req.body.data(), qsizetype(Req.body.size())), Table);
             if (!body.Ok || body.Records.size() != 1) {
                 XmlError(Res, 400, body.Ok ? QStringLiteral("An update carries exactly one resource.") : body.Error);
                 return std::nullopt;
             }
+            if (!MakeOwn(Caller, Table, body.Records.front(), Res))
+                return std::nullopt;
             return Store->Update(Table, Filter, body.Records.front());
         });
     }
 
     void DeleteTable(const httplib::Request& Req, httplib::Response& Res)
     {
-        ChangeRecords(Req, Res, [&](const TServerTable& Table, const TFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
+        ChangeRecords(Req, Res, [&](const TCaller&, const TServerTable& Table, const TFilter& Filter) -> std::optional<std::vector<std::int64_t>> {
             return Store->Delete(Table, Filter);
         });
     }
@@ -469,7 +624,9 @@ struct TBackendServer::TImpl {
         const QString address = email.toString().trimmed();
         const QString secret = password.toString();
         // What no account can have is refused without a look at the accounts.
-        const bool possible = address.size() <= 254 && !secret.isEmpty() && secret.size() <= 1024 && PasswordCharactersOk(secret);
+        // (A NUL is in no address, and no database compares it alike.)
+        const bool possible = address.size() <= 254 && !address.contains(QChar(0)) && !secret.isEmpty() && secret.size() <= 1024 &&
+                              PasswordCharactersOk(secret);
         const std::string client = AddressKey(Req.remote_addr);
         if (possible) {
             if (const long long waitMs = Throttle->Begin(address.toStdString(), client); waitMs > 0) {
@@ -492,6 +649,9 @@ struct TBackendServer::TImpl {
         if (RAND_bytes(token, sizeof token) != 1)
             throw std::runtime_error("no random bytes for a session key");
         const QString key = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(token), sizeof token).toHex());
+        // The key is the account's key to its records on the table API until the session ends.
+        const std::int64_t now = NowMs();
+        Store->AddSession(KeyHash(key.toStdString()), account->Email, now + Options.SessionLifetimeMs, now);
         // The account's name goes with the key: the program makes it the user's name.
         const QJsonObject customer{{QStringLiteral("type"), QStringLiteral("customers")},
                                    {QStringLiteral("id"), account->Email},
@@ -529,13 +689,30 @@ struct TBackendServer::TImpl {
             problem = ServerText(kMsgPasswordControls);
         else if (password != field("confirm"))
             problem = QStringLiteral("The two passwords differ.");
-        else if (Store->FindAccount(email) || !Store->AddAccount({email, name, HashPassword(password), false}))
+        else if (Store->FindAccount(email))
+            problem = QStringLiteral("An account with this e-mail address exists already.");
+        else if (!MayCreateAccount(Req, Res, language))
+            return;
+        else if (!Store->AddAccount({email, name, HashPassword(password), false}))
             problem = QStringLiteral("An account with this e-mail address exists already.");
         if (!problem.isEmpty()) {
             Html(Res, 400, AccountFormPage(language, utf8 ? email : QString(), utf8 ? name : QString(), problem));
             return;
         }
         Html(Res, 201, AccountCreatedPage(language, email));
+    }
+
+    // A new account may be made now from this client: false, with the answer (429) set, when
+    // too many were made from its address or in all.
+    bool MayCreateAccount(const httplib::Request& Req, httplib::Response& Res, int Language)
+    {
+        const long long waitMs = CreationThrottle->Begin("*", AddressKey(Req.remote_addr));
+        if (waitMs <= 0)
+            return true;
+        const QString seconds = QString::number((waitMs + 999) / 1000);
+        Res.set_header("Retry-After", seconds.toStdString());
+        Html(Res, 429, AccountFormPage(Language, {}, {}, ServerText(kMsgTooManyLogins, {seconds})));
+        return false;
     }
 
     void ForgotPassword(const httplib::Request& Req, httplib::Response& Res)
@@ -600,9 +777,19 @@ struct TBackendServer::TImpl {
     // body is read.
     bool Admit(const httplib::Request& Req, httplib::Response& Res) const
     {
-        if (Req.path.rfind("/api/v2/", 0) == 0 && !SameSecret(Req.get_header_value(TRestProtocol::KeyHeader), Options.ApiKey)) {
-            XmlError(Res, 401, QStringLiteral("Invalid or missing API key."));
-            return true;
+        if (Req.path.rfind("/api/v2/", 0) == 0) {
+            TCaller caller;
+            try {
+                caller = CallerOf(Req);
+            } catch (const std::exception& e) {
+                t_LogNote = std::string("storage: ") + e.what();
+                XmlError(Res, 503, ServerText(kMsgStorageFailed) + QStringLiteral(" [%1]").arg(kMsgStorageFailed));
+                return true;
+            }
+            if (caller.Role == TRole::None) {
+                XmlError(Res, 401, QStringLiteral("Invalid or missing API key."));
+                return true;
+            }
         }
         httplib::Match matches;
         int status = 0;
@@ -649,12 +836,15 @@ bool SetLimit(TServerOptions& Options, const QString& Name, std::int64_t Value)
         {"max-answer-bytes", 1, std::numeric_limits<qsizetype>::max(), [](auto& o, auto v) { o.MaxAnswerBytes = qsizetype(v); }},
         {"max-log-bytes", 1, std::numeric_limits<std::int64_t>::max(), [](auto& o, auto v) { o.MaxLogBytes = v; }},
         {"busy-timeout-ms", 0, kInt, [](auto& o, auto v) { o.BusyTimeoutMs = int(v); }},
+        {"session-lifetime-ms", 1, std::int64_t(366) * 24 * 3600 * 1000, [](auto& o, auto v) { o.SessionLifetimeMs = v; }},
         {"database-connections", 1, 1000, [](auto& o, auto v) { o.DatabaseConnections = int(v); }},
         {"login-free-failures-per-address", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAddress = int(v); }},
         {"login-free-failures-per-account", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAccount = int(v); }},
         {"login-first-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.FirstDelayMs = int(v); }},
         {"login-max-address-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.MaxAddressDelayMs = int(v); }},
         {"login-max-account-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.MaxAccountDelayMs = int(v); }},
+        {"accounts-free-per-address", 0, kInt, [](auto& o, auto v) { o.AccountCreation.FreeFailuresPerAddress = int(v); }},
+        {"accounts-free-in-all", 0, kInt, [](auto& o, auto v) { o.AccountCreation.FreeFailuresPerAccount = int(v); }},
     };
     for (const TBound& b : bounds) {
         if (Name != QLatin1String(b.Name))
@@ -694,6 +884,19 @@ void TBackendServer::Open()
     for (const QString& dir : {d.Options.DataDir, d.DownloadDir()})
         if (!QFile::setPermissions(dir, ownerOnly))
             throw TServerError("cannot make the data folder private: " + Std(dir));
+    // The administrator key: given, or the first line of "admin.key" in the private data folder.
+    if (d.Options.AdminKey.isEmpty()) {
+        QFile keyFile(d.Options.DataDir + QStringLiteral("/admin.key"));
+        if (keyFile.exists()) {
+            if (!keyFile.open(QIODevice::ReadOnly))
+                throw TServerError("cannot read " + Std(keyFile.fileName()));
+            d.Options.AdminKey = QString::fromUtf8(keyFile.readLine(4096)).trimmed();
+            if (d.Options.AdminKey.isEmpty())
+                throw TServerError(Std(keyFile.fileName()) + " holds no key");
+        }
+    }
+    if (!d.Options.AdminKey.isEmpty() && (d.Options.AdminKey.size() < 32 || d.Options.AdminKey == d.Options.ApiKey))
+        throw TServerError("the administrator key must have 32 characters at least and differ from the program's key");
     TStoreOptions store;
     store.Database = d.Options.Database;
     store.SqliteFile = d.Options.DataDir + QStringLiteral("/brisavent-server.sqlite");
@@ -718,6 +921,7 @@ void TBackendServer::Open()
     if (!d.Log->Open())
         throw TServerError("cannot open the request log in " + Std(d.Options.DataDir));
     d.Throttle = std::make_unique<TLoginThrottle>(d.Options.Login);
+    d.CreationThrottle = std::make_unique<TLoginThrottle>(d.Options.AccountCreation);
 }
 
 void TBackendServer::Start()

@@ -30,15 +30,35 @@ QString DefaultApiKey();
 // The path of the program download service; the file name follows.
 inline const QString kDownloadPath = QString::fromLatin1(TRestProtocol::DownloadPath);
 
+// Who a table request speaks for, by the key in its "X-DreamFactory-API-Key" header. The role
+// table (catalogue tables: products, performance records, photos, translations, the version
+// record; owned tables: users, clients, projects, images, contents):
+//   role        key                                 catalogue tables   owned tables
+//   Program     the program's shared key            read               -
+//   User        the "apiKey" of a portal login      read               read and write its own records
+//   Admin       the administrator key               read and write     read and write every record
+// A user's records are those whose "Fld_Owner" is its account: reads see only them, updates and
+// deletes reach only them, new records become its own, and a record may refer (Fld_..._OBJ_REF)
+// only to records of its own. Anything else is answered 403; an unknown key 401. The
+// administrator key lives only in the server's configuration: TServerOptions::AdminKey, else the
+// first line of the file "admin.key" in the data folder; without one no request may change the
+// catalogue.
+enum class TRole { None, Program, User, Admin };
+
 struct TServerOptions {
     QString DataDir;                       // database, certificates, downloads/, requests.log (owner-only)
     QString Host = QStringLiteral("127.0.0.1");
     int Port = 0;                          // 0: a free port
     bool PlainHttp = false;                // only on a loopback address
     QString ApiKey = DefaultApiKey();
+    QString AdminKey;                      // empty: the data folder's "admin.key", if there is one
+    std::int64_t SessionLifetimeMs = std::int64_t(12) * 3600 * 1000;  // a portal login's key
     std::vector<TServerTable> Tables = DefaultServerTables();
     THttpLimits Http;                      // connections, time-outs, request sizes
     TLoginLimits Login;                    // the portal's login throttle
+    // Account creation: every new account counts against its client's address (Address limits)
+    // and against all (Account limits), so that nobody makes accounts by the hundred.
+    TLoginLimits AccountCreation{5, 100, 1000, 10 * 60 * 1000, 60 * 1000};
     qsizetype MaxAnswerBytes = qsizetype(256) * 1024 * 1024;  // a read's answer
     std::int64_t MaxLogBytes = 16 * 1024 * 1024;             // requests.log before it is rotated
     int BusyTimeoutMs = 5000;              // the wait for a database lock another process holds

@@ -1,6 +1,7 @@
 #include "CellValues.h"
 
 #include <charconv>
+#include <limits>
 #include <cmath>
 
 namespace brisavent::backend {
@@ -65,6 +66,12 @@ bool TextToCell(TFieldKind Kind, const QString& Text, TCellValue& Value, QString
         const auto res = std::from_chars(first, last, n);
         if (!signOk || res.ec != std::errc() || res.ptr != last) {
             Error = QStringLiteral("not an integer");
+            return false;
+        }
+        // The application keeps integers in 32 bits: a larger one would be read back as
+        // another number, or not at all.
+        if (Kind == TFieldKind::Integer && (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())) {
+            Error = QStringLiteral("outside the range -2147483648 to 2147483647");
             return false;
         }
         Value = Kind == TFieldKind::Boolean ? std::int64_t(n > 0 ? 1 : 0) : n;

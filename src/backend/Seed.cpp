@@ -146,7 +146,8 @@ std::map<QString, int> SeedStore(TTableStore& Store, const QString& CatalogueDir
             added[version->Name] += 1;
         }
 
-        // The demo accounts on the portal, and their user records (the privileged one of type 2).
+        // The demo accounts on the portal, and their user records (the privileged one of type 2),
+        // each its account's own.
         const TServerTable* users = Store.FindTable(QStringLiteral("Tbl_User"));
         for (const TDemoAccount& demo : kDemoAccounts) {
             const QString email = QString::fromLatin1(demo.Email);
@@ -156,7 +157,7 @@ std::map<QString, int> SeedStore(TTableStore& Store, const QString& CatalogueDir
             if (!users)
                 continue;
             Store.Insert(*users, Named(*users, {{"Fld_Name", QString::fromLatin1(demo.Name)}, {"Fld_Email", email},
-                                                {"Fld_UserType", std::int64_t(demo.Privileged ? 2 : 1)}}));
+                                                {"Fld_UserType", std::int64_t(demo.Privileged ? 2 : 1)}, {"Fld_Owner", email}}));
             added[users->Name] += 1;
         }
     });

@@ -70,6 +70,13 @@ std::vector<TServerTable> MakeTables()
                                        {"ProgramVersion", K::Integer}, {"ProductDBVersion", K::Integer},
                                        {"ProductDBSubVersion", K::Integer}, {"UserDBVersion", K::Integer},
                                        {"UserDBSubVersion", K::Integer}}));
+    // The records of the portal's users and what hangs from them.
+    for (TServerTable& t : tables)
+        if (t.Name == u"Tbl_User" || t.Name == u"Tbl_Client" || t.Name == u"Tbl_Project" || t.Name == u"Tbl_Image" ||
+            t.Name == u"Tbl_Content") {
+            t.Access = TTableAccess::Owned;
+            t.Fields.push_back({kOwnerField, K::Text});
+        }
     return tables;
 }
 

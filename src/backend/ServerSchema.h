@@ -35,9 +35,16 @@ struct TServerField {
     TFieldKind Kind = TFieldKind::Integer;
 };
 
+// Who may touch a table's records (see the role table in BackendServer.h).
+enum class TTableAccess {
+    Catalogue,  // read by every key, written with the administrator key only
+    Owned,      // each record belongs to one portal account (its "Fld_Owner"), whose key alone reaches it
+};
+
 struct TServerTable {
     QString Name;                      // "Tbl_" + word
-    std::vector<TServerField> Fields;  // index 0 is the key "Fld_ID"
+    std::vector<TServerField> Fields;  // index 0 is the key "Fld_ID"; an owned table ends with "Fld_Owner"
+    TTableAccess Access = TTableAccess::Catalogue;
 
     // The field of that name (exact spelling, then ignoring ASCII case), or nullptr.
     const TServerField* FindField(const QString& FieldName) const { return FindByName(Fields, FieldName); }
@@ -45,14 +52,18 @@ struct TServerTable {
 
 // The key field of every table.
 inline const QString kKeyField = QStringLiteral("Fld_ID");
+// The last field of an owned table: the e-mail address of the portal account the record belongs
+// to, as the account is registered. The server sets it; the application does not declare it.
+inline const QString kOwnerField = QStringLiteral("Fld_Owner");
 
 // The server tables of the application: users, clients, projects, images, contents, versions
 // (the user database) and products, translations, performance records, photos (the product
-// database), with the fields in the order the application declares them.
+// database), with the fields in the order the application declares them. Users, clients,
+// projects, images and contents are owned tables; the others are catalogue tables.
 const std::vector<TServerTable>& DefaultServerTables();
 
 // The same kind of list read from a repository structure: every table of the named databases,
-// with its declared fields in order (fields of unknown kind are left out).
+// with its declared fields in order (fields of unknown kind are left out); no table is owned.
 std::vector<TServerTable> ServerTablesFrom(const TMetaData& Meta, const QStringList& LogicalDBNames);
 
 } // namespace brisavent::backend

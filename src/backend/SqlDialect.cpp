@@ -234,6 +234,79 @@ TSqlText FindAccountSql(TSqlDialect Dialect, const QString& Email)
     return b.Out;
 }
 
+TSqlText AddSessionSql(TSqlDialect Dialect, const QString& KeyHash, const QString& Email, std::int64_t ExpiresMs)
+{
+    TBuilder b{Dialect, 1, {}};
+    QStringList values;
+    for (TCellValue value : {TCellValue(KeyHash), TCellValue(Email), TCellValue(ExpiresMs)})
+        values << b.Param(std::move(value));
+    b.Out.Sql = QStringLiteral("INSERT INTO portal_sessions(key_hash,email,expires_ms) VALUES(") + values.join(u',') + u')';
+    return b.Out;
+}
+
+TSqlText PurgeSessionsSql(TSqlDialect Dialect, std::int64_t NowMs)
+{
+    TBuilder b{Dialect, 1, {QStringLiteral("DELETE FROM portal_sessions WHERE expires_ms <= "), {}}};
+    b.Out.Sql += b.Param(NowMs);
+    return b.Out;
+}
+
+TSqlText FindSessionSql(TSqlDialect Dialect, const QString& KeyHash, std::int64_t NowMs)
+{
+    TBuilder b{Dialect, 1, {QStringLiteral("SELECT email FROM portal_sessions WHERE key_hash = "), {}}};
+    b.Out.Sql += b.Param(KeyHash);
+    b.Out.Sql += QStringLiteral(" AND expires_ms > ");
+    b.Out.Sql += b.Param(NowMs);
+    return b.Out;
+}
+
+QStringList OwnerFillSql(TSqlDialect Dialect, const std::vector<TServerTable>& Tables)
+{
+    const auto has = [&](const QString& Table, const QString& Field) {
+        const TServerTable* t = FindByName(Tables, Table);
+        return t && t->Access == TTableAccess::Owned && t->FindField(Field);
+    };
+    const QString owner = QuotedName(kOwnerField), id = QuotedName(kKeyField);
+    const auto q = [](const char* Name) { return QuotedName(QLatin1String(Name)); };
+    // "UPDATE T SET owner = (first owner found) WHERE owner = ''"
+    const auto fill = [&](const char* Table, const QStringList& Sources) {
+        return QStringLiteral("UPDATE ") + q(Table) + QStringLiteral(" SET ") + owner + QStringLiteral(" = COALESCE(") + Sources.join(u',') +
+               QStringLiteral(", '') WHERE ") + owner + QStringLiteral(" = ''");
+    };
+    // The owner of the record of Parent that Child's field Ref names (Ref in Child) or that names
+    // Child (Ref in Parent).
+    const auto ownerOf = [&](const char* Parent, const QString& Condition) {
+        return QStringLiteral("(SELECT p.") + owner + QStringLiteral(" FROM ") + q(Parent) + QStringLiteral(" AS p WHERE ") + Condition +
+               QStringLiteral(" AND p.") + owner + QStringLiteral(" <> '' ORDER BY p.") + id + QStringLiteral(" LIMIT 1)");
+    };
+    const auto referred = [&](const char* Parent, const char* Child, const char* Ref) {
+        return ownerOf(Parent, QStringLiteral("p.") + id + QStringLiteral(" = ") + q(Child) + u'.' + q(Ref));
+    };
+    const auto referring = [&](const char* Parent, const char* Child, const char* Ref) {
+        return ownerOf(Parent, QStringLiteral("p.") + q(Ref) + QStringLiteral(" = ") + q(Child) + u'.' + id);
+    };
+    const QString fold = Dialect == D::SQLite ? QStringLiteral("lower(%1)") : QStringLiteral("lower(%1 COLLATE \"C\")");
+    QStringList sql;
+    if (has(QStringLiteral("Tbl_User"), QStringLiteral("Fld_Email")))
+        sql << fill("Tbl_User", {QStringLiteral("(SELECT a.email FROM portal_accounts AS a WHERE ") + fold.arg(QStringLiteral("a.email")) +
+                                 QStringLiteral(" = ") + fold.arg(q("Tbl_User") + u'.' + q("Fld_Email")) + QStringLiteral(" LIMIT 1)")});
+    if (has(QStringLiteral("Tbl_Client"), QStringLiteral("Fld_User_OBJ_REF")) && has(QStringLiteral("Tbl_User"), kOwnerField))
+        sql << fill("Tbl_Client", {referred("Tbl_User", "Tbl_Client", "Fld_User_OBJ_REF")});
+    if (has(QStringLiteral("Tbl_Project"), QStringLiteral("Fld_Client_OBJ_REF")) && has(QStringLiteral("Tbl_Client"), kOwnerField))
+        sql << fill("Tbl_Project", {referred("Tbl_Client", "Tbl_Project", "Fld_Client_OBJ_REF")});
+    if (has(QStringLiteral("Tbl_Content"), kOwnerField) && has(QStringLiteral("Tbl_Project"), QStringLiteral("Fld_Content_OBJ_REF")))
+        sql << fill("Tbl_Content", {referring("Tbl_Project", "Tbl_Content", "Fld_Content_OBJ_REF")});
+    if (has(QStringLiteral("Tbl_Image"), kOwnerField)) {
+        QStringList sources;
+        for (const char* parent : {"Tbl_User", "Tbl_Client", "Tbl_Project"})
+            if (has(QLatin1String(parent), QStringLiteral("Fld_Image_OBJ_REF")))
+                sources << referring(parent, "Tbl_Image", "Fld_Image_OBJ_REF");
+        if (!sources.isEmpty())
+            sql << fill("Tbl_Image", sources);
+    }
+    return sql;
+}
+
 QString SchemaVersionTableSql()
 {
     return QStringLiteral("CREATE TABLE IF NOT EXISTS brisavent_schema(version integer PRIMARY KEY, applied text NOT NULL)");
@@ -260,6 +333,13 @@ QStringList SchemaStepSql(TSqlDialect Dialect, int Version)
         return {QStringLiteral("CREATE TABLE IF NOT EXISTS portal_accounts(email text NOT NULL, name text NOT NULL DEFAULT '', "
                                "password_hash text NOT NULL, privileged bigint NOT NULL DEFAULT 0)"),
                 QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS portal_accounts_email ON portal_accounts (lower(email COLLATE \"C\"))")};
+    case 2:
+        // The portal's sessions: their keys are known by their SHA-256 only.
+        if (Dialect == D::SQLite)
+            return {QStringLiteral("CREATE TABLE IF NOT EXISTS portal_sessions(key_hash TEXT PRIMARY KEY, email TEXT NOT NULL, "
+                                   "expires_ms INTEGER NOT NULL)")};
+        return {QStringLiteral("CREATE TABLE IF NOT EXISTS portal_sessions(key_hash text PRIMARY KEY, email text NOT NULL, "
+                               "expires_ms bigint NOT NULL)")};
     default:
         return {};
     }

@@ -34,7 +34,7 @@ struct TSqlText {
 };
 
 // The version of the storage's own layout that this program writes (see SchemaStepSql).
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 QString QuotedName(const QString& Name);
 // The declared type of a column of that kind, as the database reports it back.
@@ -59,6 +59,18 @@ TSqlText ExplicitIdAfterSql(TSqlDialect Dialect, const TServerTable& Table);
 // Portal accounts: the insert returns a row unless the e-mail is registered already.
 TSqlText AddAccountSql(TSqlDialect Dialect, const QString& Email, const QString& Name, const QString& PasswordHash, bool Privileged);
 TSqlText FindAccountSql(TSqlDialect Dialect, const QString& Email);
+// Portal sessions, kept by the SHA-256 of their key (hex) with the account's e-mail and the end of
+// their life in milliseconds since 1970: adding one drops the sessions that have ended; the
+// look-up gives the e-mail of a session that lives at NowMs.
+TSqlText AddSessionSql(TSqlDialect Dialect, const QString& KeyHash, const QString& Email, std::int64_t ExpiresMs);
+TSqlText PurgeSessionsSql(TSqlDialect Dialect, std::int64_t NowMs);
+TSqlText FindSessionSql(TSqlDialect Dialect, const QString& KeyHash, std::int64_t NowMs);
+// Gives the records of owned tables that have no owner yet the owner they had before the server
+// kept owners: a user record its portal account (by e-mail), a client its user's, a project its
+// client's, a content and an image the owner of a record that refers to it. Records that none of
+// this reaches stay without owner (the administrator key alone reaches them). Statements for
+// tables or fields the list lacks are left out.
+QStringList OwnerFillSql(TSqlDialect Dialect, const std::vector<TServerTable>& Tables);
 
 // The layout. The version table lists the layout versions applied; SchemaStepSql(Version) is what
 // brings the layout of Version - 1 to Version. The server tables follow the schema list on every

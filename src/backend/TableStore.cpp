@@ -109,6 +109,24 @@ std::optional<TAccount> TTableStore::FindAccount(const QString& Email)
     return found;
 }
 
+void TTableStore::AddSession(const QString& KeyHash, const QString& Email, std::int64_t ExpiresMs, std::int64_t NowMs)
+{
+    InTransaction([&] {
+        Execute(PurgeSessionsSql(Dialect(), NowMs));
+        Execute(AddSessionSql(Dialect(), KeyHash, Email, ExpiresMs));
+    });
+}
+
+std::optional<QString> TTableStore::FindSession(const QString& KeyHash, std::int64_t NowMs)
+{
+    std::optional<QString> email;
+    Run(FindSessionSql(Dialect(), KeyHash, NowMs), {TFieldKind::Text}, [&](const TRecord& Row) {
+        email = std::get<QString>(Row.at(0));
+        return false;
+    });
+    return email;
+}
+
 int TTableStore::SchemaVersion()
 {
     int version = 0;
@@ -141,6 +159,7 @@ void TTableStore::UpgradeSchema()
             existing[std::get<QString>(Row[0])][std::get<QString>(Row[1])] = std::get<QString>(Row[2]);
             return true;
         });
+        bool ownersAdded = false;
         for (const TServerTable& table : v_Tables) {
             const auto columns = existing.find(table.Name);
             if (columns == existing.end()) {
@@ -151,6 +170,7 @@ void TTableStore::UpgradeSchema()
                 const auto column = columns->second.find(field.Name);
                 if (column == columns->second.end() && field.Name != kKeyField) {
                     Execute({AddColumnSql(Dialect(), table, field), {}});
+                    ownersAdded = ownersAdded || (table.Access == TTableAccess::Owned && field.Name == kOwnerField);
                     continue;
                 }
                 const QString needed = ColumnType(Dialect(), field.Kind);
@@ -159,6 +179,10 @@ void TTableStore::UpgradeSchema()
                     throw TStoreError(ServerText(kMsgColumnType, {field.Name, table.Name, Description(), has, needed}).toStdString());
             }
         }
+        // Records stored before the server kept owners keep them.
+        if (ownersAdded)
+            for (const QString& sql : OwnerFillSql(Dialect(), v_Tables))
+                Execute({sql, {}});
     });
 }
 

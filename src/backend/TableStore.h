@@ -96,6 +96,11 @@ public:
     bool AddAccount(const TAccount& Account);
     std::optional<TAccount> FindAccount(const QString& Email);
 
+    // Portal sessions, by the SHA-256 (hex) of their key. AddSession drops the sessions that ended;
+    // FindSession gives the account's e-mail of a session that lives at NowMs.
+    void AddSession(const QString& KeyHash, const QString& Email, std::int64_t ExpiresMs, std::int64_t NowMs);
+    std::optional<QString> FindSession(const QString& KeyHash, std::int64_t NowMs);
+
     // The layout version the database has (0 before the first upgrade).
     int SchemaVersion();
 

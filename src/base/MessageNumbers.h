@@ -99,6 +99,16 @@ constexpr int BuildingCounts = 754;           // $1 storeys, $2 rooms
 constexpr int FloorCounts = 755;              // $1 rooms
 // The reporting screen while a report of many rooms is built: $1 rooms done, $2 rooms in all.
 constexpr int ReportProgress = 767;
+// Room values: a text that is no number, and the bounds no room passes.
+constexpr int NotANumber = 788;
+constexpr int AirflowTooLarge = 789;          // $1 the largest airflow of the room
+constexpr int RoomTooLarge = 790;             // $1 the largest width and depth, $2 the largest height
+constexpr int NoiseRateRange = 791;           // $1 lowest, $2 highest rating
+// Warnings: a supply on the wrong side of the room's temperature for its season.
+constexpr int SummerSupplyWarm = 792;
+constexpr int WinterSupplyCold = 793;
+// A stored room refused on load: $1 the room, $2 the value's name, $3 the value.
+constexpr int StoredRoomRefused = 794;
 
 } // namespace msg
 

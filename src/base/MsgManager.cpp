@@ -68,8 +68,11 @@ QString FillPlaceholders(const QString& Template, const QStringList& Params)
         const QChar c = Template.at(i);
         if (c == QLatin1Char('$') && i + 1 < n) {
             const int index = Template.at(i + 1).unicode() - u'0';
-            if (index >= 1 && index <= 9 && index <= Params.size()) {
-                out += Params.at(index - 1);
+            // A placeholder without its parameter is left empty, as in the repository's
+            // exceptions: no "$2" reaches the user.
+            if (index >= 1 && index <= 9) {
+                if (index <= Params.size())
+                    out += Params.at(index - 1);
                 i += 2;
                 continue;
             }

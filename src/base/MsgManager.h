@@ -37,8 +37,8 @@ public:
 
 // Fills "$1", "$2", "$3" ... in one left-to-right pass: each placeholder that has a parameter is
 // replaced once, and the text a parameter brings in is never searched again, so "$2" inside the
-// first parameter stays as the user typed it. Placeholders without a parameter stay; surplus
-// parameters are ignored.
+// first parameter stays as the user typed it. With parameters, one without its own is left
+// empty; surplus parameters are ignored.
 QString FillPlaceholders(const QString& Template, const QStringList& Params);
 
 } // namespace brisavent

@@ -4,6 +4,7 @@
 #include "Conversions.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
+#include "RegularFile.h"
 #include "SettingsManager.h"
 #include "StringMatching.h"
 #include "Translation.h"
@@ -52,6 +53,16 @@ int WithRepository(const std::function<int()>& Body)
 int UsageError(const QString& Usage)
 {
     return Fail(QStringLiteral("usage: brisavent-cli ") + Usage, 2);
+}
+
+int CheckOutput(const QString& Output, const QStringList& Inputs)
+{
+    for (const QString& input : Inputs)
+        if (platform::IsSameFile(Output, input))
+            return Fail(QStringLiteral("%1 is the input %2: it is not written over").arg(Output, input), 2);
+    if (!platform::IsRegularOrAbsent(Output))
+        return Fail(QStringLiteral("%1 is not a regular file: it is not replaced").arg(Output), 2);
+    return 0;
 }
 
 bool ParseInt(const QString& Text, int& Value)

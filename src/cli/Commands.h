@@ -46,6 +46,12 @@ int Fail(const QString& Message, int Code = 1);
 void Note(const QString& Message);
 int UsageError(const QString& Usage);
 
+// Checks an output file before anything is written to it: one that is one of the command's
+// Inputs (the same file by any name or link) is refused, and so is one that exists as something
+// other than a regular file (a pipe, a device, a folder). 0 when Output may be written, else the
+// exit code 2 after a message.
+int CheckOutput(const QString& Output, const QStringList& Inputs);
+
 // Reads an integer argument; false when it is not one.
 bool ParseInt(const QString& Text, int& Value);
 // Reads a number argument written with "." or ","; false when it is not one.

@@ -9,6 +9,7 @@
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
+#include "ConnectRUZ.h"
 #include "DreamFactory.h"
 #include "FileDBAccess.h"
 #include "MetaException.h"
@@ -58,6 +59,7 @@ const QString kExchangeFile = QStringLiteral("Riverside offices.exp");
 const QString kReportFile = QStringLiteral("Riverside offices.pdf");
 // The demo account of a seeded server, whose client the demo project is.
 const QString kDemoAccount = QStringLiteral("demo@example.com");
+const QString kDemoPassword = QStringLiteral("demo1234");
 
 // The rooms, as the simulate command reads them: ground floor, then first floor. Summer cooling
 // with air 6 to 8 K below the room (less in the meeting room, whose wall jet falls into the
@@ -160,6 +162,12 @@ bool LoadCatalogue(TAppMetaData& Meta, QString& Error)
     TLocalServer local;
     if (!ConnectServers(config, local, true, Error))
         return false;
+    // The demo account's record (for its name) is read with its login's key; a server without
+    // the demo account leaves the name "Demo".
+    TORO_Connection portal(config.Portal);
+    const bool loggedIn = portal.Login(kDemoAccount, kDemoPassword) == TLoginResult::Accepted;
+    if (loggedIn)
+        TRestProtocol::SetUserKey(portal.AccountKey());
     const TRestEndpoint end{config.ProductServer, config.ApiKey, 60000};
     TDreamFactory::AccessRegister(*Meta.GetDatabase(DB_ActiveUser), end);
     TDreamFactory::AccessRegister(*Meta.GetDatabase(DB_Products), end);
@@ -171,6 +179,8 @@ bool LoadCatalogue(TAppMetaData& Meta, QString& Error)
         Error = QStringLiteral("the catalogue did not load in time");
     else if (state.State != TLoadingState::Loaded)
         Error = TBaseMsg::GetUnicodeString(state.MsgNr, state.Params);
+    else
+        TProductCatalogue::StoreUsers(loggedIn ? TRepObject::GetRecords(Cls_User::TID) : TObjectList());
     return finished && state.State == TLoadingState::Loaded;
 }
 

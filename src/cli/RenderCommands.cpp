@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QBuffer>
 #include <QSaveFile>
 
 namespace brisavent::cli {
@@ -142,9 +143,14 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
 
 int SavePng(const QImage& Image, const QString& Path)
 {
+    // Encoded first and written unbuffered, so that a short write (a full disk, a file-size
+    // limit) shows at once: the PNG writer does not look at what its writes return.
+    QByteArray png;
+    QBuffer buffer(&png);
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || !Image.save(&file, "PNG") || !file.commit())
-        return Fail(QStringLiteral("cannot write %1").arg(Path));
+    if (!buffer.open(QIODevice::WriteOnly) || !Image.save(&buffer, "PNG") || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(png) != png.size() || !file.commit())
+        return Fail(QStringLiteral("cannot write %1%2").arg(Path, file.error() != QFileDevice::NoError ? QStringLiteral(": ") + file.errorString() : QString()));
     return 0;
 }
 
@@ -257,6 +263,8 @@ int Render(const QStringList& Args)
     TRenderArgs r;
     if (!ParseArgs(Args, r))
         return UsageError(kRenderUsage);
+    if (const int refused = CheckOutput(r.Png, {r.Input == u"-" ? QString() : r.Input, r.Project}))
+        return refused;
     QJsonObject document;
     QString message;
     if (!r.Input.isEmpty() && ReadJsonFile(r.Input, document, message) != TInputResult::Ok)

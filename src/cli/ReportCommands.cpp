@@ -146,6 +146,8 @@ int Report(const QStringList& Args)
     TReportArgs args;
     if (!ParseArgs(Args, args))
         return UsageError(kReportUsage);
+    if (const int refused = CheckOutput(args.Out, {args.Json == u"-" ? QString() : args.Json, args.Project}))
+        return refused;
     const int language = TTranslation::NameToIndex(args.Language);
     if (language == 1 && args.Language.compare(u"en", Qt::CaseInsensitive) != 0)
         return Fail(QStringLiteral("unknown language \"%1\"; use en, fr, pt, es or ro").arg(args.Language), 2);

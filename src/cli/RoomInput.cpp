@@ -4,10 +4,12 @@
 #include "ProductCatalogue.h"
 #include "FileDBAccess.h"
 #include "MetaException.h"
+#include "MsgManager.h"
 #include "Paths.h"
 #include "PreferenceStores.h"
 #include "ProductSizing.h"
 #include "RecordJson.h"
+#include "RoomDataCheck.h"
 #include "RoomLayout.h"
 #include "Translation.h"
 
@@ -42,8 +44,6 @@ constexpr qint64 MaxInputSize = 16 * 1024 * 1024;
 // Identities of the products given in the document, apart from the sample catalogue's.
 constexpr int kGivenProductId = 900000;
 constexpr int kGivenDataId = 950000;
-// Rooms beyond this size (m) are not simulated.
-constexpr double kLargestRoom = 1000;
 // Typed contour values are kept within these limits (m/s, K); 0 switches a contour off.
 constexpr double kSpeedLimits[2] = {0.05, 10};
 constexpr double kDeltaTLimits[2] = {0.1, 15};
@@ -302,30 +302,12 @@ TInputResult ApplyTurn(Cls_Room& Room, int Kind, const QJsonObject& Given, QStri
     return TInputResult::Ok;
 }
 
-bool Between(double Value, double Lowest, double Highest)
-{
-    return std::isfinite(Value) && Value >= Lowest && Value <= Highest;
-}
-
+// The checks of a stored room (those of the room panel, and the bounds of the selection).
 TInputResult CheckRoom(const Cls_Room& Room, QString& Message)
 {
-    if (!Between(Room.GetWidth(), 0.1, kLargestRoom) || !Between(Room.GetDepth(), 0.1, kLargestRoom)
-        || !Between(Room.GetHeight(), 0.1, kLargestRoom))
-        return Bad(Message, QStringLiteral("room: the width, depth and height must be 0.1 to %1 m").arg(kLargestRoom));
-    const double l = Room.GetComfortDistanceLeft(), r = Room.GetComfortDistanceRight();
-    const double f = Room.GetComfortDistanceFront(), b = Room.GetComfortDistanceBack();
-    if (!Between(l, 0, kLargestRoom) || !Between(r, 0, kLargestRoom) || !Between(f, 0, kLargestRoom)
-        || !Between(b, 0, kLargestRoom) || !(l + r < Room.GetWidth()) || !(f + b < Room.GetDepth())
-        || !Between(Room.GetComfortHeight(), 0, Room.GetHeight()))
-        return Bad(Message, QStringLiteral("room: the comfort zone must lie inside the room"));
-    for (double airflow : {Room.GetRoomSupplyAirflow(), Room.GetRoomExhaustAirflow()})
-        if (!Between(airflow, 1e-6, 1e7))
-            return Bad(Message, QStringLiteral("room: the airflows must be positive"));
-    for (double temp : {Room.GetRoomSummerTemp(), Room.GetRoomWinterTemp(), Room.GetJetSummerTemp(), Room.GetJetWinterTemp()})
-        if (!Between(temp, -100, 200))
-            return Bad(Message, QStringLiteral("room: a temperature is out of range"));
-    if (!Between(Room.GetMaxNoiseRate(), 0, 200))
-        return Bad(Message, QStringLiteral("room: the maximum noise rate is out of range"));
+    const TRoomCheck check = TRoomDataCheck::CheckStoredRoom(Room);
+    if (check.Failed())
+        return Bad(Message, TBaseMsg::GetUnicodeString(check.MsgNr, check.Params));
     return TInputResult::Ok;
 }
 
@@ -441,7 +423,8 @@ TInputResult FillRoom(const QJsonObject& Root, Cls_Floor& Floor, Cls_Room*& Room
         if (const TInputResult r = ApplyTurn(*room, kind, selection.toObject(), Message); r != TInputResult::Ok)
             return r;
     }
-    return TInputResult::Ok;
+    // The selection settings too are within their bounds.
+    return CheckRoom(*room, Message);
 }
 
 // The member Name of Object as a text: Default when missing, false when of another kind.
@@ -548,6 +531,8 @@ TInputResult RoomFromProject(const QString& Path, const QString& Name, TRoomInpu
     try {
         db.SetOpenDBName(Path);
         db.AccessDB();
+        // A room with a value no room can have refuses the file.
+        THandleProjects::CheckStoredRooms();
         Input.Rooms = TRepObject::GetRecords(Cls_Room::TID);
     } catch (const TMetaDBException& e) {
         return Bad(Message, e.Message());

@@ -61,7 +61,6 @@ int Load()
         counts.insert(QStringLiteral("Tbl_Translation"), qint64(TProductCatalogue::GetTranslations().size()));
         counts.insert(QStringLiteral("Tbl_IndirectData"), qint64(TProductCatalogue::GetIndirectData().size()));
         counts.insert(QStringLiteral("Tbl_Photo100"), qint64(TProductCatalogue::GetPhotos().size()));
-        counts.insert(QStringLiteral("Tbl_User"), qint64(TProductCatalogue::GetUsers()->size()));
         QJsonObject result;
         result.insert(QStringLiteral("server"), config.ProductServer.toString());
         result.insert(QStringLiteral("tables"), counts);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <exception>
 #include <memory>
 
@@ -39,6 +40,11 @@ const cli::TCommand* FindCommand(const QString& Name)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+    // A file larger than the process may write fails with an error the commands report, as a
+    // full disk does, instead of ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Commands that draw get a GUI application, on the offscreen platform unless one is chosen.
     const cli::TCommand* command = argc > 1 ? FindCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
     std::unique_ptr<QCoreApplication> app;

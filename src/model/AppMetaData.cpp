@@ -24,6 +24,7 @@
 #include "ClUser.h"
 #include "ClVersion.h"
 #include "ClWall.h"
+#include "RoomDataCheck.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -183,6 +184,15 @@ void THandleProjects::CloseSimProject()
     g_LockedPath.clear();
 }
 
+void THandleProjects::CheckStoredRooms()
+{
+    for (const auto& record : TRepObject::GetRecords(Cls_Room::TID)) {
+        const TRoomCheck check = TRoomDataCheck::CheckStoredRoom(*static_cast<const Cls_Room*>(record.get()));
+        if (check.Failed())
+            TMetaDBException::MetaRaise(check.MsgNr, check.Params.value(0), check.Params.value(1), check.Params.value(2));
+    }
+}
+
 void THandleProjects::OpenSimProject(const QByteArray* Content)
 {
     TDatabase& db = ProjectDatabase();
@@ -199,11 +209,13 @@ void THandleProjects::OpenSimProject(const QByteArray* Content)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         static_cast<TFileDBAccess*>(db.GetAccessEngine())->LoadFromDevice(db, buffer, path);
+        CheckStoredRooms();
         if (!WriteFileAtomically(path, bytes))
             TMetaDBException::MetaRaise(65, db.GetLogicalDBName(), path);
     } else {
         db.SaveDB();
         db.AccessDB();
+        CheckStoredRooms();
     }
     db.SetHasChanged(false);
 }

@@ -39,9 +39,13 @@ public:
     // <data folder>/SimProject.bfs
     static QString ProjectFilePath();
     // Makes Content (a complete project file, or an empty project when null) the open project:
-    // fresh binary engines for database 2, the file written, then loaded. The project file is
+    // fresh binary engines for database 2, the file written, then loaded; a room that fails the
+    // checks of a stored room refuses the whole project (CheckStoredRooms). The project file is
     // locked against other running instances while this process holds it open.
     static void OpenSimProject(const QByteArray* Content);
+    // Every room of database 2 passes the checks of a stored room (RoomDataCheck.h); the first
+    // that does not raises TMetaDBException with the message that names the room and its value.
+    static void CheckStoredRooms();
     // Saves database 2 to the project file; with GetItAsStream the bytes that were written.
     static std::optional<QByteArray> SaveSimProject(bool GetItAsStream);
     // Lets the project file go (the lock is released).

@@ -79,7 +79,14 @@ QJsonObject WithoutIdentity(QJsonObject Object)
 
 bool ReadJsonObject(QIODevice& Device, const QString& Name, qint64 MaxSize, QJsonObject& Object, QString& Error)
 {
-    const QByteArray bytes = Device.read(MaxSize + 1);
+    // A pipe delivers its document in pieces: read to its end (or past the limit).
+    QByteArray bytes;
+    while (bytes.size() <= MaxSize) {
+        const QByteArray piece = Device.read(MaxSize + 1 - bytes.size());
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
     if (bytes.size() > MaxSize) {
         Error = QStringLiteral("%1 is too large").arg(Name);
         return false;

@@ -13,6 +13,8 @@
 
 namespace brisavent {
 
+class Cls_Room;
+
 // The fields of the room data a check can point at.
 enum class TRoomField {
     Name,
@@ -54,6 +56,19 @@ public:
     // distances add up to the room's size is not refused for a rounding residue.
     static constexpr double LengthTolerance = 1e-9;
 
+    // The bounds no room passes: wider or deeper than MaxRoomSide, higher than MaxRoomHeight
+    // (metres); a supply or an exhaust of more than MaxAirChanges times its volume an hour; a
+    // maximum noise rating outside MinNoiseRate to MaxNoiseRate.
+    static constexpr double MaxRoomSide = 200;
+    static constexpr double MaxRoomHeight = 30;
+    static constexpr double MaxAirChanges = 100;
+    static constexpr int MinNoiseRate = 15;
+    static constexpr int MaxNoiseRate = 70;
+    // A stored room's rating: 0 (none given) to this.
+    static constexpr int StoredMaxNoiseRate = 100;
+    // The largest airflow (l/s) a room of that size takes.
+    static double MaxAirflow(double Width, double Depth, double Height);
+
     // Airflows (the exhaust only WithExhaust), temperatures, room size, comfort distances and the
     // comfort zone, in that order; the first failure.
     static TRoomCheck CheckValues(const TRoomDefs& Data, bool WithExhaust);
@@ -63,8 +78,19 @@ public:
     // The acoustic data of the kind (room type: the index, negative when none is chosen) for a
     // room of that size, which has passed CheckValues.
     static TRoomCheck CheckAcoustic(const TRoomDefs& Data, int AcousticKind, double AcousticData);
-    // The maximum noise rating: a value must be given (101) and be positive (105).
+    // The maximum noise rating: a number, whole, from MinNoiseRate to MaxNoiseRate.
     static TRoomCheck CheckNoiseRate(double NoiseRate);
+    // A supply on the wrong side of the room's temperature for its season (warmer than the room
+    // in summer, colder in winter): a warning to show, not a reason to refuse the room.
+    static TRoomCheck CheckSeasons(const TRoomDefs& Data);
+
+    // The values of a stored room (from a project file, a project's content or a JSON document):
+    // the checks of CheckValues, a rating of 0 to StoredMaxNoiseRate (files of earlier versions
+    // hold ratings the room panel no longer takes), and its selection settings within their bounds (dimensions of 0 to
+    // 10,000 mm, at most 100 slots, 1,000 rows, 10,000 devices, an effective area of 0 or of
+    // 1 cm2 to 100 m2). On failure the message StoredRoomRefused with the room's name, the
+    // value's name and the value.
+    static TRoomCheck CheckStoredRoom(const Cls_Room& Room);
 
     // The shortest reverberation time a room of that size can have: the one whose absorption
     // factor (Sabine) is 1.

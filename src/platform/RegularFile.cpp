@@ -57,7 +57,20 @@ bool IsRegularOrAbsent(const QString& Path)
     return kind == TOpenResult::Opened || kind == TOpenResult::Missing;
 }
 
+bool IsSameFile(const QString& A, const QString& B)
+{
+    struct stat a {}, b {};
+    return !A.isEmpty() && !B.isEmpty() && ::stat(QFile::encodeName(A).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(B).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 #else
+
+bool IsSameFile(const QString& A, const QString& B)
+{
+    const QString a = QFileInfo(A).canonicalFilePath(), b = QFileInfo(B).canonicalFilePath();
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 TOpenResult OpenRegularFile(QFile& File, const QString& Path)
 {

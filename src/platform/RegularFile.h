@@ -22,6 +22,10 @@ TOpenResult OpenRegularFile(QFile& File, const QString& Path);
 // Whether a save may replace Path: nothing exists there yet, or a regular file does.
 bool IsRegularOrAbsent(const QString& Path);
 
+// Whether A and B name one file: the same device and inode, whatever symbolic or hard links lead
+// there. False when either is missing.
+bool IsSameFile(const QString& A, const QString& B);
+
 // Whether another program holds a lock on the existing file Path (a lock that keeps others from
 // writing it, as document viewers and office programs take). False when there is no such file.
 bool IsLockedByOther(const QString& Path);

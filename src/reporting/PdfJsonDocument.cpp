@@ -1,6 +1,9 @@
 #include "PdfJsonDocument.h"
 
+#include "RegularFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -535,7 +538,14 @@ TPictureLoader FilePictureLoader(const QString& Folder)
 {
     return [Folder](const QString& Name, QString& Error) {
         const QString path = QDir(Folder).absoluteFilePath(Name);
-        QImageReader reader(path);
+        // Only a regular file: a pipe would keep the reader waiting.
+        QFile file;
+        if (const platform::TOpenResult opened = platform::OpenRegularFile(file, path); opened != platform::TOpenResult::Opened) {
+            Error = opened == platform::TOpenResult::NotRegular ? QStringLiteral("the picture %1 is not a regular file").arg(Name)
+                                                                : QStringLiteral("cannot read the picture %1").arg(Name);
+            return QImage();
+        }
+        QImageReader reader(&file);
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() > MaxPicturePixels) {
             Error = QStringLiteral("the picture %1 is larger than %2 pixels").arg(Name).arg(MaxPicturePixels);

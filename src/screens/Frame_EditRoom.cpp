@@ -612,6 +612,13 @@ void TFrm_EditRoom::Btn_ContinueClick()
                                     TRoomDataCheck::CheckNoiseRate(v_Data.RoomNoiseRate)})
         if (check.Failed())
             return ShowFailure(check);
+    // A supply on the wrong side of its season's room temperature is told once, not refused:
+    // Continue with the same values keeps them.
+    const std::pair<double, double> supply{v_Data.JetSummerTemp, v_Data.JetWinterTemp};
+    if (const TRoomCheck season = TRoomDataCheck::CheckSeasons(v_Data); season.Failed() && v_SeasonWarned != supply) {
+        v_SeasonWarned = supply;
+        return ShowFailure(season);
+    }
 
     Cls_Room* room = nullptr;
     {

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -134,6 +136,9 @@ private:
     Cls_Floor* v_Floor = nullptr;
     Cls_Room* v_Room = nullptr;
     TRoomDefs v_Data;
+    // The supply temperatures (summer, winter) last warned of as on the wrong side of their
+    // season: Continue with the same values keeps them.
+    std::optional<std::pair<double, double>> v_SeasonWarned;
     double v_Reverberation = 0;
     double v_Absorption = 0;
     std::vector<TNumField> v_Fields;

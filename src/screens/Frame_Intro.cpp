@@ -7,6 +7,7 @@
 #include "ScreenKit.h"
 #include "Translation.h"
 #include "Conversions.h"
+#include "DreamFactory.h"
 #include "MessageNumbers.h"
 
 #include <QApplication>
@@ -287,6 +288,9 @@ void TFrm_Intro::SetupUnit(TFrm_ShortMessage* Frm_Errors, TCallbacks Callbacks, 
             TORO_Connection connection(v_Portal);
             const TLoginResult result = connection.Login(email, password);
             accountName = result == TLoginResult::Accepted ? connection.AccountName() : QString();
+            // The account's records are reached with the login's key until the logout.
+            if (result == TLoginResult::Accepted)
+                TRestProtocol::SetUserKey(connection.AccountKey());
             return result;
         };
     }

@@ -260,10 +260,8 @@ void TBrisaventDB::LoadProductDB()
                 TProductCatalogue::StoreIndirect(std::move(indirect));
                 LoadTable(17, [](TObjectList photos) {
                     TProductCatalogue::StorePhotos(std::move(photos));
-                    LoadTable(Cls_User::TID, [](TObjectList users) {
-                        TProductCatalogue::StoreUsers(std::move(users));
-                        S().Loading = {TLoadingState::Loaded, 0, {}};
-                    });
+                    // The users' records are not the catalogue's: each comes with its login.
+                    S().Loading = {TLoadingState::Loaded, 0, {}};
                 });
             });
             TProductCatalogue::StoreTranslations(std::move(translations));

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace brisavent {
 
 TORO_Connection::TORO_Connection(QUrl PortalBase, int TimeoutMs, int DeadlineMs)
@@ -80,6 +82,14 @@ TLoginResult TORO_Connection::Login(const QString& User, const QString& Password
     const QJsonDocument doc = QJsonDocument::fromJson(response.Body);
     const QJsonValue key = doc.object().value(QStringLiteral("meta")).toObject().value(QStringLiteral("apiKey"));
     return key.isString() && !key.toString().isEmpty() ? TLoginResult::Accepted : TLoginResult::Refused;
+}
+
+QByteArray TORO_Connection::AccountKey() const
+{
+    const QString key = QJsonDocument::fromJson(v_Response).object().value(QStringLiteral("meta")).toObject().value(QStringLiteral("apiKey")).toString();
+    // It goes into a request header: printable ASCII only.
+    const bool plain = key.size() <= 1024 && std::all_of(key.begin(), key.end(), [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
+    return plain ? key.toLatin1() : QByteArray();
 }
 
 QString TORO_Connection::AccountName() const

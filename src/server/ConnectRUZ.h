@@ -27,6 +27,8 @@ public:
     // The account's name from an accepted login's answer (its data.attributes.name): one line of
     // at most 200 characters, empty when the portal gave none.
     QString AccountName() const;
+    // The account's key from an accepted login's answer (its meta.apiKey), empty when there is none.
+    QByteArray AccountKey() const;
 
     // The request body, exactly as sent (UTF-8).
     static QByteArray LoginBody(const QString& User, const QString& Password);

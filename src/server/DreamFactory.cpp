@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 
+#include <mutex>
+
 #include <charconv>
 #include <cmath>
 
@@ -357,6 +359,25 @@ int TRestProtocol::TransportMessage(platform::THttpFailure Failure)
     return kSocketError;
 }
 
+namespace {
+
+std::mutex g_UserKeyMutex;
+QByteArray g_UserKey;
+
+} // namespace
+
+void TRestProtocol::SetUserKey(const QByteArray& Key)
+{
+    const std::lock_guard lock(g_UserKeyMutex);
+    g_UserKey = Key;
+}
+
+QByteArray TRestProtocol::UserKey()
+{
+    const std::lock_guard lock(g_UserKeyMutex);
+    return g_UserKey;
+}
+
 int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, const QUrl& Url, const QByteArray& Body, int MsgNr,
                            platform::THttpResponse& Response)
 {
@@ -372,7 +393,7 @@ int TRestProtocol::TrySend(const TRestEndpoint& End, const QByteArray& Method, c
     request.Headers = {
         {"Accept", "application/xml, text/plain; q=0.9, text/html;q=0.8,"},
         {"Accept-Charset", "utf-8, *;q=0.8"},
-        {KeyHeader, End.ApiKey},
+        {KeyHeader, UserKey().isEmpty() ? End.ApiKey : UserKey()},
     };
     if (!Body.isEmpty())
         request.Headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/xml")));

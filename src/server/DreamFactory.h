@@ -49,6 +49,13 @@ public:
     // The request header that carries the API key.
     static constexpr const char* KeyHeader = "X-DreamFactory-API-Key";
 
+    // The key of the portal login ("apiKey" of its answer), sent in place of the endpoint's
+    // program key from the login until the logout: the program's shared key reads only the
+    // catalogue, the login's key reaches the account's own records as well. Empty: none. Any
+    // thread may call these.
+    static void SetUserKey(const QByteArray& Key);
+    static QByteArray UserKey();
+
     // GET of a table, with a filter (sent in parentheses) when one is given.
     static QUrl ReadUrl(const TRestEndpoint& End, const QString& Table, const QString& Filter = {});
     // POST of a new record.

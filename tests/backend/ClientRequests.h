@@ -13,7 +13,10 @@
 namespace brisavent::backend::test {
 
 inline const char* const kKey = "5e0a9c2b71d4f8e36a0b5c9d2e7f14a8b3c6d9e0f2a5b8c1d4e7f0a3b6c9d2e5";
-inline const httplib::Headers kKeyHeader = {{"X-DreamFactory-API-Key", kKey}};
+// The administrator key of the servers these tests start, from "admin.key" in their data
+// folders: the client records are written and read with it.
+inline const char* const kAdminKey = "process-test-administrator-key-0123456789";
+inline const httplib::Headers kKeyHeader = {{"X-DreamFactory-API-Key", kAdminKey}};
 
 inline std::string ClientPath(const std::string& Query = {})
 {

@@ -77,6 +77,12 @@ protected:
         env.remove(QStringLiteral("BRISAVENT_API_KEY"));
         env.remove(QStringLiteral("BRISAVENT_DATABASE"));
         Server.setProcessEnvironment(env);
+        // The administrator key writes the client records the test counts.
+        QDir().mkpath(v_Dir.filePath(Folder));
+        QFile key(v_Dir.filePath(Folder + QStringLiteral("/admin.key")));
+        if (!key.open(QIODevice::WriteOnly) || key.write(QByteArray(kAdminKey) + '\n') < 0)
+            return 0;
+        key.close();
         Server.start(QStringLiteral(BRISAVENT_SERVER), {QStringLiteral("--data"), v_Dir.filePath(Folder), QStringLiteral("--plain-http"),
                                                         QStringLiteral("--database"), Database});
         if (!Server.waitForStarted(10000))

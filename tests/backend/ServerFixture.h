@@ -11,6 +11,8 @@
 #include <httplib.h>
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -33,6 +35,7 @@ protected:
         ASSERT_TRUE(v_Dir.isValid());
         v_Options.DataDir = v_Dir.path() + QStringLiteral("/data");
         v_Options.PlainHttp = true;
+        v_Options.AdminKey = kAdminKey;
     }
 
     void StartServer(bool Seed = true)
@@ -57,7 +60,25 @@ protected:
             v_Server->Stop();
     }
 
+    // The administrator key the tests' servers have.
+    static inline const QString kAdminKey = QStringLiteral("test-administrator-key-0123456789abcdef");
+
+    // The program's shared key, the administrator's, and any other.
     httplib::Headers KeyHeader() const { return {{"X-DreamFactory-API-Key", v_Options.ApiKey.toStdString()}}; }
+    httplib::Headers AdminHeader() const { return {{"X-DreamFactory-API-Key", v_Options.AdminKey.toStdString()}}; }
+    static httplib::Headers KeyHeader(const std::string& Key) { return {{"X-DreamFactory-API-Key", Key}}; }
+
+    // The key of a portal login of that account (empty when the login is refused).
+    std::string LoginKey(const QString& Email, const QString& Password)
+    {
+        const QString body = QStringLiteral("{\"meta\":{\"email\":\"%1\",\"password\":\"%2\"}}").arg(Email, Password);
+        const auto res = v_Client->Post("/api/login", body.toStdString(), "application/vnd.api+json");
+        if (!res || res->status != 200)
+            return {};
+        const QJsonValue key = QJsonDocument::fromJson(QByteArray::fromStdString(res->body))
+                                   .object().value(QStringLiteral("meta")).toObject().value(QStringLiteral("apiKey"));
+        return key.toString().toStdString();
+    }
 
     // The path of a table request with its query, every value percent-encoded.
     static std::string TablePath(const QString& Table, const QString& Query = {})
@@ -66,13 +87,14 @@ protected:
     }
     static QString Enc(const QString& Value) { return QString::fromLatin1(QUrl::toPercentEncoding(Value)); }
 
-    httplib::Result Get(const QString& Table, const QString& Filter = {})
+    // A read with the program's key, or with the Headers given.
+    httplib::Result Get(const QString& Table, const QString& Filter = {}, const httplib::Headers& Headers = {})
     {
         QString query = QStringLiteral("fields=*");
         if (!Filter.isNull())
             query += QStringLiteral("&filter=") + Enc(Filter);
         query += QStringLiteral("&accept=application/xml");
-        return v_Client->Get(TablePath(Table, query).c_str(), KeyHeader());
+        return v_Client->Get(TablePath(Table, query).c_str(), Headers.empty() ? KeyHeader() : Headers);
     }
 
     QTemporaryDir v_Dir;

@@ -32,9 +32,9 @@ protected:
     std::string PostHead(const std::string& Framing) const
     {
         return "POST /api/v2/products/_table/Tbl_Client HTTP/1.1\r\nHost: test\r\nX-DreamFactory-API-Key: " +
-               v_Options.ApiKey.toStdString() + "\r\nContent-Type: application/xml\r\n" + Framing + "\r\n";
+               v_Options.AdminKey.toStdString() + "\r\nContent-Type: application/xml\r\n" + Framing + "\r\n";
     }
-    size_t Clients() { return ParseCount(Get(QStringLiteral("Tbl_Client"))->body); }
+    size_t Clients() { return ParseCount(Get(QStringLiteral("Tbl_Client"), {}, AdminHeader())->body); }
     static size_t ParseCount(const std::string& Body)
     {
         size_t n = 0;

@@ -44,6 +44,14 @@ protected:
         if (!KeyFromEnvironment.isEmpty())
             env.insert(QStringLiteral("BRISAVENT_API_KEY"), KeyFromEnvironment);
         Process.setProcessEnvironment(env);
+        // The administrator key, where the data folder can be made (some tests give one that
+        // cannot).
+        if (const qsizetype data = Args.indexOf(QStringLiteral("--data")); data >= 0 && data + 1 < Args.size() &&
+                                                                           QDir().mkpath(Args[data + 1])) {
+            QFile key(Args[data + 1] + QStringLiteral("/admin.key"));
+            if (key.open(QIODevice::WriteOnly))
+                key.write(QByteArray(kAdminKey) + '\n');
+        }
         Process.start(QStringLiteral(BRISAVENT_SERVER), Args);
         ASSERT_TRUE(Process.waitForStarted(10000));
     }
@@ -166,7 +174,7 @@ TEST_F(ServerProcessTest, AcceptsTheConfiguredApiKey)
         Start(server, {QStringLiteral("--data"), v_Dir.filePath(QStringLiteral("data")), QStringLiteral("--plain-http")},
               key == fromEnvironment ? QString::fromStdString(key) : QString());
         httplib::Client client(BaseUrl(server).toStdString());
-        const char* path = "/api/v2/products/_table/Tbl_User";
+        const char* path = "/api/v2/products/_table/Tbl_Version";
         for (const std::string& other : {std::string(kKey), key == fromSettings ? fromEnvironment : fromSettings}) {
             const auto refused = client.Get(path, {{"X-DreamFactory-API-Key", other}});
             ASSERT_TRUE(refused);
@@ -223,7 +231,7 @@ TEST_P(ServerProcessStorageTest, EndsSoonOnSigtermFinishingRequestsInFlight)
     ASSERT_EQ(TRawClient::StatusOf(idle.ReadAnswer(3000)), 200);
     dripping.Send("GET /customer/account/forgotpassword/ HTTP/1.1\r\n");
     const std::string body = "<RecordsRequest><resource><Fld_Name>in flight</Fld_Name></resource></RecordsRequest>";
-    inFlight.Send("POST /api/v2/products/_table/Tbl_Client HTTP/1.1\r\nHost: t\r\nX-DreamFactory-API-Key: " + std::string(kKey) +
+    inFlight.Send("POST /api/v2/products/_table/Tbl_Client HTTP/1.1\r\nHost: t\r\nX-DreamFactory-API-Key: " + std::string(kAdminKey) +
                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 20));
     QThread::msleep(200);
 

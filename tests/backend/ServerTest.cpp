@@ -148,7 +148,7 @@ TEST_P(ServerTest, InsertUpdateDeleteTraffic)
                                          {QStringLiteral("Fld_User_CLS_REF"), QStringLiteral("2")},
                                          {QStringLiteral("Fld_User_OBJ_REF"), QStringLiteral("1")}});
     auto res = v_Client->Post(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("accept=application/xml")).c_str(),
-                              KeyHeader(), body, "application/xml");
+                              AdminHeader(), body, "application/xml");
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200) << res->body;
     TAnswer a = ParseAnswer(res->body);
@@ -156,7 +156,7 @@ TEST_P(ServerTest, InsertUpdateDeleteTraffic)
     const QString id = a.Records[0][QStringLiteral("Fld_ID")];
     EXPECT_GT(id.toInt(), 0);
 
-    a = ParseAnswer(Get(QStringLiteral("Tbl_Client"), QStringLiteral("(Fld_ID=") + id + u')')->body);
+    a = ParseAnswer(Get(QStringLiteral("Tbl_Client"), QStringLiteral("(Fld_ID=") + id + u')', AdminHeader())->body);
     ASSERT_EQ(a.Records.size(), 1u);
     EXPECT_EQ(a.Records[0][QStringLiteral("Fld_Name")], u"Smith & <Sons>");
     EXPECT_EQ(a.Records[0][QStringLiteral("Fld_LastChange")], u"46000.25");
@@ -165,24 +165,24 @@ TEST_P(ServerTest, InsertUpdateDeleteTraffic)
     // The update filter is sent as the client sends it: Fld_ID=N without parentheses, "=" raw.
     const std::string update = RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("Smith Ltd")}});
     res = v_Client->Put(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID=") + id + QStringLiteral("&accept=application/xml")).c_str(),
-                        KeyHeader(), update, "application/xml");
+                        AdminHeader(), update, "application/xml");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200) << res->body;
-    a = ParseAnswer(Get(QStringLiteral("Tbl_Client"), QStringLiteral("(Fld_ID=") + id + u')')->body);
+    a = ParseAnswer(Get(QStringLiteral("Tbl_Client"), QStringLiteral("(Fld_ID=") + id + u')', AdminHeader())->body);
     ASSERT_EQ(a.Records.size(), 1u);
     EXPECT_EQ(a.Records[0][QStringLiteral("Fld_Name")], u"Smith Ltd");
     EXPECT_EQ(a.Records[0][QStringLiteral("Fld_LastChange")], u"46000.25");
 
     const std::string del = TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D") + id + QStringLiteral("&accept=application/xml"));
-    res = v_Client->Delete(del.c_str(), KeyHeader());
+    res = v_Client->Delete(del.c_str(), AdminHeader());
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Client"))->body).Records.empty());
+    EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Client"), {}, AdminHeader())->body).Records.empty());
     // Updating or deleting what is not there is an error element.
-    ExpectError(v_Client->Delete(del.c_str(), KeyHeader()), 404);
-    ExpectError(v_Client->Put(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D") + id).c_str(), KeyHeader(), update, "application/xml"), 404);
+    ExpectError(v_Client->Delete(del.c_str(), AdminHeader()), 404);
+    ExpectError(v_Client->Put(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D") + id).c_str(), AdminHeader(), update, "application/xml"), 404);
     // Without a filter nothing is changed wholesale.
-    ExpectError(v_Client->Delete(TablePath(QStringLiteral("Tbl_Product")).c_str(), KeyHeader()), 400);
+    ExpectError(v_Client->Delete(TablePath(QStringLiteral("Tbl_Product")).c_str(), AdminHeader()), 400);
     EXPECT_EQ(ParseAnswer(Get(QStringLiteral("Tbl_Product"))->body).Records.size(), 2u);
 }
 
@@ -226,8 +226,8 @@ TEST_P(ServerTest, HostileFiltersAreAnsweredWithAnErrorAndNeverExecuted)
     for (const QString& f : hostile) {
         ExpectError(Get(QStringLiteral("Tbl_Product"), f), 400);
         const std::string target = TablePath(QStringLiteral("Tbl_Product"), QStringLiteral("filter=") + Enc(f));
-        ExpectError(v_Client->Delete(target.c_str(), KeyHeader()), 400);
-        ExpectError(v_Client->Put(target.c_str(), KeyHeader(), RecordBody({{QStringLiteral("Fld_Range"), QStringLiteral("X")}}), "application/xml"), 400);
+        ExpectError(v_Client->Delete(target.c_str(), AdminHeader()), 400);
+        ExpectError(v_Client->Put(target.c_str(), AdminHeader(), RecordBody({{QStringLiteral("Fld_Range"), QStringLiteral("X")}}), "application/xml"), 400);
     }
     // Two filters, an unknown field list and an unknown table are refused too.
     ExpectError(v_Client->Get(TablePath(QStringLiteral("Tbl_Product"), QStringLiteral("filter=Fld_ID%3D10&filter=Fld_ID%3D11")).c_str(), KeyHeader()), 400);
@@ -301,21 +301,21 @@ TEST_P(ServerTest, MalformedBodiesGetAnErrorElement)
         "<RecordsRequest><resource><Fld_Name>&undefined;</Fld_Name></resource></RecordsRequest>",
     };
     for (const std::string& body : bodies)
-        ExpectError(v_Client->Post(target.c_str(), KeyHeader(), body, "application/xml"), 400);
+        ExpectError(v_Client->Post(target.c_str(), AdminHeader(), body, "application/xml"), 400);
     // Base64 is taken in whole groups of four only.
     const std::string content = TablePath(QStringLiteral("Tbl_Content"));
     for (const char* data : {"a", "Zm9vYg", "Zm9v=", "Zm9v!A=="})
-        ExpectError(v_Client->Post(content.c_str(), KeyHeader(), RecordBody({{QStringLiteral("Fld_Data"), QLatin1String(data)}}),
+        ExpectError(v_Client->Post(content.c_str(), AdminHeader(), RecordBody({{QStringLiteral("Fld_Data"), QLatin1String(data)}}),
                                    "application/xml"),
                     400);
-    EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Content"))->body).Records.empty());
+    EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Content"), {}, AdminHeader())->body).Records.empty());
     // A body above the limit is refused before it is read, with an error element as well.
-    ExpectError(v_Client->Post(target.c_str(), KeyHeader(), std::string(128 * 1024, 'x'), "application/xml"), 413);
+    ExpectError(v_Client->Post(target.c_str(), AdminHeader(), std::string(128 * 1024, 'x'), "application/xml"), 413);
     // A failed multi-record insert stores none of its records.
     const std::string two = "<RecordsRequest><resource><Fld_Name>ok</Fld_Name></resource>"
                             "<resource><Fld_User_OBJ_REF>bad</Fld_User_OBJ_REF></resource></RecordsRequest>";
-    ExpectError(v_Client->Post(target.c_str(), KeyHeader(), two, "application/xml"), 400);
-    EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Client"))->body).Records.empty());
+    ExpectError(v_Client->Post(target.c_str(), AdminHeader(), two, "application/xml"), 400);
+    EXPECT_TRUE(ParseAnswer(Get(QStringLiteral("Tbl_Client"), {}, AdminHeader())->body).Records.empty());
 }
 
 TEST_P(ServerTest, DownloadServesFilesOfItsFolderOnly)
@@ -373,6 +373,9 @@ TEST_P(ServerTest, PortalLogin)
         {R"({ "meta": { "email": "demo@example.com", "password" : "demo1234\ud800"}})", 401},
         {R"({ "meta": { "email": "nul@example.com", "password" : ""}})", 401},
         {R"({ "meta": { "email": "nul@example.com", "password" : "\u0000"}})", 401},
+        // An address with a NUL is no account's, on every storage.
+        {R"({ "meta": { "email": "demo@example.com\u0000", "password" : "demo1234"}})", 401},
+        {R"({ "meta": { "email": "de\u0000mo@example.com", "password" : "demo1234"}})", 401},
         {R"({ "meta": { "email": "demo@example.com"}})", 400},
         {R"({ "meta": { "email": "demo@example.com", "password" : "demo1234")", 400},
         {"", 400},
@@ -432,6 +435,10 @@ TEST_P(ServerTest, AccountPagesCreateAccounts)
         {"name=X&email=y%40exa+mple.com&password=longenough&confirm=longenough", 400, badEmail},
         {"name=X&email=y..z%40example.com&password=longenough&confirm=longenough", 400, badEmail},
         {"name=X&email=y%40-example.com&password=longenough&confirm=longenough", 400, badEmail},
+        // A domain without a top-level part of letters.
+        {"name=X&email=a%40b&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=a%40example.c&password=longenough&confirm=longenough", 400, badEmail},
+        {"name=X&email=a%40example.123&password=longenough&confirm=longenough", 400, badEmail},
         {"name=X&email=y%40example.com&password=long%00enough&confirm=long%00enough", 400, ServerText(kMsgPasswordControls).toStdString()},
         {form, 201, {}},
         {form, 400, "exists already"},
@@ -459,6 +466,37 @@ TEST_P(ServerTest, AccountPagesCreateAccounts)
     // The login answer carries the account's name: the program makes it the user's name.
     const QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
     EXPECT_EQ(answer[QStringLiteral("data")][QStringLiteral("attributes")][QStringLiteral("name")].toString(), u"Ann O'Neil");
+}
+
+// New accounts are counted per client address and in all: beyond the free ones, the form is
+// answered 429 with the wait, as the login is, and no account is made.
+TEST_P(ServerTest, AccountCreationIsThrottled)
+{
+    struct TCase {
+        int PerAddress, InAll;
+    };
+    int n = 0;
+    for (const TCase c : {TCase{2, 100}, TCase{100, 2}}) {
+        v_Options.AccountCreation.FreeFailuresPerAddress = c.PerAddress;
+        v_Options.AccountCreation.FreeFailuresPerAccount = c.InAll;
+        StartServer(n == 0);
+        for (int i = 0; i < 3; ++i, ++n) {
+            const std::string email = "new" + std::to_string(n) + "@example.com";
+            const auto res = v_Client->Post("/customer/account/create/",
+                                            "name=N&email=" + email + "&password=longenough&confirm=longenough",
+                                            "application/x-www-form-urlencoded");
+            ASSERT_TRUE(res);
+            EXPECT_EQ(res->status, i < 2 ? 201 : 429) << email;
+            EXPECT_EQ(v_Server->Store().FindAccount(QString::fromStdString(email)).has_value(), i < 2) << email;
+            if (i == 2) {
+                EXPECT_EQ(res->get_header_value("Retry-After"), "1");
+                EXPECT_NE(res->body.find(ServerText(kMsgTooManyLogins, {QStringLiteral("1")}).toHtmlEscaped().toStdString()), std::string::npos)
+                    << res->body;
+            }
+        }
+        v_Client.reset();
+        v_Server->Stop();
+    }
 }
 
 // The portal's pages look like the program and speak the language the program asks for ("lang"),
@@ -592,7 +630,7 @@ TEST_P(ServerTest, StorageFailuresAreLoggedNotShown)
     const std::string cause = sqlite ? "database is locked" : "lock timeout";
 
     const std::string generic = ServerText(kMsgStorageFailed).toStdString();
-    const auto insert = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), KeyHeader(),
+    const auto insert = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), AdminHeader(),
                                        RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("x")}}), "application/xml");
     ExpectError(insert, 500);
     EXPECT_NE(insert->body.find(generic + " [" + std::to_string(kMsgStorageFailed) + "]"), std::string::npos) << insert->body;
@@ -612,7 +650,7 @@ TEST_P(ServerTest, StorageFailuresAreLoggedNotShown)
         EXPECT_EQ(v_Database->Exec(QStringLiteral("ROLLBACK")), QString());
     }
     // Once the lock is gone, the same requests succeed.
-    const auto again = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), KeyHeader(),
+    const auto again = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), AdminHeader(),
                                       RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("x")}}), "application/xml");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200) << again->body;

@@ -34,8 +34,8 @@ TEST(MessageCatalogue, FillsPlaceholders)
               u"Diffuser Simulation Brisavent 4D, Version 6.6 - Product Database Version 1.1 - User Database Version 2.1");
     EXPECT_EQ(Msg(482, {u"Office 12"_qs}), u"Product Selection for \"Office 12\"");
     EXPECT_EQ(Msg(5, {u"x"_qs}), u"Factory");
-    // Missing parameters leave their placeholders; surplus ones are ignored.
-    EXPECT_EQ(Msg(614, {u"P"_qs}), u"P - Simulation results ($2 - $3)");
+    // Missing parameters are left empty (no "$2" reaches the user); surplus ones are ignored.
+    EXPECT_EQ(Msg(614, {u"P"_qs}), u"P - Simulation results ( - )");
     EXPECT_EQ(Msg(482, {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}), u"Product Selection for \"a\"");
 }
 

@@ -1,5 +1,6 @@
 // Fuzz target for the binary file store's loader: any bytes, loaded as a project file and as an
-// exchange file. A load either succeeds or raises a catalogue error; a loaded file saved again
+// exchange file. A load either succeeds or raises a catalogue error; a loaded project's rooms
+// pass the checks of a stored room or are refused with its message; a loaded file saved again
 // must load again and save to the very same bytes.
 
 #include "AppMetaData.h"
@@ -56,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         TDatabase& db = *meta.GetDatabase(id);
         if (!Load(db, input))
             continue;
+        // The values of a loaded project's rooms pass the checks of a stored room or refuse it
+        // with their own message, whatever they hold.
+        if (id == DB_SimulationProject) {
+            try {
+                THandleProjects::CheckStoredRooms();
+            } catch (const TMetaDBException& e) {
+                if (e.HelpContext() != msg::StoredRoomRefused)
+                    std::abort();
+            }
+        }
         TBinFileDBAccess engine;
         const QByteArray first = engine.EncodeDatabase(db);
         if (!Load(db, first) || engine.EncodeDatabase(db) != first)

@@ -327,8 +327,8 @@ TEST_F(SelfUpdateTest, ACurrentOrNewerProgramDoesNotUpdate)
         StartServer(subVersion, Probe());
         QProcess app;
         Start(app, u"brisavent"_qs);
-        // The catalogue chain reads the accounts last: once they were asked for, start-up is over.
-        ASSERT_TRUE(WaitFor([&] { return ReadFile(v_ServerLog).contains("Tbl_User"); }, 60000));
+        // The catalogue chain reads the photos last: once they were asked for, start-up is over.
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(v_ServerLog).contains("Tbl_Photo100"); }, 60000));
         app.terminate();
         ASSERT_TRUE(app.waitForFinished(30000));
         EXPECT_EQ(app.exitCode(), 0);

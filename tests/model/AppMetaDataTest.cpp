@@ -2,14 +2,20 @@
 
 #include "repository/RepositoryFixture.h"
 
+#include "ClBuilding.h"
+#include "ClFloor.h"
 #include "ClProduct.h"
 #include "ClRoom.h"
+#include "ClSelSetting.h"
 #include "ClSimProject.h"
 #include "ClVersion.h"
 #include "MessageNumbers.h"
 
 #include <QFile>
 #include <QLockFile>
+
+#include <functional>
+#include <limits>
 
 using namespace brisavent;
 using namespace brisavent::test;
@@ -180,6 +186,61 @@ TEST_F(ProjectFileTest, SaveReturnsTheBytesItWroteAndContentReopens)
     QFile again(THandleProjects::ProjectFilePath());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), *saved);
+}
+
+// A project whose room holds a value no room can have is refused as a whole, with the room and
+// the value named; the project file keeps the last good project.
+TEST_F(ProjectFileTest, ImpossibleStoredValuesRefuseTheProject)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int most = std::numeric_limits<int>::max();
+    struct TCase {
+        const char* Value;  // as the message names it
+        std::function<void(Cls_Room&)> Spoil;
+    };
+    const std::vector<TCase> cases = {
+        {"Width = nan", [&](Cls_Room& r) { r.SetWidth(nan); }},
+        {"Width = -6", [](Cls_Room& r) { r.SetWidth(-6); }},
+        {"Width = 0", [](Cls_Room& r) { r.SetWidth(0); }},
+        {"Height = nan", [&](Cls_Room& r) { r.SetHeight(nan); }},
+        {"Height = 31", [](Cls_Room& r) { r.SetHeight(31); }},
+        {"RoomSupplyAirflow = nan", [&](Cls_Room& r) { r.SetRoomSupplyAirflow(nan); }},
+        {"RoomSupplyAirflow = 1e+06", [](Cls_Room& r) { r.SetRoomSupplyAirflow(1e6); }},
+        {"ComfortHeight = nan", [&](Cls_Room& r) { r.SetComfortHeight(nan); }},
+        {"MaxNoiseRate = 200", [](Cls_Room& r) { r.SetMaxNoiseRate(200); }},
+        {"MaxNoiseRate = -1", [](Cls_Room& r) { r.SetMaxNoiseRate(-1); }},
+        {"Slots = 2147483647", [&](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetSlots(most); }},
+        {"Length = 2147483647", [&](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetLength(most); }},
+        {"Diam = -400", [](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetDiam(-400); }},
+        {"Ak = 1e-300", [](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetAk(1e-300); }},
+    };
+    // The good project first.
+    THandleProjects::OpenSimProject(nullptr);
+    const std::optional<QByteArray> good = THandleProjects::SaveSimProject(true);
+    ASSERT_TRUE(good.has_value());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Value);
+        THandleProjects::OpenSimProject(nullptr);
+        Cls_SimProject project;
+        project.SetName(QStringLiteral("Crafted"));
+        project.Insert();
+        Cls_Building* building = Cls_Building::SaveBuilding(project, nullptr, QStringLiteral("B"));
+        Cls_Floor* floor = Cls_Floor::SaveFloor(*building, nullptr, QStringLiteral("F"));
+        Cls_Room* room = Cls_Room::SaveRoom(*floor, nullptr, QStringLiteral("Hall 7"), TRoomDefs(), 0, -1);
+        ASSERT_NE(room->FindSelSetting(GK_Supply), nullptr);
+        c.Spoil(*room);
+        room->Update();
+        room->FindSelSetting(GK_Supply)->Update();
+        const std::optional<QByteArray> crafted = THandleProjects::SaveSimProject(true);
+        ASSERT_TRUE(crafted.has_value());
+        THandleProjects::OpenSimProject(&*good);
+        QString message;
+        EXPECT_EQ(ErrorOf([&] { THandleProjects::OpenSimProject(&*crafted); }, &message), msg::StoredRoomRefused);
+        EXPECT_TRUE(message.contains(u"\"Hall 7\"") && message.contains(QLatin1String(c.Value))) << message.toStdString();
+        QFile file(THandleProjects::ProjectFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), *good);
+    }
 }
 
 TEST_F(ProjectFileTest, AnotherInstanceCannotTakeTheOpenProjectFile)

@@ -50,7 +50,13 @@ TEST_F(RoomDataCheckTest, ValuesAreCheckedInTheirOrderUpToTheFirstFailure)
     const ValueCase cases[] = {
         {"the defaults", [](TRoomDefs&) {}, true, 0, {}},
         {"no supply airflow", [](TRoomDefs& d) { d.SupplyAirflow = 0; }, false, 662, {F::SupplyAirflow}},
-        {"an airflow that is no number", [](TRoomDefs& d) { d.SupplyAirflow = NaN; }, false, 662, {F::SupplyAirflow}},
+        {"an airflow that is no number", [](TRoomDefs& d) { d.SupplyAirflow = NaN; }, false, msg::NotANumber, {F::SupplyAirflow}},
+        // 6 x 4 x 2.4 m take 100 air changes an hour at most: 1600 l/s.
+        {"the largest supply", [](TRoomDefs& d) { d.SupplyAirflow = 1600; }, false, 0, {}},
+        {"more than the room takes", [](TRoomDefs& d) { d.SupplyAirflow = 1600.5; }, false, msg::AirflowTooLarge, {F::SupplyAirflow}},
+        {"an exhaust the room cannot take", [](TRoomDefs& d) { d.ExhaustAirflow = 2000; }, true, msg::AirflowTooLarge, {F::ExhaustAirflow}},
+        {"a huge airflow in a room of no size", [](TRoomDefs& d) { d.SupplyAirflow = 1e9; d.Width = 0; }, false, 663, {F::Width}},
+        {"a temperature that is no number", [](TRoomDefs& d) { d.JetSummerTemp = NaN; }, false, msg::NotANumber, {F::JetSummerTemp}},
         {"no exhaust airflow, with exhaust", [](TRoomDefs& d) { d.ExhaustAirflow = -1; }, true, 662, {F::ExhaustAirflow}},
         {"no exhaust airflow, supply only", [](TRoomDefs& d) { d.ExhaustAirflow = -1; }, false, 0, {}},
         {"a cold room", [](TRoomDefs& d) { d.RoomSummerTemp = 9.9; }, false, 670, {F::RoomSummerTemp}},
@@ -60,6 +66,14 @@ TEST_F(RoomDataCheckTest, ValuesAreCheckedInTheirOrderUpToTheFirstFailure)
          {F::RoomSummerTemp}},
         {"no width", [](TRoomDefs& d) { d.Width = 0; }, false, 663, {F::Width}},
         {"a negative height", [](TRoomDefs& d) { d.Height = -2.4; }, false, 663, {F::Height}},
+        {"a width that is no number", [](TRoomDefs& d) { d.Width = NaN; }, false, msg::NotANumber, {F::Width}},
+        {"the highest room", [](TRoomDefs& d) { d.Height = 30; }, false, 0, {}},
+        {"higher than a room is", [](TRoomDefs& d) { d.Height = 30.01; }, false, msg::RoomTooLarge, {F::Height}},
+        {"the widest room", [](TRoomDefs& d) { d.Width = 200; }, false, 0, {}},
+        {"deeper than a room is", [](TRoomDefs& d) { d.Depth = 200.5; }, false, msg::RoomTooLarge, {F::Depth}},
+        {"an endless room", [](TRoomDefs& d) { d.Depth = std::numeric_limits<double>::infinity(); }, false, msg::NotANumber, {F::Depth}},
+        {"a distance that is no number", [](TRoomDefs& d) { d.DistFront = NaN; }, false, msg::NotANumber, {F::DistFront}},
+        {"a zone height that is no number", [](TRoomDefs& d) { d.ZoneHeight = NaN; }, false, msg::NotANumber, {F::ZoneHeight}},
         {"a negative distance", [](TRoomDefs& d) { d.DistBack = -0.01; }, false, msg::NegativeComfortDistance, {F::DistBack}},
         {"no distance at all", [](TRoomDefs& d) { d.DistLeft = d.DistRight = d.DistFront = d.DistBack = 0; }, false, 0, {}},
         {"distances as wide as the room", [](TRoomDefs& d) { d.DistLeft = 2.5; d.DistRight = 3.5; }, false, 0, {}},
@@ -123,11 +137,34 @@ TEST_F(RoomDataCheckTest, AcousticDataMustGiveAnAbsorptionBelowOne)
               QStringList{TConversions::Number2String(0.10, 2) + QStringLiteral("s")});
 }
 
-TEST_F(RoomDataCheckTest, TheNoiseRatingIsAWholePositiveNumber)
+TEST_F(RoomDataCheckTest, TheNoiseRatingIsAWholeNumberFrom15To70)
 {
-    const std::pair<double, int> cases[] = {{NaN, 101}, {0, 105}, {-5, 105}, {0.4, 105}, {0.6, 0}, {40, 0}};
+    const int range = msg::NoiseRateRange;
+    const std::pair<double, int> cases[] = {{NaN, msg::NotANumber}, {0, range}, {-5, range}, {14.4, range}, {14.6, 0},
+                                            {40, 0},                 {70.4, 0},   {70.6, range}, {200, range}};
     for (const auto& [rating, msgNr] : cases)
         EXPECT_EQ(TRoomDataCheck::CheckNoiseRate(rating).MsgNr, msgNr) << rating;
+    EXPECT_EQ(TRoomDataCheck::CheckNoiseRate(0).Params, (QStringList{QStringLiteral("15"), QStringLiteral("70")}));
+}
+
+// A supply warmer than the room in summer or colder in winter is told, and isothermal air is not.
+TEST_F(RoomDataCheckTest, ASupplyOnTheWrongSideOfItsSeasonIsWarnedOf)
+{
+    const ValueCase cases[] = {
+        {"isothermal", [](TRoomDefs&) {}, false, 0, {}},
+        {"cooling in summer, heating in winter", [](TRoomDefs& d) { d.JetSummerTemp = 16; d.JetWinterTemp = 28; }, false, 0, {}},
+        {"heating in summer", [](TRoomDefs& d) { d.JetSummerTemp = 24; }, false, msg::SummerSupplyWarm, {F::JetSummerTemp}},
+        {"cooling in winter", [](TRoomDefs& d) { d.JetWinterTemp = 18; }, false, msg::WinterSupplyCold, {F::JetWinterTemp}},
+    };
+    for (const ValueCase& c : cases) {
+        TRoomDefs data;
+        c.Change(data);
+        const TRoomCheck check = TRoomDataCheck::CheckSeasons(data);
+        EXPECT_EQ(check.MsgNr, c.MsgNr) << c.What;
+        EXPECT_EQ(check.Fields, c.Fields) << c.What;
+        // A warning only: the values pass.
+        EXPECT_FALSE(TRoomDataCheck::CheckValues(data, false).Failed()) << c.What;
+    }
 }
 
 TEST_F(RoomDataCheckTest, BadDefaultsGiveWayToTheProgramsOwn)
@@ -170,6 +207,17 @@ TEST_F(RoomDataCheckTest, BadDefaultsGiveWayToTheProgramsOwn)
              EXPECT_EQ(d.ZoneHeight, program.ZoneHeight);
          }},
         {"no zone height", [](TRoomDefs& d) { d.ZoneHeight = 0; }, [&](const TRoomDefs& d) { EXPECT_EQ(d.ZoneHeight, program.ZoneHeight); }},
+        {"a room beyond the bounds", [](TRoomDefs& d) { d.Height = 40; d.Width = 1e6; },
+         [&](const TRoomDefs& d) {
+             EXPECT_EQ(d.Height, program.Height);
+             EXPECT_EQ(d.Width, program.Width);
+         }},
+        {"more air than a small room takes", [](TRoomDefs& d) { d.Width = d.Depth = 1.2; d.Height = 2.5; d.DistLeft = d.DistRight = d.DistFront = d.DistBack = 0.1; },
+         [&](const TRoomDefs& d) {
+             // 3.6 m3 take 100 l/s at most.
+             EXPECT_DOUBLE_EQ(d.SupplyAirflow, 100);
+             EXPECT_DOUBLE_EQ(d.ExhaustAirflow, 100);
+         }},
         {"airflows, temperatures and rating", [](TRoomDefs& d) { d.SupplyAirflow = 0; d.ExhaustAirflow = NaN; d.JetWinterTemp = 60; d.RoomNoiseRate = 0; },
          [&](const TRoomDefs& d) {
              EXPECT_EQ(d.SupplyAirflow, program.SupplyAirflow);

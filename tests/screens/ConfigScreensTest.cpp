@@ -458,9 +458,13 @@ TEST_F(ConfigScreenTest, ChecksStopAtTheFirstFailureInTheirOrder)
         {TRoomField::Height, "0", 663},
         {TRoomField::ZoneHeight, "0", 664},
         {TRoomField::ZoneHeight, "3", 676},
-        {TRoomField::NoiseRate, "", 101},
-        {TRoomField::NoiseRate, "0", 105},
-        {TRoomField::NoiseRate, "abc", 101},
+        {TRoomField::SupplyAirflow, "abc", msg::NotANumber},
+        {TRoomField::SupplyAirflow, "100000", msg::AirflowTooLarge},
+        {TRoomField::Height, "31", msg::RoomTooLarge},
+        {TRoomField::NoiseRate, "", msg::NotANumber},
+        {TRoomField::NoiseRate, "0", msg::NoiseRateRange},
+        {TRoomField::NoiseRate, "71", msg::NoiseRateRange},
+        {TRoomField::NoiseRate, "abc", msg::NotANumber},
     };
     for (const Case& c : cases) {
         Command(u"Room_1"_qs, TFrm_CommandMenu::Cmd_Edit);
@@ -471,7 +475,14 @@ TEST_F(ConfigScreenTest, ChecksStopAtTheFirstFailureInTheirOrder)
         TRoomDefs limits;
         limits.RoomWinterTemp = c.MsgNr == 670 ? -100 : 20;
         limits.JetSummerTemp = c.MsgNr == 665 ? -100 : 20;
-        const QStringList params = TRoomDataCheck::CheckValues(limits, false).Params;
+        limits.Height = c.MsgNr == msg::RoomTooLarge ? 1000 : limits.Height;
+        limits.SupplyAirflow = c.MsgNr == msg::AirflowTooLarge ? 1e9 : limits.SupplyAirflow;
+        limits.Width = panel->Data().Width;
+        limits.Depth = panel->Data().Depth;
+        if (c.MsgNr == msg::AirflowTooLarge)
+            limits.Height = panel->Data().Height;
+        const QStringList params = c.MsgNr == msg::NoiseRateRange ? TRoomDataCheck::CheckNoiseRate(0).Params
+                                                                  : TRoomDataCheck::CheckValues(limits, false).Params;
         EXPECT_EQ(Error(), Msg(c.MsgNr, params)) << c.Typed;
         EXPECT_TRUE(IsRed(panel->Label(c.Field))) << c.Typed;
         EXPECT_EQ(Config()->OpenPanel(), panel) << "nothing saved: " << c.Typed;
@@ -488,6 +499,23 @@ TEST_F(ConfigScreenTest, ChecksStopAtTheFirstFailureInTheirOrder)
     EXPECT_EQ(Error(), QString());
     EXPECT_EQ(FirstRoom()->GetName(), u"ROOM_1");
     EXPECT_EQ(FirstRoom()->GetMaxNoiseRate(), 35) << "a whole number";
+}
+
+// A supply warmer than the room in summer is told once with its field marked, and kept when
+// Continue is pressed again with the same values.
+TEST_F(ConfigScreenTest, ASupplyOnTheWrongSideOfItsSeasonIsWarnedOfOnce)
+{
+    Open();
+    TFrm_EditRoom* panel = RoomPanel();
+    Command(u"Room_1"_qs, TFrm_CommandMenu::Cmd_Edit);
+    panel->RoomTypes()->setCurrentIndex(0);
+    Type(panel->Edit(TRoomField::JetSummerTemp), u"24"_qs);
+    Continue();
+    EXPECT_EQ(Error(), Msg(msg::SummerSupplyWarm, {}));
+    EXPECT_TRUE(IsRed(panel->Label(TRoomField::JetSummerTemp)));
+    EXPECT_EQ(Config()->OpenPanel(), panel) << "not saved yet";
+    Continue();
+    EXPECT_EQ(FirstRoom()->GetJetSummerTemp(), 24);
 }
 
 TEST_F(ConfigScreenTest, SupplyOnlyRemovesTheExhaustSettingsAndDevices)

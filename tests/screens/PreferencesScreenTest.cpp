@@ -5,6 +5,7 @@
 #include "Frame_Preferences.h"
 #include "Frame_ShortMessage.h"
 #include "HumanFigure.h"
+#include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
 #include "Units.h"
@@ -122,7 +123,8 @@ TEST_F(PreferencesScreenTest, RoomDefaultsPassTheRoomChecks)
         {TFrm_Preferences::RE_DistRight, "3.01", 677},
         {TFrm_Preferences::RE_ZoneHeight, "2.5", 676},
         {TFrm_Preferences::RE_ZoneHeight, "0", 664},
-        {TFrm_Preferences::RE_NoiseRate, "0", 105},
+        {TFrm_Preferences::RE_NoiseRate, "0", msg::NoiseRateRange},
+        {TFrm_Preferences::RE_NoiseRate, "71", msg::NoiseRateRange},
         {TFrm_Preferences::RE_NoiseRate, "37.6", 0},
     };
     for (const Case& c : cases) {
@@ -132,7 +134,8 @@ TEST_F(PreferencesScreenTest, RoomDefaultsPassTheRoomChecks)
         const TRoomDefs after = TPreferences::GetRoomDefs();
         EXPECT_EQ(v_Errors.isVisible(), c.Msg != 0) << c.Typed;
         if (c.Msg) {
-            EXPECT_EQ(v_Errors.Text(), TBaseMsg::GetUnicodeString(c.Msg)) << c.Typed;
+            const QStringList params = c.Msg == msg::NoiseRateRange ? QStringList{QStringLiteral("15"), QStringLiteral("70")} : QStringList{};
+            EXPECT_EQ(v_Errors.Text(), TBaseMsg::GetUnicodeString(c.Msg, params)) << c.Typed;
             EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << c.Typed;
         }
     }

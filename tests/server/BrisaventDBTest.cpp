@@ -4,6 +4,7 @@
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
+#include "DreamFactory.h"
 #include "ProductCatalogue.h"
 #include "ClProduct.h"
 #include "ClUser.h"
@@ -42,6 +43,12 @@ protected:
         TPreferences::SetLanguage(u"en"_qs);
         v_Meta.reset();
     }
+    // The user database on the fake server, as the program sets it up.
+    void UseServerForUsers()
+    {
+        TDreamFactory::AccessRegister(*v_Meta->GetDatabase(DB_ActiveUser),
+                                      {QUrl(QStringLiteral("http://127.0.0.1:%1").arg(v_Server.Port())), "k", 5000});
+    }
     std::vector<std::string> Paths()
     {
         std::vector<std::string> paths;
@@ -62,17 +69,32 @@ TEST_F(BrisaventDBTest, LoadsTheChainInOrder)
     EXPECT_EQ(TProductCatalogue::GetUsers(), nullptr);
     TBrisaventDB::LoadProductDB();
     ASSERT_TRUE(TBrisaventDB::WaitIdle(10000));
-    EXPECT_EQ(Paths(), (std::vector<std::string>{"GET Tbl_Product", "GET Tbl_Translation", "GET Tbl_IndirectData", "GET Tbl_Photo100",
-                                                 "GET Tbl_User"}));
-    ASSERT_NE(TProductCatalogue::GetUsers(), nullptr);
+    // The users' records are not the catalogue's: each comes with its login.
+    EXPECT_EQ(Paths(), (std::vector<std::string>{"GET Tbl_Product", "GET Tbl_Translation", "GET Tbl_IndirectData", "GET Tbl_Photo100"}));
+    EXPECT_EQ(TProductCatalogue::GetUsers(), nullptr);
     EXPECT_EQ(TBrisaventDB::GetLoadingState().State, TLoadingState::Loaded);
     EXPECT_EQ(TProductCatalogue::GetProducts().size(), 1u);
     EXPECT_EQ(TProductCatalogue::GetEnglishTerms().size(), 1u);
     ASSERT_EQ(TProductCatalogue::GetLanguageTerms().size(), 1u);
     EXPECT_EQ(TProductCatalogue::GetLanguageTerms()[0]->GetUnicodeStringVal(3), u"Carré");
+    // A login's user records, once stored, are found by e-mail ignoring case and blanks.
+    UseServerForUsers();
+    TProductCatalogue::StoreUsers(TRepObject::GetRecords(Cls_User::TID));
     ASSERT_NE(TProductCatalogue::FindUser(u" demo@example.COM "_qs), nullptr);
     EXPECT_EQ(TProductCatalogue::FindUser(u" demo@example.COM "_qs)->GetID(), 4);
     EXPECT_EQ(TProductCatalogue::FindUser(u"other@example.com"_qs), nullptr);
+}
+
+// The login's key replaces the program's in every table request until it is cleared.
+TEST_F(BrisaventDBTest, TheLoginsKeyGoesWithTheRequestsUntilTheLogout)
+{
+    UseServerForUsers();
+    for (const QByteArray& key : {QByteArray("login-key"), QByteArray()}) {
+        TRestProtocol::SetUserKey(key);
+        TRepObject::GetRecords(Cls_User::TID);
+        ASSERT_FALSE(v_Server.Requests().empty());
+        EXPECT_EQ(v_Server.Requests().back().Headers.find("X-DreamFactory-API-Key")->second, key.isEmpty() ? "k" : key.toStdString());
+    }
 }
 
 TEST_F(BrisaventDBTest, AFailingStepStopsTheChainAndSaysWhy)

@@ -51,7 +51,11 @@ TEST_F(ServerCliTest, LoadsTheSampleCatalogueFromALocalServer)
     EXPECT_EQ(tables.value(u"Tbl_IndirectData").toInt(), 31);
     EXPECT_EQ(tables.value(u"Tbl_Photo100").toInt(), 18);
     EXPECT_EQ(tables.value(u"Tbl_Translation").toInt(), 221);
-    EXPECT_GE(tables.value(u"Tbl_User").toInt(), 2);
+    // The users' records are no catalogue: the program's key does not read them.
+    EXPECT_FALSE(tables.contains(u"Tbl_User"));
+    const brisavent::test::TProcessRun users = Cli({QStringLiteral("server"), QStringLiteral("table"), QStringLiteral("Tbl_User")});
+    EXPECT_EQ(users.Code, 1) << users.OutText().toStdString();
+    EXPECT_TRUE(users.Err.contains(QStringLiteral("HTTP 403"))) << users.Err.toStdString();
     EXPECT_EQ(ServersLeft(), 0);
 }
 
