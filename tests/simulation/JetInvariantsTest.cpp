@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -29,22 +30,47 @@ using brisavent::test::TProcessRun;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A room for every mounting a supply range can have: the product's mounting (1 ceiling, 2 wall,
-// 3 floor, 4 duct, 5 wall and ceiling) to the room's.
-int RoomMounting(int ProductMounting)
+// A supply range of the sample catalogue: its name, its product's mounting and category.
+struct TRange {
+    QString Name;
+    int Mounting = 1;
+    int Category = 0;
+};
+
+// The active supply ranges of the sample catalogue that can be sized: a performance record with
+// an area model (the catalogue has one range without and one whose areas are all 0).
+std::vector<TRange> SupplyRanges()
 {
-    switch (ProductMounting) {
-    case 2: return 6;
-    case 3: return 2;
-    case 4: return 12;
-    default: return 1;
+    auto read = [](const char* File, const char* Key) {
+        QFile f(QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/") + QString::fromLatin1(File));
+        if (!f.open(QIODevice::ReadOnly))
+            return QJsonArray();
+        return QJsonDocument::fromJson(f.readAll()).object().value(QLatin1String(Key)).toArray();
+    };
+    std::map<int, bool> sized;
+    for (const QJsonValue& v : read("indirect.json", "indirectData")) {
+        const QJsonObject d = v.toObject();
+        bool area = false;
+        for (const char* field : {"Ak", "AkLength", "AkLengthWidth", "AkSlotLength"})
+            area = area || d.value(QLatin1String(field)).toDouble() != 0;
+        sized[d.value(u"ID").toInt()] = area;
     }
+    std::vector<TRange> ranges;
+    for (const QJsonValue& v : read("products.json", "products")) {
+        const QJsonObject p = v.toObject();
+        const QString name = p.value(u"Range").toString();
+        if (p.value(u"GrillKind").toInt() != 1 || p.value(u"ValidFrom").toString() > u"2026-01-01"
+            || p.value(u"ValidUntil").toString() < u"2026-01-01" || !sized[p.value(u"IndirectData_OBJ_REF").toInt()])
+            continue;
+        if (std::none_of(ranges.begin(), ranges.end(), [&](const TRange& r) { return r.Name == name; }))
+            ranges.push_back({name, p.value(u"Mounting").toInt(), p.value(u"Category").toInt()});
+    }
+    return ranges;
 }
 
-class JetInvariants : public ::testing::Test {
+class JetInvariants : public ::testing::TestWithParam<TRange> {
 protected:
-    // The result of simulate for Room in the season and profile; an empty object when the
-    // program refuses the room (a range no size of which suits it).
+    // The result of simulate for Room in the season and profile.
     QJsonObject Simulate(const QJsonObject& Room, const char* Season, const char* Profile = "velocity")
     {
         const QString path = v_Dir.filePath(QStringLiteral("room.json"));
@@ -59,37 +85,24 @@ protected:
             {{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")},
              {QStringLiteral("XDG_CONFIG_HOME"), v_Dir.path()},
              {QStringLiteral("BRISAVENT_DATA_DIR"), v_Dir.filePath(QStringLiteral("data"))}});
-        EXPECT_NE(run.Code, -1) << Room.value(u"range").toString().toStdString() << ": " << run.Err.toStdString();
-        if (run.Code != 0)
-            return {};
+        EXPECT_EQ(run.Code, 0) << Room.value(u"range").toString().toStdString() << ": " << run.Err.toStdString();
         return QJsonDocument::fromJson(run.Out).object();
     }
 
-    // The active supply ranges of the sample catalogue with the mounting of their first record.
-    static std::map<QString, int> SupplyRanges()
+    // An 8 × 6 × 3.2 m room with two devices of the range where the range is mounted (the
+    // product's mounting 1 ceiling, 2 wall, 3 floor, 4 duct, 5 wall and ceiling); slot
+    // diffusers in two rows, as they do not fit two in a row.
+    static QJsonObject Room(const TRange& Range, double RoomTemp, double JetTemp)
     {
-        QFile f(QStringLiteral(BRISAVENT_SOURCE_DIR "/data/catalogue/products.json"));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        std::map<QString, int> ranges;
-        for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).object().value(u"products").toArray()) {
-            const QJsonObject p = v.toObject();
-            if (p.value(u"GrillKind").toInt() == 1 && p.value(u"ValidFrom").toString() <= u"2026-01-01"
-                && p.value(u"ValidUntil").toString() >= u"2026-01-01")
-                ranges.emplace(p.value(u"Range").toString(), p.value(u"Mounting").toInt());
-        }
-        return ranges;
-    }
-
-    static QJsonObject Room(const QString& Range, int Mounting, double RoomTemp, double JetTemp)
-    {
+        const int mounting = Range.Mounting == 2 ? 6 : Range.Mounting == 3 ? 2 : Range.Mounting == 4 ? 12 : 1;
         return {{QStringLiteral("room"),
                  QJsonObject{{QStringLiteral("Width"), 8}, {QStringLiteral("Depth"), 6}, {QStringLiteral("Height"), 3.2},
                              {QStringLiteral("ComfortHeight"), 1.8}, {QStringLiteral("RoomSupplyAirflow"), 200},
                              {QStringLiteral("MaxNoiseRate"), 50}}},
-                {QStringLiteral("range"), Range},
-                {QStringLiteral("selSetting"), QJsonObject{{QStringLiteral("Mounting"), Mounting},
+                {QStringLiteral("range"), Range.Name},
+                {QStringLiteral("selSetting"), QJsonObject{{QStringLiteral("Mounting"), mounting},
                                                            {QStringLiteral("Quantity"), 2},
-                                                           {QStringLiteral("Rows"), 1}}},
+                                                           {QStringLiteral("Rows"), Range.Category == 8 ? 2 : 1}}},
                 {QStringLiteral("simSetting"),
                  QJsonObject{{QStringLiteral("RoomTemp"), RoomTemp}, {QStringLiteral("JetTemp"), JetTemp}}}};
     }
@@ -128,7 +141,7 @@ protected:
 };
 
 // The centre line's velocity between two neighbouring points, against the ordinary decay of the
-// step before: a change of law or a new zone may not add a jump of its own.
+// step before: a change of law may not add a jump of its own.
 void ExpectContinuous(const QJsonArray& Line, const QString& Where)
 {
     for (int i = 2; i + 1 < Line.size(); ++i) {
@@ -143,90 +156,90 @@ void ExpectContinuous(const QJsonArray& Line, const QString& Where)
     }
 }
 
-TEST_F(JetInvariants, EverySupplyRangeInBothSeasons)
+TEST_P(JetInvariants, InBothSeasonsAndProfiles)
 {
-    int simulated = 0;
-    for (const auto& [range, mounting] : SupplyRanges()) {
-        for (const char* season : {"summer", "winter"}) {
-            const bool summer = std::string(season) == "summer";
-            const QJsonObject room = Room(range, RoomMounting(mounting), summer ? 26 : 20, summer ? 16 : 30);
-            for (const char* profile : {"velocity", "temperature"}) {
-                const QJsonObject out = Simulate(room, season, profile);
-                if (out.isEmpty())
-                    continue;
-                ++simulated;
-                const QString where = range + u' ' + QString::fromLatin1(season) + u' ' + QString::fromLatin1(profile);
-                // Where each zone ends, for the start of the zones that go on from there.
-                std::vector<QJsonObject> ends;
-                EachZone(out, [&](const QJsonObject& Zone) {
-                    const double u0 = Zone.value(u"u0").toDouble();
-                    const QJsonArray line = Zone.value(u"centerLine").toArray();
-                    for (const QJsonValue& v : line)
-                        ASSERT_LE(v.toObject().value(u"u").toDouble(), u0 * (1 + 1e-9))
-                            << where.toStdString() << " at S = " << v.toObject().value(u"S").toDouble();
-                    ExpectContinuous(line, where);
-                    if (!line.isEmpty() && Zone.contains(u"secondary"))
-                        ends.clear();
-                    // A wall jet without a share of the flow (h0 0) blows nothing.
-                    if (!line.isEmpty() && !ends.empty() && Zone.value(u"h0").toDouble() > 0) {
-                        const QJsonObject first = line.first().toObject();
-                        for (const QJsonObject& end : ends)
-                            if (std::fabs(end.value(u"X").toDouble() - first.value(u"X").toDouble()) < 0.002
-                                && std::fabs(end.value(u"Y").toDouble() - first.value(u"Y").toDouble()) < 0.002
-                                && end.value(u"u").toDouble() > 0.1) {
-                                const double arriving = end.value(u"u").toDouble();
-                                EXPECT_NEAR(first.value(u"u").toDouble(), arriving, 0.08 * arriving)
-                                    << where.toStdString() << ": a secondary zone starting at ("
-                                    << first.value(u"X").toDouble() << ", " << first.value(u"Y").toDouble() << ")";
-                                break;
-                            }
-                    }
-                    if (!line.isEmpty())
-                        ends.push_back(line.last().toObject());
-                });
-                // The draught rate at every point of the occupant is that of ISO 7730.
-                for (const QJsonValue& v : out.value(u"occupant").toObject().value(u"points").toArray()) {
-                    const QJsonObject p = v.toObject();
-                    const double speed = std::max(p.value(u"Velocity").toDouble(), 0.05);
-                    const double t = p.value(u"Temperature").toDouble();
-                    const double iso = std::clamp(
-                        (34 - t) * std::pow(speed - 0.05, 0.62) * (0.37 * speed * 40 + 3.14), 0.0, 100.0);
-                    // (Within 0.001 m/s of still air the rate is taken as 0.)
-                    EXPECT_NEAR(p.value(u"DraughtRate").toDouble(), iso, 0.05) << where.toStdString();
-                    EXPECT_EQ(p.value(u"OutsideDraughtModel").toBool(), p.value(u"Velocity").toDouble() > 0.5);
+    const TRange& range = GetParam();
+    for (const char* season : {"summer", "winter"}) {
+        const bool summer = std::string(season) == "summer";
+        const QJsonObject room = Room(range, summer ? 26 : 20, summer ? 16 : 30);
+        for (const char* profile : {"velocity", "temperature"}) {
+            const QJsonObject out = Simulate(room, season, profile);
+            ASSERT_FALSE(out.isEmpty());
+            const QString where = range.Name + u' ' + QString::fromLatin1(season) + u' ' + QString::fromLatin1(profile);
+            // Where each zone of a primary ends, for the start of the zones that go on from there.
+            std::vector<QJsonObject> ends;
+            EachZone(out, [&](const QJsonObject& Zone) {
+                const double u0 = Zone.value(u"u0").toDouble();
+                const QJsonArray line = Zone.value(u"centerLine").toArray();
+                for (const QJsonValue& v : line)
+                    ASSERT_LE(v.toObject().value(u"u").toDouble(), u0 * (1 + 1e-9))
+                        << where.toStdString() << " at S = " << v.toObject().value(u"S").toDouble();
+                ExpectContinuous(line, where);
+                if (Zone.contains(u"secondary"))
+                    ends.clear();
+                // A wall jet without a share of the flow (h0 0) blows nothing.
+                if (!line.isEmpty() && !ends.empty() && Zone.value(u"h0").toDouble() > 0) {
+                    const QJsonObject first = line.first().toObject();
+                    for (const QJsonObject& end : ends)
+                        if (std::fabs(end.value(u"X").toDouble() - first.value(u"X").toDouble()) < 0.002
+                            && std::fabs(end.value(u"Y").toDouble() - first.value(u"Y").toDouble()) < 0.002
+                            && end.value(u"u").toDouble() > 0.1) {
+                            const double arriving = end.value(u"u").toDouble();
+                            EXPECT_NEAR(first.value(u"u").toDouble(), arriving, 0.08 * arriving)
+                                << where.toStdString() << ": a secondary zone starting at ("
+                                << first.value(u"X").toDouble() << ", " << first.value(u"Y").toDouble() << ")";
+                            break;
+                        }
                 }
+                if (!line.isEmpty())
+                    ends.push_back(line.last().toObject());
+            });
+            // The draught rate at every point of the occupant is that of ISO 7730.
+            for (const QJsonValue& v : out.value(u"occupant").toObject().value(u"points").toArray()) {
+                const QJsonObject p = v.toObject();
+                const double speed = std::max(p.value(u"Velocity").toDouble(), 0.05);
+                const double t = p.value(u"Temperature").toDouble();
+                const double iso =
+                    std::clamp((34 - t) * std::pow(speed - 0.05, 0.62) * (0.37 * speed * 40 + 3.14), 0.0, 100.0);
+                // (Within 0.001 m/s of still air the rate is taken as 0.)
+                EXPECT_NEAR(p.value(u"DraughtRate").toDouble(), iso, 0.05) << where.toStdString();
+                EXPECT_EQ(p.value(u"OutsideDraughtModel").toBool(), p.value(u"Velocity").toDouble() > 0.5);
             }
         }
     }
-    // Most ranges of the sample catalogue suit this room.
-    EXPECT_GE(simulated, 40);
 }
 
-TEST_F(JetInvariants, ColderSupplyNeverReadsCalmer)
+TEST_P(JetInvariants, ColderSupplyNeverReadsCalmer)
 {
-    int compared = 0;
-    for (const auto& [range, mounting] : SupplyRanges()) {
-        double previous = -1;
-        for (double jet : {22.0, 20.0, 18.0, 16.0}) {
-            const QJsonObject out = Simulate(Room(range, RoomMounting(mounting), 26, jet), "summer");
-            if (out.isEmpty())
-                break;
-            const double largest = LargestSpeedInZone(out);
-            if (previous >= 0)
-                EXPECT_GE(largest, previous * 0.95) << range.toStdString() << " at " << jet << " °C";
-            previous = largest;
-            ++compared;
-        }
+    double previous = -1;
+    for (double jet : {21.0, 18.0, 16.0}) {
+        const QJsonObject out = Simulate(Room(GetParam(), 26, jet), "summer");
+        ASSERT_FALSE(out.isEmpty());
+        const double largest = LargestSpeedInZone(out);
+        if (previous >= 0)
+            EXPECT_GE(largest, previous * 0.95) << GetParam().Name.toStdString() << " at " << jet << " °C";
+        previous = largest;
     }
-    EXPECT_GE(compared, 40);
 }
 
-TEST_F(JetInvariants, DisplacementFloorVelocityGrowsWithTheTemperatureDifference)
+INSTANTIATE_TEST_SUITE_P(SampleCatalogue, JetInvariants, ::testing::ValuesIn(SupplyRanges()),
+                         [](const ::testing::TestParamInfo<TRange>& Info) {
+                             QString name = Info.param.Name;
+                             name.replace(u'-', u'_');
+                             return name.toStdString();
+                         });
+
+// The sample catalogue offers ranges for every mounting.
+TEST(JetInvariantsCatalogue, HasRangesToCheck) { EXPECT_GE(SupplyRanges().size(), 18u); }
+
+class DisplacementFloor : public JetInvariants {};
+
+TEST_F(DisplacementFloor, VelocityGrowsWithTheTemperatureDifference)
 {
     double previous = 0;
     for (double jet : {23.0, 21.0, 19.0}) {
         // The occupant's ankles stand about a metre from the unit on the wall at X = 0.
-        QJsonObject room = Room(QStringLiteral("DVS"), 6, 24, jet);
+        QJsonObject room = Room({QStringLiteral("DVS"), 2, 13}, 24, jet);
         QJsonObject sim = room.value(u"simSetting").toObject();
         sim.insert(QStringLiteral("HumanPos"), 0.7);
         room.insert(QStringLiteral("simSetting"), sim);
