@@ -63,6 +63,9 @@ TDeviceBody DeviceBody(const Cls_Device& Device, int View, const Cls_Product& Pr
         // x along the wall so that y = z × x points into the room.
         body.Axis = up;
         body.RefDirection = Cross(normal, up);
+        // A unit on the ceiling or the floor (no layout puts one there) keeps the room's x axis.
+        if (std::abs(body.RefDirection.X) + std::abs(body.RefDirection.Y) < 0.5)
+            body.RefDirection = {1, 0, 0};
         const double diam = Info.Diam;
         double height = Info.Length;
         TBodyProfile& p = body.Profile;

@@ -174,8 +174,8 @@ public:
         Group(2, Tag);
         Group(70, QStringLiteral("0"));
     }
-    // A block placed at (X, Y) turned by Rotation degrees, with its attributes (tag, value) placed
-    // as the block defines them (AttrX, AttrY: the first one's place in the block, one line apart).
+    // A block placed at (X, Y) turned by Rotation degrees, with its attributes (tag, value), the
+    // first at (X + AttrX, Y + AttrY), the others one line below each other.
     void Insert(const QString& Block, const QString& Layer, double X, double Y, double Rotation,
                 const std::vector<std::pair<QString, QString>>& Attributes, const QString& AttributeLayer,
                 double AttrX, double AttrY)
@@ -187,12 +187,11 @@ public:
         Group(2, Block);
         Point(10, X, Y);
         Group(50, Num(Rotation));
-        const double a = Rotation * std::numbers::pi / 180;
-        const double c = std::cos(a), s = std::sin(a);
+        // The attributes stay upright beside the device, however the device is turned.
         double ay = AttrY;
         for (const auto& [tag, value] : Attributes) {
             Entity(QStringLiteral("ATTRIB"), AttributeLayer, insert);
-            TextBody(X + c * AttrX - s * ay, Y + s * AttrX + c * ay, kLabelHeight, value, 0, Rotation);
+            TextBody(X + AttrX, Y + ay, kLabelHeight, value, 0, 0);
             Group(100, QStringLiteral("AcDbAttribute"));
             Group(2, tag);
             Group(70, QStringLiteral("0"));
@@ -500,14 +499,17 @@ int TDxfExport::NearestAci(TColor Color)
 {
     static const auto palette = AciPalette();
     const int r = int((Color >> 16) & 0xFF), g = int((Color >> 8) & 0xFF), b = int(Color & 0xFF);
+    // A grey stays a grey (the nearest colour of a light grey would be a pale yellow).
+    const auto chroma = [](int R, int G, int B) { return std::max({R, G, B}) - std::min({R, G, B}); };
+    const bool grey = chroma(r, g, b) < 16;
     int best = 1;
     long bestDistance = -1;
     // 7 is white or black by the background and 255 white: neither is chosen for a colour, so
     // that nothing vanishes on a white or a black background.
     for (int i = 1; i < 255; ++i) {
-        if (i == 7)
-            continue;
         const auto& c = palette[size_t(i)];
+        if (i == 7 || (grey && chroma(c[0], c[1], c[2]) != 0))
+            continue;
         const long d = long(c[0] - r) * (c[0] - r) + long(c[1] - g) * (c[1] - g) + long(c[2] - b) * (c[2] - b);
         if (bestDistance < 0 || d < bestDistance) {
             bestDistance = d;

@@ -247,25 +247,30 @@ QByteArray TIfcBuilder::Build(const std::vector<Cls_Room*>& Rooms, TIfcResult& R
         const int buildingPlacement = Placement(sitePlacement, Axis(TVec3{0, 0, 0}));
         double elevation = 0;
         for (const auto& floor : building->GetAvailableFloors(false)) {
-            std::vector<Cls_Room*> rooms;
-            for (const auto& room : floor->GetAvailableRooms(false))
-                if (wanted.count(room.get()))
-                    rooms.push_back(room.get());
-            if (rooms.empty())
-                continue;
-            const int storeyPlacement = Placement(buildingPlacement, Axis(TVec3{0, 0, elevation}));
-            const int storey = v_Data.Add(QStringLiteral("IFCBUILDINGSTOREY(%1,$,%2,$,$,%3,$,$,.ELEMENT.,%4)")
-                                              .arg(Guid(QStringLiteral("storey"), floor->GetID()), Str(floor->GetName()),
-                                                   Ref(storeyPlacement), Real(elevation)));
-            storeys.push_back(storey);
-            std::vector<int> spaces;
+            // Every room of the storey takes its place, exported or not, so that a room stands at
+            // the same place whichever part of the project is exported.
             double offset = 0;
             double highest = 0;
-            for (Cls_Room* room : rooms) {
-                std::vector<int> terminals;
-                spaces.push_back(AddSpace(*room, storeyPlacement, offset, terminals));
+            std::vector<std::pair<Cls_Room*, double>> rooms;
+            for (const auto& room : floor->GetAvailableRooms(false)) {
+                if (wanted.count(room.get()))
+                    rooms.emplace_back(room.get(), offset);
                 offset += room->GetWidth() + kRoomGap;
                 highest = std::max(highest, room->GetHeight());
+            }
+            const double storeyElevation = elevation;
+            elevation += highest;
+            if (rooms.empty())
+                continue;
+            const int storeyPlacement = Placement(buildingPlacement, Axis(TVec3{0, 0, storeyElevation}));
+            const int storey = v_Data.Add(QStringLiteral("IFCBUILDINGSTOREY(%1,$,%2,$,$,%3,$,$,.ELEMENT.,%4)")
+                                              .arg(Guid(QStringLiteral("storey"), floor->GetID()), Str(floor->GetName()),
+                                                   Ref(storeyPlacement), Real(storeyElevation)));
+            storeys.push_back(storey);
+            std::vector<int> spaces;
+            for (const auto& [room, at] : rooms) {
+                std::vector<int> terminals;
+                spaces.push_back(AddSpace(*room, storeyPlacement, at, terminals));
                 ++done;
                 if (Progress && !Progress(done, total)) {
                     Result.Cancelled = true;
@@ -274,7 +279,6 @@ QByteArray TIfcBuilder::Build(const std::vector<Cls_Room*>& Rooms, TIfcResult& R
             }
             Aggregate(Guid(QStringLiteral("storey-spaces"), floor->GetID()), storey, spaces);
             Result.Spaces += int(spaces.size());
-            elevation += highest;
         }
         if (storeys.empty())
             continue;
@@ -606,6 +610,10 @@ bool SaveExportFile(const QString& Path, const QByteArray& Data, QString& Error)
 {
     if (!platform::IsRegularOrAbsent(Path)) {
         Error = QStringLiteral("%1 is not a regular file; give the name of a file to write").arg(Path);
+        return false;
+    }
+    if (platform::IsLockedByOther(Path)) {
+        Error = QStringLiteral("cannot replace %1: another program holds it open; close it there and try again").arg(Path);
         return false;
     }
     QSaveFile file(Path);

@@ -65,7 +65,9 @@ public:
     static QString StepReal(double Value);
 };
 
-// Writes Data to Path through a QSaveFile; false with Error naming the cause.
+// Writes Data to Path through a QSaveFile, so that a failed save leaves an earlier file as it was;
+// only a regular file is replaced, and not while another program holds it locked. False with
+// Error naming the cause.
 bool SaveExportFile(const QString& Path, const QByteArray& Data, QString& Error);
 
 } // namespace brisavent

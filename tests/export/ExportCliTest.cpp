@@ -276,7 +276,8 @@ TEST_F(ExportCli, IfcIdentitiesStayTheSameFromOneExportToTheNext)
             out[QStringLiteral("#") + v.toObject().value(u"tag").toString()] = v.toObject().value(u"guid").toString();
         return out;
     };
-    const auto first = ids(IfcOf(QStringLiteral("a.ifc")));
+    const QJsonObject whole = IfcOf(QStringLiteral("a.ifc"));
+    const auto first = ids(whole);
     EXPECT_EQ(ids(IfcOf(QStringLiteral("b.ifc"))), first);
     // One storey alone keeps the identities its spaces and terminals have in the whole project.
     const QJsonObject storey = IfcOf(QStringLiteral("c.ifc"), {QStringLiteral("--scope"), QStringLiteral("storey"),
@@ -286,18 +287,26 @@ TEST_F(ExportCli, IfcIdentitiesStayTheSameFromOneExportToTheNext)
     EXPECT_EQ(storey.value(u"terminals").toArray().size(), 10);
     for (const auto& [key, guid] : part)
         EXPECT_EQ(first.at(key), guid) << key.toStdString();
+    // ... and its place: the rooms left out keep theirs in the storey.
+    for (const QJsonValue& v : storey.value(u"spaces").toArray()) {
+        const QJsonObject space = v.toObject();
+        const QJsonObject same = FindByName(whole.value(u"spaces").toArray(), space.value(u"name").toString());
+        EXPECT_EQ(space.value(u"frame").toObject().value(u"at"), same.value(u"frame").toObject().value(u"at"));
+    }
 }
 
 TEST_F(ExportCli, DxfPlanHoldsTheRoomItsComfortZoneAndADeviceBlockPerDevice)
 {
     REQUIRE_READER(DxfReaderMissing());
     struct TCase {
-        const char* Room;
+        const char* Room; // as asked: letter case does not matter
+        const char* Name;
         double W, D;
         int Devices;
     };
-    for (const TCase& c : {TCase{"Office 1.12", 6, 5, 6}, TCase{"salle de r\u00e9union \u03c9", 7, 5, 5},
-                           TCase{"Classroom", 8, 7, 2}}) {
+    for (const TCase& c : {TCase{"Office 1.12", "Office 1.12", 6, 5, 6},
+                           TCase{"salle de r\u00e9union \u03c9", "Salle de r\u00e9union \u03a9", 7, 5, 5},
+                           TCase{"Classroom", "Classroom", 8, 7, 2}}) {
         SCOPED_TRACE(c.Room);
         const QString out = Path(QStringLiteral("plan.dxf"));
         const TProcessRun run = Export({QStringLiteral("--dxf"), out, QStringLiteral("--room"), QString::fromUtf8(c.Room),
@@ -317,6 +326,11 @@ TEST_F(ExportCli, DxfPlanHoldsTheRoomItsComfortZoneAndADeviceBlockPerDevice)
                 comfort.push_back(p.value(u"points").toArray());
         }
         ASSERT_EQ(walls.size(), 1u);
+        // The room's name, beyond ASCII too, as a CAD program reads it.
+        bool named = false;
+        for (const QJsonValue& t : dxf.value(u"texts").toArray())
+            named = named || t.toObject().value(u"text").toString() == QString::fromUtf8(c.Name);
+        EXPECT_TRUE(named);
         EXPECT_EQ(comfort.size(), 1u);
         EXPECT_NEAR(walls[0].at(2).toArray().at(0).toDouble(), c.W * 1000, 0.5);
         EXPECT_NEAR(walls[0].at(2).toArray().at(1).toDouble(), c.D * 1000, 0.5);

@@ -1,12 +1,13 @@
-"""Reads a DXF file with ezdxf and prints what the tests compare as JSON: the version and units,
+r"""Reads a DXF file with ezdxf and prints what the tests compare as JSON: the version and units,
 the audit's errors, the layers with their colours, the blocks with their attribute tags, the
 entity counts per layer and type, the block references with their attributes, the polylines and
-the texts. Usage: python3 read_dxf.py FILE.dxf"""
+the texts (their \U+XXXX escapes decoded as a CAD program reads them). Usage: python3 read_dxf.py FILE.dxf"""
 import json
 import sys
 
 import ezdxf
 from ezdxf import colors
+from ezdxf.lldxf.encoding import decode_dxf_unicode
 
 doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
@@ -37,7 +38,7 @@ for e in msp:
         out["inserts"].append({
             "block": e.dxf.name, "layer": e.dxf.layer, "x": e.dxf.insert.x, "y": e.dxf.insert.y,
             "rotation": e.dxf.rotation,
-            "attribs": {a.dxf.tag: a.dxf.text for a in e.attribs},
+            "attribs": {a.dxf.tag: decode_dxf_unicode(a.dxf.text) for a in e.attribs},
             "attrib_layers": sorted({a.dxf.layer for a in e.attribs}),
         })
     elif e.dxftype() == "LWPOLYLINE":
@@ -46,5 +47,5 @@ for e in msp:
     elif e.dxftype() == "CIRCLE":
         out["circles"].append({"layer": e.dxf.layer, "x": e.dxf.center.x, "y": e.dxf.center.y, "r": e.dxf.radius})
     elif e.dxftype() == "TEXT":
-        out["texts"].append({"layer": e.dxf.layer, "text": e.dxf.text})
+        out["texts"].append({"layer": e.dxf.layer, "text": decode_dxf_unicode(e.dxf.text)})
 json.dump(out, sys.stdout)
