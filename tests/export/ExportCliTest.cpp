@@ -467,7 +467,8 @@ TEST_F(ExportCli, RefusesBadRequests)
     EXPECT_EQ(original.readAll(), copy.readAll());
 }
 
-// The demo's project file, IFC file and drawings, made once for the tests below.
+// The demo's project file, IFC file and drawings: one run of the demo (it starts a server of its
+// own) for both readers.
 class DemoExports : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -566,9 +567,10 @@ protected:
 QTemporaryDir* DemoExports::s_Home = nullptr;
 TProcessRun* DemoExports::s_Run = nullptr;
 
-TEST_F(DemoExports, TheIfcTerminalsStandWherePositioningPutTheDevices)
+TEST_F(DemoExports, TheTerminalsAndTheDrawnDevicesStandWherePositioningPutThem)
 {
     REQUIRE_READER(IfcReaderMissing());
+    REQUIRE_READER(DxfReaderMissing());
     const QString ifcPath = Files().value(u"ifc").toString();
     EXPECT_TRUE(ifcPath.endsWith(u"/Riverside offices.ifc"));
     EXPECT_EQ(QFileInfo(ifcPath).dir(), QFileInfo(Files().value(u"report").toString()).dir());
@@ -589,14 +591,9 @@ TEST_F(DemoExports, TheIfcTerminalsStandWherePositioningPutTheDevices)
         EXPECT_NEAR(p[1], s.Y, 1e-6);
         EXPECT_NEAR(p[2], s.Z, 1e-6);
     }
-}
 
-TEST_F(DemoExports, EachRoomHasItsPlanAndSectionDrawingsAtThePositionsStored)
-{
-    REQUIRE_READER(DxfReaderMissing());
-    const std::map<int, TStored> stored = StoredPositions(Files().value(u"project").toString());
+    // Every room has a plan and at least one section, the plan's devices where they are stored.
     const QJsonArray drawings = Files().value(u"dxf").toArray();
-    // Every room has a plan and at least one section.
     for (const char* room : {"Office 0.12", "Meeting room 0.14", "Hall 1.01"}) {
         int plans = 0, sections = 0;
         for (const QJsonValue& d : drawings) {
