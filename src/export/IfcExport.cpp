@@ -9,6 +9,7 @@
 #include "ClSelSetting.h"
 #include "ClSimProject.h"
 #include "DeviceBodies.h"
+#include "PdfReporting.h"
 #include "RegularFile.h"
 #include "RoomTypes.h"
 
@@ -296,7 +297,8 @@ QByteArray TIfcBuilder::Build(const std::vector<Cls_Room*>& Rooms, TIfcResult& R
     Result.Terminals = v_TerminalCount;
     Result.Types = int(v_Types.size());
 
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    // The report's time stamp: SOURCE_DATE_EPOCH when set, so that an export can be repeated.
+    const QString stamp = TPDFReporting::CreationTime().toUTC().toString(Qt::ISODate);
     QString text = QStringLiteral("ISO-10303-21;\nHEADER;\n"
                                   "FILE_DESCRIPTION(('ViewDefinition [ReferenceView_V1.2]'),'2;1');\n");
     text += QStringLiteral("FILE_NAME(%1,%2,(''),(''),'Brisavent','Brisavent','');\n")
