@@ -521,13 +521,14 @@ int TDxfExport::NearestAci(TColor Color)
 
 QString TDxfExport::DxfText(const QString& Text)
 {
+    // \U+ takes the basic plane only: a character above it becomes the replacement character.
     QString out;
-    for (const QChar c : Text) {
-        const ushort u = c.unicode();
-        if (u >= 0x20 && u < 0x7F)
-            out += c;
-        else if (u >= 0x20)
-            out += QStringLiteral("\\U+") + QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+    for (const char32_t c : Text.toUcs4()) {
+        if (c >= 0x20 && c < 0x7F)
+            out += QChar(char16_t(c));
+        else if (c >= 0x20)
+            out += QStringLiteral("\\U+") +
+                   QStringLiteral("%1").arg(quint32(c > 0xFFFF ? 0xFFFD : c), 4, 16, QLatin1Char('0')).toUpper();
         else
             out += QLatin1Char(' ');
     }

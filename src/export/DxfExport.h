@@ -49,7 +49,8 @@ public:
 
     // The AutoCAD colour index (1..255) nearest to an ARGB colour.
     static int NearestAci(TColor Color);
-    // A text with the characters beyond ASCII as \U+XXXX.
+    // A text with the characters beyond ASCII as \U+XXXX (those above the basic plane as U+FFFD),
+    // control characters as spaces.
     static QString DxfText(const QString& Text);
 };
 

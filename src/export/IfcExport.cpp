@@ -571,27 +571,32 @@ QString TIfcExport::GlobalId(const QString& Key)
 
 QString TIfcExport::StepString(const QString& Text)
 {
+    // Runs of characters beyond printable ASCII: \X2\ with four hex digits each for the basic
+    // plane, \X4\ with eight for the planes above; \X0\ ends a run.
     QString out = QStringLiteral("'");
-    QString wide;
+    QString run;
+    int runDigits = 0;
     auto flush = [&] {
-        if (!wide.isEmpty()) {
-            out += QStringLiteral("\\X2\\") + wide + QStringLiteral("\\X0\\");
-            wide.clear();
-        }
+        if (!run.isEmpty())
+            out += (runDigits == 4 ? QStringLiteral("\\X2\\") : QStringLiteral("\\X4\\")) + run + QStringLiteral("\\X0\\");
+        run.clear();
     };
-    for (const QChar c : Text) {
-        const ushort u = c.unicode();
-        if (u < 0x20 || u > 0x7E) {
-            wide += QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper();
+    for (const char32_t c : Text.toUcs4()) {
+        if (c < 0x20 || c > 0x7E) {
+            const int digits = c > 0xFFFF ? 8 : 4;
+            if (digits != runDigits)
+                flush();
+            runDigits = digits;
+            run += QStringLiteral("%1").arg(quint32(c), digits, 16, QLatin1Char('0')).toUpper();
             continue;
         }
         flush();
-        if (c == QLatin1Char('\''))
+        if (c == U'\'')
             out += QStringLiteral("''");
-        else if (c == QLatin1Char('\\'))
+        else if (c == U'\\')
             out += QStringLiteral("\\\\");
         else
-            out += c;
+            out += QChar(char16_t(c));
     }
     flush();
     return out + QLatin1Char('\'');
