@@ -16,7 +16,12 @@ PACKAGES=(
   python3-pil python3-matplotlib
   dpkg-dev lintian desktop-file-utils appstream shared-mime-info systemd man-db help2man librsvg2-bin
   nginx curl
+  python3-ezdxf
 )
+# The export tests read IFC files with web-ifc under Node: Node and npm from Debian when the
+# machine has no node of its own (one that brings its own npm is kept).
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -34,6 +39,15 @@ export DEBIAN_FRONTEND=noninteractive
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update
   apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# web-ifc, for the export tests only, into the folder the tests look in (under the build folder
+# of scripts/test.sh unless BRISAVENT_NODE_PREFIX names another).
+WEB_IFC_VERSION=0.0.81
+NODE_PREFIX=${BRISAVENT_NODE_PREFIX:-$(cd "$(dirname "$0")/.." && pwd)/build-test/node}
+if ! grep -qs "\"version\": \"$WEB_IFC_VERSION\"" "$NODE_PREFIX/node_modules/web-ifc/package.json"; then
+  mkdir -p "$NODE_PREFIX"
+  npm install --prefix "$NODE_PREFIX" --no-audit --no-fund --no-save "web-ifc@$WEB_IFC_VERSION"
 fi
 
 # The number tests run under a comma locale and a point locale.

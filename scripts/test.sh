@@ -5,9 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
 BUILD=${BRISAVENT_TEST_BUILD:-build-test}
+case "$BUILD" in /*) node_prefix="$BUILD/node" ;; *) node_prefix="$(pwd)/$BUILD/node" ;; esac
+BRISAVENT_NODE_PREFIX="$node_prefix" bash scripts/install-deps.sh
+
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRISAVENT_SANITIZE=ON
 cmake --build "$BUILD" --parallel "$(nproc)"
 
@@ -18,6 +19,8 @@ cluster=$(bash scripts/test-postgres.sh start)
 eval "$cluster"
 trap 'bash "$ROOT/scripts/test-postgres.sh" stop "$BRISAVENT_TEST_PG_DIR"' EXIT
 export BRISAVENT_TEST_POSTGRES_REQUIRED=1
+# The export tests' readers (web-ifc, ezdxf) were installed above: their tests fail without them.
+export BRISAVENT_TEST_READERS_REQUIRED=1
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

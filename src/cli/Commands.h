@@ -38,6 +38,8 @@ std::vector<TCommand> PdfCommands();
 std::vector<TCommand> ReportCommands();
 // demo: a demo project made, simulated and saved.
 std::vector<TCommand> DemoCommands();
+// export: the project as an IFC4 file, a room's plan or section as a DXF drawing.
+std::vector<TCommand> ExportCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

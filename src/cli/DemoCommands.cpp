@@ -2,8 +2,9 @@
 // records of a client with a logo and a project with a picture, the catalogue served by the
 // product server (a local one started for the command when none is configured), the sizing and
 // placement of the products, the jet simulation of every room in both seasons - saved as a project
-// file and as an exchange file, and its report written as a PDF file. The steps are
-// MakeDemoProject, SimulateAll, SaveDemoFiles and WriteDemoReport.
+// file and as an exchange file, its report written as a PDF file, and its rooms exported as an
+// IFC file with a DXF drawing per room and view beside it. The steps are MakeDemoProject,
+// SimulateAll, SaveDemoFiles, WriteDemoReport and WriteDemoExports.
 
 #include "Commands.h"
 
@@ -11,7 +12,9 @@
 #include "BrisaventDB.h"
 #include "ConnectRUZ.h"
 #include "DreamFactory.h"
+#include "DxfExport.h"
 #include "FileDBAccess.h"
+#include "IfcExport.h"
 #include "MetaException.h"
 #include "MsgManager.h"
 #include "ProductCatalogue.h"
@@ -57,6 +60,7 @@ const QString kProjectName = QStringLiteral("Riverside offices");
 const QString kProjectFile = QStringLiteral("Riverside offices.bfs");
 const QString kExchangeFile = QStringLiteral("Riverside offices.exp");
 const QString kReportFile = QStringLiteral("Riverside offices.pdf");
+const QString kIfcFile = QStringLiteral("Riverside offices.ifc");
 // The demo account of a seeded server, whose client the demo project is.
 const QString kDemoAccount = QStringLiteral("demo@example.com");
 const QString kDemoPassword = QStringLiteral("demo1234");
@@ -346,6 +350,42 @@ bool WriteDemoReport(TDemoProject& Demo, const QString& Path, int& Pages, QStrin
     return true;
 }
 
+// Writes the project's IFC file and, per room, the DXF drawings of its plan and of each section its
+// layout can be simulated in (summer, velocity profile); their paths in Files. False with Message
+// set when a file could not be written.
+bool WriteDemoExports(TDemoProject& Demo, const QDir& Folder, QJsonObject& Files, QString& Message)
+{
+    std::vector<Cls_Room*> rooms;
+    Demo.SimProject->CollectRooms(rooms);
+    TIfcResult ifc;
+    const QString ifcPath = Folder.filePath(kIfcFile);
+    if (!TIfcExport::Write(*Demo.SimProject, rooms, ifcPath, ifc)) {
+        Message = ifc.ErrorText;
+        return false;
+    }
+    Files.insert(QStringLiteral("ifc"), ifcPath);
+    QJsonArray drawings;
+    for (Cls_Room* room : rooms) {
+        const QString stem = QStringLiteral("%1 - %2 - ").arg(kProjectName, QString(room->GetName()).replace(u'/', u'_'));
+        std::vector<std::pair<QString, QByteArray>> files{{stem + QStringLiteral("plan.dxf"), TDxfExport::Plan(*room)}};
+        for (int view : TRoomSimulation::SimViews(*room)) {
+            Cls_SimSetting* setting = room->FindSimSetting(view, true, true);
+            TRoomSimulation simulation;
+            if (!setting || simulation.Run(*room, view, true, true) != 0)
+                continue;
+            files.emplace_back(stem + QStringLiteral("section %1.dxf").arg(view), TDxfExport::Section(*room, simulation));
+        }
+        for (const auto& [name, data] : files) {
+            const QString path = Folder.filePath(name);
+            if (!SaveExportFile(path, data, Message))
+                return false;
+            drawings.append(path);
+        }
+    }
+    Files.insert(QStringLiteral("dxf"), drawings);
+    return true;
+}
+
 // The output folder, made when missing; false with Message set when it cannot be written.
 bool PrepareFolder(const QString& Path, QDir& Folder, QString& Message)
 {
@@ -405,6 +445,8 @@ int Demo(const QStringList& Args)
             return Fail(message);
         files.insert(QStringLiteral("report"), reportPath);
         files.insert(QStringLiteral("report_pages"), pages);
+        if (!WriteDemoExports(demo, folder, files, message))
+            return Fail(message);
         const QJsonObject summary{{QStringLiteral("client"), demo.Client->GetName()},
                                   {QStringLiteral("project"), demo.Project->GetName()},
                                   {QStringLiteral("buildings"), demo.Project->GetBuildings()},

@@ -89,13 +89,7 @@ bool ParseArgs(const QStringList& Args, TReportArgs& R)
         if (a == u"--project") {
             R.Project = v;
         } else if (a == u"--scope") {
-            R.Scope = v;
-            if (v != u"project") {
-                if (i + 1 >= Args.size())
-                    return false;
-                R.ScopeName = Args[++i];
-            }
-            if (v != u"project" && v != u"building" && v != u"storey" && v != u"room")
+            if (!ParseScope(v, Args, i, R.Scope, R.ScopeName))
                 return false;
         } else if (a == u"--sections") {
             if (!ParseSections(v, R.Sections))
@@ -112,33 +106,6 @@ bool ParseArgs(const QStringList& Args, TReportArgs& R)
         R.Json = plain.takeFirst();
     R.Out = plain.takeFirst();
     return !R.Out.isEmpty();
-}
-
-// The rooms of the project file with their project: the records stay in the repository.
-TInputResult ProjectFromFile(const QString& Path, std::unique_ptr<Cls_SimProject>& Project, QString& Message)
-{
-    TRoomInput probe;
-    // Loads the sample catalogue and opens the file as the room reader does.
-    const TInputResult r = RoomFromProject(Path, QString(), probe, Message);
-    if (r == TInputResult::BadInput && !Message.contains(QLatin1String("has no room named")))
-        return r;
-    TObjectList projects = TRepObject::GetRecords(Cls_SimProject::TID);
-    if (projects.empty()) {
-        Message = QStringLiteral("%1 holds no project").arg(Path);
-        return TInputResult::BadInput;
-    }
-    Project.reset(static_cast<Cls_SimProject*>(projects.front().release()));
-    return TInputResult::Ok;
-}
-
-template <class List>
-auto* FindByName(List& Items, const QString& Name)
-{
-    for (bool exact : {true, false})
-        for (auto& item : Items)
-            if (item->GetName().compare(Name, exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
-                return item.get();
-    return static_cast<decltype(Items.front().get())>(nullptr);
 }
 
 int Report(const QStringList& Args)
@@ -199,41 +166,15 @@ int Report(const QStringList& Args)
 
         const TRepObject* main = &project;
         std::vector<Cls_Room*> rooms;
-        int msgNr = kMsgStructureProject;
-        if (args.Scope == u"project") {
-            project.CollectRooms(rooms);
-        } else {
-            Cls_Building* building = nullptr;
-            Cls_Floor* floor = nullptr;
-            Cls_Room* room = nullptr;
-            for (auto& b : project.GetAvailableBuildings(false)) {
-                if (args.Scope == u"building" && !building && b->GetName().compare(args.ScopeName, Qt::CaseInsensitive) == 0)
-                    building = b.get();
-                for (auto& f : b->GetAvailableFloors(false)) {
-                    if (args.Scope == u"storey" && !floor && f->GetName().compare(args.ScopeName, Qt::CaseInsensitive) == 0)
-                        floor = f.get();
-                    if (args.Scope == u"room" && !room)
-                        room = FindByName(f->GetAvailableRooms(false), args.ScopeName);
-                }
-            }
-            if (building) {
-                building->CollectRooms(rooms);
-                main = building;
-                msgNr = kMsgStructureBuilding;
-            } else if (floor) {
-                floor->CollectRooms(rooms);
-                main = floor;
-                msgNr = kMsgStructureStorey;
-            } else if (room) {
-                room->CollectRooms(rooms);
-                main = room;
-                msgNr = kMsgStructureRoom;
-                // A report of one room has no project overview.
-                args.Sections.AddOverView = false;
-            } else {
-                return Fail(QStringLiteral("the project has no %1 named \"%2\"").arg(args.Scope, args.ScopeName), 2);
-            }
-        }
+        if (!ScopeRooms(project, args.Scope, args.ScopeName, rooms, main))
+            return Fail(QStringLiteral("the project has no %1 named \"%2\"").arg(args.Scope, args.ScopeName), 2);
+        const int msgNr = args.Scope == u"building" ? kMsgStructureBuilding
+                          : args.Scope == u"storey" ? kMsgStructureStorey
+                          : args.Scope == u"room"   ? kMsgStructureRoom
+                                                    : kMsgStructureProject;
+        // A report of one room has no project overview.
+        if (args.Scope == u"room")
+            args.Sections.AddOverView = false;
         QElapsedTimer timer;
         timer.start();
         TReporting report(intro, &project);

@@ -593,6 +593,85 @@ bool ApplySimSetting(Cls_Room& Room, Cls_SimSetting& Setting, const QJsonObject&
     return Message.isEmpty();
 }
 
+TInputResult ProjectFromFile(const QString& Path, std::unique_ptr<Cls_SimProject>& Project, QString& Message)
+{
+    TRoomInput probe;
+    // Loads the sample catalogue and opens the file as the room reader does.
+    const TInputResult r = RoomFromProject(Path, QString(), probe, Message);
+    if (r == TInputResult::BadInput && !Message.contains(QLatin1String("has no room named")))
+        return r;
+    TObjectList projects = TRepObject::GetRecords(Cls_SimProject::TID);
+    if (projects.empty()) {
+        Message = QStringLiteral("%1 holds no project").arg(Path);
+        return TInputResult::BadInput;
+    }
+    Project.reset(static_cast<Cls_SimProject*>(projects.front().release()));
+    return TInputResult::Ok;
+}
+
+namespace {
+
+template <class List>
+auto* FindByName(List& Items, const QString& Name)
+{
+    for (bool exact : {true, false})
+        for (auto& item : Items)
+            if (item->GetName().compare(Name, exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+                return item.get();
+    return static_cast<decltype(Items.front().get())>(nullptr);
+}
+
+} // namespace
+
+bool ParseScope(const QString& Value, const QStringList& Args, qsizetype& I, QString& Scope, QString& Name)
+{
+    if (Value != u"project" && Value != u"building" && Value != u"storey" && Value != u"room")
+        return false;
+    Scope = Value;
+    if (Value == u"project")
+        return true;
+    if (I + 1 >= Args.size())
+        return false;
+    Name = Args[++I];
+    return true;
+}
+
+bool ScopeRooms(Cls_SimProject& Project, const QString& Scope, const QString& Name, std::vector<Cls_Room*>& Rooms,
+                const TRepObject*& Main)
+{
+    Main = &Project;
+    if (Scope == u"project") {
+        Project.CollectRooms(Rooms);
+        return true;
+    }
+    Cls_Building* building = nullptr;
+    Cls_Floor* floor = nullptr;
+    Cls_Room* room = nullptr;
+    for (auto& b : Project.GetAvailableBuildings(false)) {
+        if (Scope == u"building" && !building && b->GetName().compare(Name, Qt::CaseInsensitive) == 0)
+            building = b.get();
+        for (auto& f : b->GetAvailableFloors(false)) {
+            if (Scope == u"storey" && !floor && f->GetName().compare(Name, Qt::CaseInsensitive) == 0)
+                floor = f.get();
+            if (Scope == u"room" && !room)
+                room = FindByName(f->GetAvailableRooms(false), Name);
+        }
+    }
+    if (building) {
+        building->CollectRooms(Rooms);
+        Main = building;
+    } else if (floor) {
+        floor->CollectRooms(Rooms);
+        Main = floor;
+    } else if (room) {
+        room->CollectRooms(Rooms);
+        Main = room;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 TInputResult AddRoomFromJson(Cls_Floor& Floor, const QJsonObject& Root, Cls_Room*& Room, QString& Message)
 {
     Room = nullptr;

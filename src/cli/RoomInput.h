@@ -63,6 +63,16 @@ TInputResult AddRoomFromJson(Cls_Floor& Floor, const QJsonObject& Root, Cls_Room
 // The room named Name (letter case ignored when no name matches exactly) of project file Path,
 // with its walls, the catalogue products looked up in the sample catalogue.
 TInputResult RoomFromProject(const QString& Path, const QString& Name, TRoomInput& Input, QString& Message);
+// The project of project file Path with all its rooms, the catalogue products looked up in the
+// sample catalogue; the records stay in the repository.
+TInputResult ProjectFromFile(const QString& Path, std::unique_ptr<Cls_SimProject>& Project, QString& Message);
+// The value of a --scope option: "project", or "building", "storey" or "room" followed by its name
+// (the argument after I, which I then passes). False for another word or a missing name.
+bool ParseScope(const QString& Value, const QStringList& Args, qsizetype& I, QString& Scope, QString& Name);
+// The rooms of Project in Scope ("project", or "building", "storey" or "room" with Name, letter
+// case ignored): Main receives the record the scope stands for. False when nothing has that name.
+bool ScopeRooms(Cls_SimProject& Project, const QString& Scope, const QString& Name, std::vector<Cls_Room*>& Rooms,
+                const TRepObject*& Main);
 // Reads the JSON file (at most 16 MiB; "-" is standard input) as an object.
 TInputResult ReadJsonFile(const QString& Path, QJsonObject& Root, QString& Message);
 

@@ -18,6 +18,7 @@
 #include "RoomLayout.h"
 #include "Scene3D.h"
 #include "Conversions.h"
+#include "DxfExport.h"
 #include "Units.h"
 
 #include <QButtonGroup>
@@ -203,7 +204,10 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
     below->addLayout(swapColumn);
     below->addWidget(v_Turn, 0, Qt::AlignTop);
     below->addStretch();
-    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue);
+    v_Dxf = new TDxfButton(
+        this, [this] { return v_Room ? TDxfExport::Plan(*v_Room) : QByteArray(); },
+        [this] { return v_Room ? v_Room->GetName() + QStringLiteral(" plan.dxf") : QString(); });
+    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue, v_Dxf);
 
     // The controls.
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
@@ -245,7 +249,7 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
     SetTabChain({Frm_Usage->SupplyButton(), Frm_Usage->ExhaustButton(), Cmb_Mounting, Cmb_Rows, RB_DuctRows,
                  RB_DuctColumns, CB_Rotate, CB_Swap, Cmb_Angle, Cmb_Slots, Cmb_View, Cmb_Grid, Txt_RowFirst,
                  Txt_RowSpacing, Txt_ColFirst, Txt_ColSpacing, Btn_SwapViews,
-                 v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), Btn_Back, Btn_Continue});
+                 v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), v_Dxf->Button(), Btn_Back, Btn_Continue});
     FillGrid();
 }
 
@@ -258,6 +262,7 @@ TFrm_Positioning::~TFrm_Positioning()
 void TFrm_Positioning::SetupUnit(TFrm_ShortMessage* Frm_Errors, TPositioningCallbacks Callbacks)
 {
     v_Errors = Frm_Errors;
+    v_Dxf->SetErrors(Frm_Errors);
     v_Callbacks = std::move(Callbacks);
     Frm_Usage->SetupUnit([this](int kind) { UsageClick(kind); });
     v_Turn->SetupUnit([this] { return v_Room; },

@@ -91,6 +91,8 @@ public:
     QPushButton* SwapViewsButton() const { return Btn_SwapViews; }
     QPushButton* BackButton() const { return Btn_Back; }
     QPushButton* ContinueButton() const { return Btn_Continue; }
+    // "Export DXF": the room's plan.
+    TDxfButton* DxfExport() const { return v_Dxf; }
     // The pixel of a surface point (X along the surface, Y up from its bottom) in the last picture.
     QPointF SurfacePixel(double X, double Y) const;
 
@@ -165,6 +167,7 @@ private:
     QPushButton* Btn_SwapViews;
     QPushButton* Btn_Back;
     QPushButton* Btn_Continue;
+    TDxfButton* v_Dxf;
     std::unique_ptr<TViewPlaces> v_Places;
 
     TFrm_ShortMessage* v_Errors = nullptr;

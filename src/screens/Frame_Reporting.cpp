@@ -1,6 +1,7 @@
 #include "Frame_Reporting.h"
 
 #include "Frame_ShortMessage.h"
+#include "IfcExport.h"
 #include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
@@ -143,7 +144,13 @@ TFrm_Reporting::TFrm_Reporting(QWidget* Parent) : QWidget(Parent)
     options->addLayout(rows, 1);
     Btn_MakePdf = MakeButton(QStringLiteral("Create pdf report"), "Btn_MakePdf", Rect_PdfOptions);
     Btn_MakePdf->setMinimumSize(160, 40);
-    options->addWidget(Btn_MakePdf, 0, Qt::AlignVCenter);
+    Btn_ExportIfc = MakeButton(QStringLiteral("Export IFC"), "Btn_ExportIfc", Rect_PdfOptions);
+    Btn_ExportIfc->setMinimumSize(160, 32);
+    auto* files = new QVBoxLayout;
+    files->setSpacing(4);
+    files->addWidget(Btn_MakePdf);
+    files->addWidget(Btn_ExportIfc);
+    options->addLayout(files);
     layout->addWidget(Rect_PdfOptions);
 
     // What the report covers.
@@ -207,6 +214,7 @@ TFrm_Reporting::TFrm_Reporting(QWidget* Parent) : QWidget(Parent)
     layout->addWidget(Lay_Continue);
 
     connect(Btn_MakePdf, &QPushButton::clicked, this, [this] { Btn_MakePdfClick(); });
+    connect(Btn_ExportIfc, &QPushButton::clicked, this, [this] { Btn_ExportIfcClick(); });
     connect(Btn_SaveProject, &QPushButton::clicked, this, [this] { Btn_SaveProjectClick(); });
 
     Img_ReportIntro = TReportArtwork::IntroPicture();
@@ -221,6 +229,12 @@ TFrm_Reporting::TFrm_Reporting(QWidget* Parent) : QWidget(Parent)
         QString name = QFileDialog::getSaveFileName(this, Btn_MakePdf->text(), proposed, Term("PDF files (*.pdf)"));
         if (!name.isEmpty() && !name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             name += QStringLiteral(".pdf");
+        return name;
+    };
+    v_AskIfcName = [this] {
+        QString name = QFileDialog::getSaveFileName(this, Btn_ExportIfc->text(), QString(), Term("IFC files (*.ifc)"));
+        if (!name.isEmpty() && !name.endsWith(QLatin1String(".ifc"), Qt::CaseInsensitive))
+            name += QStringLiteral(".ifc");
         return name;
     };
 }
@@ -311,21 +325,8 @@ void TFrm_Reporting::Rebuild()
     if (!v_Report || v_Building)
         return;
     std::vector<Cls_Room*> rooms;
-    const TRepObject* main = nullptr;
+    const TRepObject* main = ChosenRooms(rooms);
     int msgNr = kMsgReportStructure;
-    if (RB_Project->isChecked() && v_CurrSimProject) {
-        v_CurrSimProject->CollectRooms(rooms);
-        main = v_CurrSimProject;
-    } else if (RB_CurrBuilding->isChecked() && v_CurrBuilding) {
-        v_CurrBuilding->CollectRooms(rooms);
-        main = v_CurrBuilding;
-    } else if (RB_CurrFloor->isChecked() && v_CurrFloor) {
-        v_CurrFloor->CollectRooms(rooms);
-        main = v_CurrFloor;
-    } else if (v_CurrRoom) {
-        v_CurrRoom->CollectRooms(rooms);
-        main = v_CurrRoom;
-    }
     // "Summary" belongs to reports of a project or a building; a room's report has none.
     if (RB_Project->isChecked() || RB_CurrBuilding->isChecked())
         Chk_AddOverview->setEnabled(true);
@@ -346,22 +347,14 @@ void TFrm_Reporting::Rebuild()
     PB_Report->hide();
     v_Building = true;
     ++v_RebuildCount;
-    TReportProgress progress;
     std::unique_ptr<QProgressDialog> dialog;
-    if (int(rooms.size()) >= v_ProgressFrom) {
-        dialog = std::make_unique<QProgressDialog>(QString(), Term("Cancel"), 0, int(rooms.size()), this);
+    const int total = int(rooms.size());
+    const auto label = [total](int Done) {
+        return TBaseMsg::GetUnicodeString(msg::ReportProgress, {QString::number(Done), QString::number(total)});
+    };
+    const TReportProgress progress = Progress(total, label(0), dialog, label);
+    if (dialog)
         dialog->setObjectName(QStringLiteral("Dlg_ReportProgress"));
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setMinimumDuration(0);
-        dialog->setLabelText(TBaseMsg::GetUnicodeString(msg::ReportProgress, {QStringLiteral("0"), QString::number(rooms.size())}));
-        dialog->setValue(0);
-        progress = [&dialog](int Done, int Total) {
-            dialog->setLabelText(
-                TBaseMsg::GetUnicodeString(msg::ReportProgress, {QString::number(Done), QString::number(Total)}));
-            dialog->setValue(Done);
-            return !dialog->wasCanceled();
-        };
-    }
     v_Report->BuildReport(msgNr, main, Img_FrontLogo, Img_ReportIntro, rooms, s, progress);
     dialog.reset();
     v_Building = false;
@@ -389,6 +382,67 @@ void TFrm_Reporting::Btn_MakePdfClick()
         v_FrmErrors->ShowMessageText(result.ErrorText);
     else
         v_FrmErrors->ShowErrorMessage(MsgPdfNotWritten, {fileName, QString()});
+}
+
+const TRepObject* TFrm_Reporting::ChosenRooms(std::vector<Cls_Room*>& Rooms) const
+{
+    if (RB_Project->isChecked() && v_CurrSimProject) {
+        v_CurrSimProject->CollectRooms(Rooms);
+        return v_CurrSimProject;
+    }
+    if (RB_CurrBuilding->isChecked() && v_CurrBuilding) {
+        v_CurrBuilding->CollectRooms(Rooms);
+        return v_CurrBuilding;
+    }
+    if (RB_CurrFloor->isChecked() && v_CurrFloor) {
+        v_CurrFloor->CollectRooms(Rooms);
+        return v_CurrFloor;
+    }
+    if (v_CurrRoom) {
+        v_CurrRoom->CollectRooms(Rooms);
+        return v_CurrRoom;
+    }
+    return nullptr;
+}
+
+TReportProgress TFrm_Reporting::Progress(int Total, const QString& Label, std::unique_ptr<QProgressDialog>& Dialog,
+                                         const std::function<QString(int Done)>& LabelOf)
+{
+    if (Total < v_ProgressFrom)
+        return {};
+    Dialog = std::make_unique<QProgressDialog>(QString(), Term("Cancel"), 0, Total, this);
+    Dialog->setWindowModality(Qt::WindowModal);
+    Dialog->setMinimumDuration(0);
+    Dialog->setLabelText(Label);
+    Dialog->setValue(0);
+    return [&Dialog, LabelOf](int Done, int) {
+        if (LabelOf)
+            Dialog->setLabelText(LabelOf(Done));
+        Dialog->setValue(Done);
+        return !Dialog->wasCanceled();
+    };
+}
+
+void TFrm_Reporting::Btn_ExportIfcClick()
+{
+    if (v_FrmErrors)
+        v_FrmErrors->ClearMessage();
+    std::vector<Cls_Room*> rooms;
+    if (!v_CurrSimProject || !ChosenRooms(rooms) || rooms.empty())
+        return;
+    const QString fileName = v_AskIfcName ? v_AskIfcName() : QString();
+    if (fileName.isEmpty())
+        return;
+    std::unique_ptr<QProgressDialog> dialog;
+    const TReportProgress progress = Progress(int(rooms.size()), Term("Writing the IFC file"), dialog);
+    if (dialog)
+        dialog->setObjectName(QStringLiteral("Dlg_IfcProgress"));
+    TIfcResult result;
+    const bool saved = TIfcExport::Write(*v_CurrSimProject, rooms, fileName, result, progress);
+    dialog.reset();
+    if (!v_FrmErrors || result.Cancelled)
+        return;
+    v_FrmErrors->ShowMessageText(saved ? Term("The IFC file has been saved.") : result.ErrorText);
 }
 
 void TFrm_Reporting::Btn_SaveProjectClick()

@@ -1,7 +1,7 @@
 #pragma once
 // The Reporting step: a preview of the project report in a scrollable area, the choice of what
 // the report covers (project, building, storey or room) and which chapters it holds, the PDF file,
-// and the "Save Project" action of the last step. Every change of an option rebuilds the report;
+// the IFC file of the same rooms for BIM tools, and the "Save Project" action of the last step. Every change of an option rebuilds the report;
 // a report of many rooms shows its progress and can be cancelled.
 
 #include "Reporting.h"
@@ -13,6 +13,7 @@
 #include <memory>
 
 class QCheckBox;
+class QProgressDialog;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -47,17 +48,21 @@ public:
     void AdaptSize();
     void ChangeOption();
     void Btn_MakePdfClick();
+    void Btn_ExportIfcClick();
     void Btn_SaveProjectClick();
 
     // Asks for the PDF file's name; empty when the user cancelled. The file-save dialog unless
     // replaced (tests).
     void SetAskFileName(std::function<QString()> Ask) { v_AskFileName = std::move(Ask); }
+    // The same for the IFC file.
+    void SetAskIfcName(std::function<QString()> Ask) { v_AskIfcName = std::move(Ask); }
     // Reports of at least this many rooms show their progress and can be cancelled.
     void SetProgressFrom(int Rooms) { v_ProgressFrom = Rooms; }
 
     const TReporting* Report() const { return v_Report.get(); }
     QWidget* Preview() const;
     QPushButton* MakePdfButton() const { return Btn_MakePdf; }
+    QPushButton* ExportIfcButton() const { return Btn_ExportIfc; }
     int RebuildCount() const { return v_RebuildCount; }
 
     static constexpr int kWidth = 884;
@@ -66,6 +71,12 @@ public:
 private:
     class TPreview;
     void Rebuild();
+    // The rooms the chosen content covers and the record it stands for (null without one).
+    const TRepObject* ChosenRooms(std::vector<Cls_Room*>& Rooms) const;
+    // A progress dialog for Total rooms when they are at least v_ProgressFrom (else none), and the
+    // callback that moves it on and tells whether to go on.
+    TReportProgress Progress(int Total, const QString& Label, std::unique_ptr<QProgressDialog>& Dialog,
+                             const std::function<QString(int Done)>& LabelOf = {});
     QCheckBox* NewCheck(const char* Name, const char* Caption, QWidget* Parent);
 
     QLabel* Lbl_Title;
@@ -83,6 +94,7 @@ private:
     QCheckBox* Chk_AddWinterVelocity;
     QCheckBox* Chk_AddWinterTemp;
     QPushButton* Btn_MakePdf;
+    QPushButton* Btn_ExportIfc;
     QWidget* Rect_ReportContent;
     QLabel* Lbl_ReportContent;
     QRadioButton* RB_Project;
@@ -111,6 +123,7 @@ private:
     TFrm_ShortMessage* v_FrmErrors = nullptr;
     CB_SaveProject v_SaveProject;
     std::function<QString()> v_AskFileName;
+    std::function<QString()> v_AskIfcName;
     int v_ProgressFrom = 2;
     int v_RebuildCount = 0;
     bool v_Building = false;

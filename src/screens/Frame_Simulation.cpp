@@ -6,6 +6,7 @@
 #include "ClSelSetting.h"
 #include "ClSimSetting.h"
 #include "Conversions.h"
+#include "DxfExport.h"
 #include "FormTranslation.h"
 #include "Frame_ProductTiles.h"
 #include "Frame_ShortMessage.h"
@@ -243,7 +244,15 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     swapColumn->addStretch();
     below->addLayout(swapColumn);
     below->addLayout(human, 1);
-    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue);
+    v_Dxf = new TDxfButton(
+        this,
+        [this] { return v_Room && v_Simulation ? TDxfExport::Section(*v_Room, *v_Simulation) : QByteArray(); },
+        [this] {
+            const TSectionSimulation* shown = v_Simulation ? v_Simulation->ShownSection() : nullptr;
+            return v_Room && shown ? QStringLiteral("%1 section %2.dxf").arg(v_Room->GetName()).arg(shown->SimView)
+                                   : QString();
+        });
+    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue, v_Dxf);
 
     // The controls.
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
@@ -298,8 +307,8 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     SetTabChain({Cmb_Section, RB_Velocity, RB_Temperature, RB_Summer, RB_Winter, TB_Airflow, Btn_ResetAirflow,
                  Cmb_RoomTemp, Cmb_JetTemp, Cmb_Angle, Cmb_HumanSize, v_SpeedFields[0], v_SpeedFields[1],
                  v_SpeedFields[2], v_SpeedFields[3], v_DeltaTFields[0], v_DeltaTFields[1], v_DeltaTFields[2],
-                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), Btn_Back,
-                 Btn_Continue});
+                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), v_Dxf->Button(),
+                 Btn_Back, Btn_Continue});
 }
 
 TFrm_Simulation::~TFrm_Simulation()
@@ -317,6 +326,7 @@ int TFrm_Simulation::RunCount() const
 void TFrm_Simulation::SetupUnit(TFrm_ShortMessage* Frm_Errors, TSimulationCallbacks Callbacks)
 {
     v_Errors = Frm_Errors;
+    v_Dxf->SetErrors(Frm_Errors);
     v_Callbacks = std::move(Callbacks);
     v_Turn->SetupUnit([this] { return v_Room; },
                       {{&Cls_Room::GetRotateSimX, &Cls_Room::GetRotateSimY, &Cls_Room::GetRotateSimZ},

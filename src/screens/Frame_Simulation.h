@@ -98,6 +98,8 @@ public:
     QPushButton* SwapViewsButton() const { return Btn_SwapViews; }
     QPushButton* BackButton() const { return Btn_Back; }
     QPushButton* ContinueButton() const { return Btn_Continue; }
+    // "Export DXF": the section shown, with its jets.
+    TDxfButton* DxfExport() const { return v_Dxf; }
     // The pixel of a section point (X along the section, Y up from the floor) in the last picture.
     QPointF SectionPixel(double X, double Y) const;
 
@@ -183,6 +185,7 @@ private:
     QPushButton* Btn_SwapViews;
     QPushButton* Btn_Back;
     QPushButton* Btn_Continue;
+    TDxfButton* v_Dxf;
     std::unique_ptr<TViewPlaces> v_Places;
     TRunCoalescer* v_Rerun;
 

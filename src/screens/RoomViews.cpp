@@ -1,6 +1,9 @@
 #include "RoomViews.h"
 
 #include "ClRoom.h"
+#include "DxfExport.h"
+#include "Frame_ShortMessage.h"
+#include "IfcExport.h"
 #include "Frame_ProductTiles.h"
 #include "GLSceneView.h"
 #include "Projection3D.h"
@@ -9,6 +12,7 @@
 #include "SoftwareRenderer.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -383,7 +387,7 @@ TRoomPictures::TRoomPictures(QWidget* Screen, const char* Name2D)
 }
 
 void LayRoomScreen(QWidget* Screen, QWidget* Title, QWidget* Card, QWidget* Large, QLayout* Below, QPushButton*& Back,
-                   QPushButton*& Continue)
+                   QPushButton*& Continue, QWidget* Lead)
 {
     auto* pictures = new QVBoxLayout;
     pictures->setSpacing(8);
@@ -398,8 +402,46 @@ void LayRoomScreen(QWidget* Screen, QWidget* Title, QWidget* Card, QWidget* Larg
     layout->setSpacing(8);
     layout->addWidget(Title);
     layout->addLayout(body, 1);
-    layout->addLayout(MakeCommandBar(Screen, Back, Continue));
+    layout->addLayout(MakeCommandBar(Screen, Back, Continue, Lead));
     Continue->setEnabled(true);
+}
+
+TDxfButton::TDxfButton(QWidget* Parent, std::function<QByteArray()> Make, std::function<QString()> Suggest)
+    : QWidget(Parent), v_Make(std::move(Make)), v_Suggest(std::move(Suggest))
+{
+    setObjectName(QStringLiteral("Lay_ExportDxf"));
+    v_Button = MakeButton(QStringLiteral("Export DXF"), "Btn_ExportDxf", this);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(v_Button);
+    row->addStretch();
+    v_Ask = [this] {
+        QString name = QFileDialog::getSaveFileName(this, v_Button->text(), v_Suggest ? v_Suggest() : QString(),
+                                                    CurrentTerm(QStringLiteral("DXF files (*.dxf)")));
+        if (!name.isEmpty() && !name.endsWith(QLatin1String(".dxf"), Qt::CaseInsensitive))
+            name += QStringLiteral(".dxf");
+        return name;
+    };
+    connect(v_Button, &QPushButton::clicked, this, [this] { Export(); });
+}
+
+void TDxfButton::Export()
+{
+    if (v_Errors)
+        v_Errors->ClearMessage();
+    const QByteArray drawing = v_Make ? v_Make() : QByteArray();
+    if (drawing.isEmpty()) {
+        if (v_Errors)
+            v_Errors->ShowMessageText(CurrentTerm(QStringLiteral("There is no drawing to export.")));
+        return;
+    }
+    const QString fileName = v_Ask ? v_Ask() : QString();
+    if (fileName.isEmpty())
+        return;
+    QString error;
+    const bool saved = SaveExportFile(fileName, drawing, error);
+    if (v_Errors)
+        v_Errors->ShowMessageText(saved ? CurrentTerm(QStringLiteral("The DXF file has been saved.")) : error);
 }
 
 // ---------------------------------------------------------------------------------------------

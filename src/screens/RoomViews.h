@@ -25,6 +25,8 @@ class QVBoxLayout;
 
 namespace brisavent {
 
+class TFrm_ShortMessage;
+
 class Cls_Room;
 class T3DProjection;
 class TGLSceneView;
@@ -173,9 +175,28 @@ struct TRoomPictures {
 };
 
 // Lays a room screen out: the title above, the card of choices left of the large place with
-// Below under it, and Back and Continue (enabled) at the bottom.
+// Below under it, and Back and Continue (enabled) at the bottom, Lead (when given) at their left.
 void LayRoomScreen(QWidget* Screen, QWidget* Title, QWidget* Card, QWidget* Large, QLayout* Below, QPushButton*& Back,
-                   QPushButton*& Continue);
+                   QPushButton*& Continue, QWidget* Lead = nullptr);
+
+// "Export DXF" of a room screen: asks for a file name (the file-save dialog, suggesting Suggest's
+// name, unless replaced) and writes the drawing Make gives through a temporary file, so that a
+// failed save leaves an earlier file as it was; the message bar says what happened.
+class TDxfButton : public QWidget {
+public:
+    TDxfButton(QWidget* Parent, std::function<QByteArray()> Make, std::function<QString()> Suggest);
+    void SetErrors(TFrm_ShortMessage* Errors) { v_Errors = Errors; }
+    void SetAskFileName(std::function<QString()> Ask) { v_Ask = std::move(Ask); }
+    QPushButton* Button() const { return v_Button; }
+    void Export();
+
+private:
+    QPushButton* v_Button;
+    TFrm_ShortMessage* v_Errors = nullptr;
+    std::function<QByteArray()> v_Make;
+    std::function<QString()> v_Suggest;
+    std::function<QString()> v_Ask;
+};
 
 // Coalesces requests for a rerun: the first request starts a timer of one frame, later ones until
 // it fires change nothing, and the run then reads the controls as they are. A value that changed

@@ -157,6 +157,37 @@ TEST_F(ReportingScreen, ThePdfButtonAsksForAFileAndSaysWhatHappened)
     EXPECT_TRUE(v_Saved.front());
 }
 
+TEST_F(ReportingScreen, TheIfcButtonWritesTheRoomsOfTheChosenContent)
+{
+    v_Building = v_Sim->GetAvailableBuildings(false).front().get();
+    Cls_Room& office = LaidRoom(QStringLiteral("Office"), "TWR", 4, 1);
+    LaidRoom(QStringLiteral("Meeting"), "GWA", 3, 8);
+    Show(office);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.ifc"));
+    auto count = [&](const char* Entity) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count(Entity)) : -1;
+    };
+    v_Frame->SetAskIfcName([&] { return path; });
+    // The room alone.
+    QTest::mouseClick(v_Frame->ExportIfcButton(), Qt::LeftButton);
+    EXPECT_EQ(count("=IFCSPACE("), 1);
+    EXPECT_EQ(count("=IFCAIRTERMINAL("), 4);
+    EXPECT_EQ(v_Errors->Text(), u"The IFC file has been saved.");
+    // The project: both rooms, the progress shown from two rooms on.
+    v_Frame->SetProgressFrom(2);
+    QTest::mouseClick(Find<QRadioButton>("RB_Project"), Qt::LeftButton);
+    QTest::mouseClick(v_Frame->ExportIfcButton(), Qt::LeftButton);
+    EXPECT_EQ(count("=IFCSPACE("), 2);
+    EXPECT_EQ(count("=IFCAIRTERMINAL("), 7);
+    // A folder that is not there: the cause, and the file written before stays.
+    v_Frame->SetAskIfcName([&] { return dir.filePath(QStringLiteral("gone/project.ifc")); });
+    QTest::mouseClick(v_Frame->ExportIfcButton(), Qt::LeftButton);
+    EXPECT_TRUE(v_Errors->Text().contains(u"gone/project.ifc")) << v_Errors->Text().toStdString();
+    EXPECT_EQ(count("=IFCSPACE("), 2);
+}
+
 // A new user's report of a room: the screen with its preview, and the file made from it.
 TEST_F(ReportingScreen, Screenshot)
 {

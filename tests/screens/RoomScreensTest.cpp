@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
@@ -476,6 +478,41 @@ TEST_F(RoomScreensTest, SimulationShowsTheSectionAndTheOccupant)
     EXPECT_EQ(v_Room->GetSimView(), 1);
     EXPECT_EQ(s->RunCount(), runs + 3);
     EXPECT_EQ(s->HumanTable()->item(5, 0)->text(), QString());
+}
+
+TEST_F(RoomScreensTest, ExportDxfWritesTheSectionShownAndThePlan)
+{
+    TFrm_Simulation* s = Simulate();
+    ASSERT_TRUE(s);
+    QTemporaryDir dir;
+    auto read = [](const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The section shown with its jets and the occupant.
+    const QString section = dir.filePath(QStringLiteral("section.dxf"));
+    s->DxfExport()->SetAskFileName([&] { return section; });
+    QTest::mouseClick(s->DxfExport()->Button(), Qt::LeftButton);
+    const QByteArray drawing = read(section);
+    EXPECT_TRUE(drawing.contains("AC1015"));
+    EXPECT_TRUE(drawing.contains("JET-VELOCITY-"));
+    EXPECT_TRUE(drawing.contains("OCCUPANT"));
+    // A folder that is not there: nothing written.
+    s->DxfExport()->SetAskFileName([&] { return dir.filePath(QStringLiteral("gone/section.dxf")); });
+    QTest::mouseClick(s->DxfExport()->Button(), Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("gone/section.dxf"))));
+    // Positioning draws the plan: the devices, no jets.
+    QTest::mouseClick(s->BackButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    TFrm_Positioning* p = Positioning();
+    ASSERT_TRUE(p);
+    const QString plan = dir.filePath(QStringLiteral("plan.dxf"));
+    p->DxfExport()->SetAskFileName([&] { return plan; });
+    QTest::mouseClick(p->DxfExport()->Button(), Qt::LeftButton);
+    const QByteArray planDrawing = read(plan);
+    EXPECT_TRUE(planDrawing.contains("DEVICES"));
+    EXPECT_EQ(planDrawing.count("\nINSERT\n"), 4);
+    EXPECT_FALSE(planDrawing.contains("JET-"));
 }
 
 TEST_F(RoomScreensTest, AirflowSliderRunsOncePerFrameWithTheLastValue)
