@@ -112,7 +112,7 @@ FAMILIES = [
            office=((6, 5, 3.0), {}, 130)),
     Family("nozzle", "High-level nozzle blowing down (HHJ)", "HHJ",
            {"Mounting": 1, "Quantity": 1, "Rows": 1},
-           (12, 12, 12.0), (135, 200, 300), jet="compact", throw_room=(40, 40, 45.0)),
+           (12, 12, 12.0), (135, 200, 300), jet="compact", throw_room=(40, 40, 30.0)),
     Family("displacement", "Displacement unit, semicircular (DVS)", "DVS",
            {"Mounting": 6, "Quantity": 1, "Rows": 1},
            (8, 8, 3.0), (75, 110, 150), jet="compact",
