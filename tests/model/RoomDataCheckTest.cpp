@@ -157,7 +157,9 @@ TEST_F(RoomDataCheckTest, ASupplyOnTheWrongSideOfItsSeasonIsWarnedOf)
         {"cooling in winter", [](TRoomDefs& d) { d.JetWinterTemp = 18; }, false, msg::WinterSupplyCold, {F::JetWinterTemp}},
     };
     for (const ValueCase& c : cases) {
+        // Every room and supply at 20 °C, then the case's change.
         TRoomDefs data;
+        data.RoomSummerTemp = data.JetSummerTemp = data.RoomWinterTemp = data.JetWinterTemp = 20;
         c.Change(data);
         const TRoomCheck check = TRoomDataCheck::CheckSeasons(data);
         EXPECT_EQ(check.MsgNr, c.MsgNr) << c.What;

@@ -509,13 +509,14 @@ TEST_F(ConfigScreenTest, ASupplyOnTheWrongSideOfItsSeasonIsWarnedOfOnce)
     TFrm_EditRoom* panel = RoomPanel();
     Command(u"Room_1"_qs, TFrm_CommandMenu::Cmd_Edit);
     panel->RoomTypes()->setCurrentIndex(0);
-    Type(panel->Edit(TRoomField::JetSummerTemp), u"24"_qs);
+    // The new room is at 26 °C in summer.
+    Type(panel->Edit(TRoomField::JetSummerTemp), u"28"_qs);
     Continue();
     EXPECT_EQ(Error(), Msg(msg::SummerSupplyWarm, {}));
     EXPECT_TRUE(IsRed(panel->Label(TRoomField::JetSummerTemp)));
     EXPECT_EQ(Config()->OpenPanel(), panel) << "not saved yet";
     Continue();
-    EXPECT_EQ(FirstRoom()->GetJetSummerTemp(), 24);
+    EXPECT_EQ(FirstRoom()->GetJetSummerTemp(), 28);
 }
 
 TEST_F(ConfigScreenTest, SupplyOnlyRemovesTheExhaustSettingsAndDevices)
@@ -666,7 +667,7 @@ TEST_F(ConfigScreenTest, AUnitChangeRedrawsTheOpenPanelAndStoresTheInternalUnits
     EXPECT_EQ(panel->Label(TRoomField::RoomSummerTemp)->text(), Msg(671) + u" ("_qs + Msg(687) + u")"_qs);
     EXPECT_EQ(panel->Edit(TRoomField::Width)->text(), TLength::DimValueAsString(6));
     EXPECT_EQ(panel->Edit(TRoomField::Depth)->text(), TLength::DimValueAsString(5));
-    EXPECT_EQ(panel->Edit(TRoomField::RoomSummerTemp)->text(), TConversions::Number2String(68, 1));
+    EXPECT_EQ(panel->Edit(TRoomField::RoomSummerTemp)->text(), TConversions::Number2String(78.8, 1)); // 26 °C
     // The tree's room shows feet too.
     EXPECT_TRUE(static_cast<TFrm_RoomInst*>(Row(u"Room_1"_qs))->findChild<QLabel*>(u"Lbl_Size"_qs)->text().endsWith(Msg(429)));
 
@@ -677,7 +678,7 @@ TEST_F(ConfigScreenTest, AUnitChangeRedrawsTheOpenPanelAndStoresTheInternalUnits
     EXPECT_EQ(room->GetWidth(), 6) << "a value only shown in feet is not rounded";
     EXPECT_EQ(room->GetDepth(), 5);
     EXPECT_DOUBLE_EQ(room->GetHeight(), 3.048);
-    EXPECT_EQ(room->GetRoomSummerTemp(), 20);
+    EXPECT_EQ(room->GetRoomSummerTemp(), 26);
 }
 
 TEST_F(ConfigScreenTest, TheExplanationHoldsThePanelUntilItIsClosed)

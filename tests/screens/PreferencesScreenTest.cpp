@@ -105,7 +105,7 @@ TEST_F(PreferencesScreenTest, TextThatIsNoNumberIsRefused)
 
     Type(v_Screen.RoomEdit(TFrm_Preferences::RE_RoomTemp), QStringLiteral("warm"));
     v_Screen.CommitRoomEdit(TFrm_Preferences::RE_RoomTemp);
-    EXPECT_EQ(TPreferences::GetRoomDefs().RoomSummerTemp, 20);
+    EXPECT_EQ(TPreferences::GetRoomDefs().RoomSummerTemp, TRoomDefs{}.RoomSummerTemp) << "kept";
 }
 
 // The room defaults become every new room's values: they pass the room's own checks.

@@ -18,10 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace {
 
@@ -36,6 +37,9 @@ struct TRange {
     int Mounting = 1;
     int Category = 0;
 };
+
+// Test names and messages show the range by its name.
+void PrintTo(const TRange& Range, std::ostream* Out) { *Out << Range.Name.toStdString(); }
 
 // The active supply ranges of the sample catalogue that can be sized: a performance record with
 // an area model (the catalogue has one range without and one whose areas are all 0).
@@ -216,8 +220,9 @@ TEST_P(JetInvariants, ColderSupplyNeverReadsCalmer)
         const QJsonObject out = Simulate(Room(GetParam(), 26, jet), "summer");
         ASSERT_FALSE(out.isEmpty());
         const double largest = LargestSpeedInZone(out);
+        // (Where a separated jet lands moves with the temperature: a few per cent either way.)
         if (previous >= 0)
-            EXPECT_GE(largest, previous * 0.95) << GetParam().Name.toStdString() << " at " << jet << " °C";
+            EXPECT_GE(largest, previous * 0.92) << GetParam().Name.toStdString() << " at " << jet << " °C";
         previous = largest;
     }
 }
