@@ -224,7 +224,7 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
         const TJetSetup& setup = v_Shown->Setup;
         const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
         const int units = supply ? std::max(1, supply->GetQuantity()) : 1;
-        const double u0 = setup.SelAk > 0 ? setup.UnitAirflow / (setup.SelAk * 1000) : 0;
+        const double u0 = setup.SelAk > 0 ? setup.OutletVelocity() : 0;
         const double residual = TResidualData::RoomResidualVelocity(
             setup.UnitAirflow * units / 1000, u0, Room.GetWidth() * Room.GetDepth() * Room.GetHeight());
         v_Shown->Residual =

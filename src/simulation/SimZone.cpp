@@ -231,7 +231,7 @@ bool TZone::ResetZone(const TSimContext& Context)
     v_CenterData.clear();
     // The outlet velocity of the whole unit, also for a zone that carries a share of it. A device
     // without airflow or outlet area blows no jet.
-    v_u0 = setup.UnitAirflow / (setup.SelAk * 1000);
+    v_u0 = setup.OutletVelocity();
     if (!(v_u0 > 0) || !std::isfinite(v_u0))
         return false;
     const double dt = setup.JetTemp - setup.RoomTemp;
@@ -504,8 +504,8 @@ void TZone::ContinueFrom(double U, double Temp, double PathAtMatch)
     // Matched where the next step will be, so that the first point goes on without a step.
     const double S = PathAtMatch + kStep;
     if (U > 0 && std::isfinite(U) && v_u0 > 0 && v_K1 > 0 && v_h0 > 0) {
-        const double s = std::min(v_u0, std::max(U, 1e-9));
-        v_SShift = v_u0 * v_K1 * v_h0 / s - S;
+        const double velocity = std::min(v_u0, std::max(U, 1e-9));
+        v_SShift = v_u0 * v_K1 * v_h0 / velocity - S;
     }
     const TJetSetup& setup = *v_Setup;
     const double excess = setup.JetTemp - setup.RoomTemp;
@@ -745,7 +745,6 @@ void TZone::Trace(TZone& Primary, TSimContext& Context, int Depth)
     }
     t.SSep = v_S;
     t.BuoyancyFrom = v_S;
-    v_K1New = v_K1;
     t.CCFrom = t.CCTo = v_CC;
     t.L = TransitionLength(v_JetType) * v_h0;
     v_StartJetType = v_JetType;
@@ -906,7 +905,6 @@ void TZone::TraceStep(TTrace& T, TSimContext&)
         T.XSep = kNever;
         v_JetType = FreeVariant(v_JetType);
         v_K1 /= kSurfaceEffect;
-        v_K1New = v_K1;
         v_ParDevices = 1;
         ContinueFrom(T.Uc, temp, v_S);
         T.InTransition = true;
@@ -1294,7 +1292,7 @@ void TZone::Impinge(TZone& Primary, TSimContext& Context, const TTrace& T, int D
     // and temperature the jet arrives with and carries its share of the momentum, so it decays
     // as a wall jet (K·√2) from an outlet of that share of the area.
     const TJetType wallType = WallVariant(v_JetType);
-    const double k1 = SurfaceEffectK(v_K1New, true);
+    const double k1 = SurfaceEffectK(v_K1, true);
     const double cc = SpreadCoefficient(wallType);
     const double share = phi <= 30 ? 1 : 1.25 - phi / 120;
     const double arrivingTemp = CenterTemp(T.E, v_S);

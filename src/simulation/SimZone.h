@@ -66,6 +66,8 @@ struct TJetSetup {
     // The simulation setting.
     bool ForSpeed = true;
     double UnitAirflow = 0;         // l/s
+    // The outlet velocity of one unit (m/s): its airflow through its whole effective area.
+    double OutletVelocity() const { return UnitAirflow / (SelAk * 1000); }
     double RoomTemp = 20;
     double JetTemp = 20;
     int Angle = 0;                  // degrees
@@ -304,7 +306,6 @@ private:
     double v_x0 = 0;
     double v_Ar0 = 0;
     double v_K1 = 0;
-    double v_K1New = 0;
     double v_CC = 0;
     double v_S = 0;
     double v_SShift = 0;        // the virtual origin's shift along the path (m)

@@ -221,8 +221,9 @@ TEST_P(JetInvariants, ColderSupplyNeverReadsCalmer)
         ASSERT_FALSE(out.isEmpty());
         const double largest = LargestSpeedInZone(out);
         // (Where a separated jet lands moves with the temperature: a few per cent either way.)
-        if (previous >= 0)
+        if (previous >= 0) {
             EXPECT_GE(largest, previous * 0.92) << GetParam().Name.toStdString() << " at " << jet << " °C";
+        }
         previous = largest;
     }
 }
