@@ -5,7 +5,7 @@
 
 set(RANKS
   platform 0  base 1  units 2  settings 3  repository 4  model 5  simulation 6  views 7
-  reporting 8  server 9  export 9
+  reporting 8  communication 9  export 9
   screens 10  cli 10  backend 10  helper 10
   app 11)
 

@@ -3,7 +3,7 @@
 #include "ConnectRUZ.h"
 #include "MessageNumbers.h"
 
-#include "server/FakeServer.h"
+#include "communication/FakeServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
