@@ -1,8 +1,13 @@
 // Turns the text data files of data/ into C++ sources that are compiled into the program.
 //
-//   brisavent-gen-tables messages IN.txt OUT.cpp COUNT
+//   brisavent-gen-tables messages IN.txt OUT.cpp COUNT [IDS.h]
 //       one message a line, message n on line n; at least COUNT lines (the catalogue's numbered
 //       texts, which may not shrink; the program's own messages follow; a message may be empty).
+//       IDS.h names every message for the code: brisavent::msg::<Name> = n, the name made of the
+//       first words of the English text ("Product Selection for \"$1\"" is ProductSelectionFor).
+//       A name met again gets its number appended (RightWall668), so names of earlier messages
+//       stay as they are when messages are appended. Code that refers to a message uses its name,
+//       and a changed English text changes the name: the compiler then shows every place to check.
 //   brisavent-gen-tables terms IN.tsv OUT.cpp ROWS
 //       a header line of five language codes, then at least ROWS lines of five tab-separated cells.
 //       The rows are sorted by the English cell comparing UTF-16 code units, so that the
@@ -11,11 +16,14 @@
 // Any fault in the data stops the build with a message that names the file and line.
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,6 +84,69 @@ void Write(const QString& path, const QByteArray& content)
         Fail(QStringLiteral("cannot write %1").arg(path));
 }
 
+// Writes only when the content differs, so that a change of a message's text does not rebuild
+// every file that includes the names.
+void WriteIfChanged(const QString& path, const QByteArray& content)
+{
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == content)
+        return;
+    old.close();
+    Write(path, content);
+}
+
+// The code name of a message: its first five words of letters and digits, each capitalised, the
+// placeholders $1..$9 left out; a name that would start with a digit starts with N.
+QByteArray MessageName(const QString& text)
+{
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("\\$[0-9]")));
+    QByteArray name;
+    int words = 0;
+    qsizetype i = 0;
+    while (i < plain.size() && words < 5) {
+        while (i < plain.size() && !(plain[i].unicode() < 0x80 && plain[i].isLetterOrNumber()))
+            ++i;
+        const qsizetype start = i;
+        while (i < plain.size() && plain[i].unicode() < 0x80 && plain[i].isLetterOrNumber())
+            ++i;
+        if (i == start)
+            break;
+        const QByteArray word = plain.mid(start, i - start).toLatin1();
+        name += char(std::toupper(static_cast<unsigned char>(word[0])));
+        for (qsizetype k = 1; k < word.size(); ++k)
+            name += char(std::tolower(static_cast<unsigned char>(word[k])));
+        ++words;
+    }
+    if (!name.isEmpty() && std::isdigit(static_cast<unsigned char>(name[0])))
+        name.prepend('N');
+    return name;
+}
+
+void MessageIds(const QStringList& lines, const QString& out)
+{
+    QByteArray src = "// Generated from data/messages.txt by brisavent-gen-tables. Do not edit.\n"
+                     "// The messages by name: brisavent::msg::<first words of the English text>.\n"
+                     "#pragma once\n"
+                     "namespace brisavent::msg {\n";
+    std::set<QByteArray> used;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray name = MessageName(lines[i]);
+        if (name.isEmpty())
+            continue;
+        if (!used.insert(name).second) {
+            name += QByteArray::number(i + 1);
+            used.insert(name);
+        }
+        // The text as a comment, cut short; a trailing backslash would continue the comment.
+        QByteArray shown = lines[i].left(70).toUtf8();
+        shown.replace('\\', '/');
+        src += "inline constexpr int " + name + " = " + QByteArray::number(i + 1) + "; // " + shown + "\n";
+    }
+    src += "}\n";
+    WriteIfChanged(out, src);
+}
+
 int ParseCount(const char* text)
 {
     bool ok = false;
@@ -85,7 +156,7 @@ int ParseCount(const char* text)
     return n;
 }
 
-void Messages(const QString& in, const QString& out, int count)
+void Messages(const QString& in, const QString& out, int count, const QString& ids)
 {
     const QStringList lines = ReadLines(in);
     // The catalogue's numbered texts come first and may not shrink; the program's own follow.
@@ -103,6 +174,8 @@ void Messages(const QString& in, const QString& out, int count)
     }
     src += "};\n}\n";
     Write(out, src);
+    if (!ids.isEmpty())
+        MessageIds(lines, ids);
 }
 
 void Terms(const QString& in, const QString& out, int rows)
@@ -152,14 +225,14 @@ void Terms(const QString& in, const QString& out, int rows)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
-        Fail(QStringLiteral("usage: brisavent-gen-tables (messages|terms) IN OUT COUNT"));
+    if (argc != 5 && !(argc == 6 && QByteArray(argv[1]) == "messages"))
+        Fail(QStringLiteral("usage: brisavent-gen-tables (messages|terms) IN OUT COUNT [IDS.h]"));
     const QString kind = QString::fromLocal8Bit(argv[1]);
     const QString in = QString::fromLocal8Bit(argv[2]);
     const QString out = QString::fromLocal8Bit(argv[3]);
     const int count = ParseCount(argv[4]);
     if (kind == u"messages")
-        Messages(in, out, count);
+        Messages(in, out, count, argc == 6 ? QString::fromLocal8Bit(argv[5]) : QString());
     else if (kind == u"terms")
         Terms(in, out, count);
     else

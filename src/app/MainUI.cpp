@@ -1,4 +1,5 @@
 #include "MainUI.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
@@ -76,25 +77,19 @@ struct StepInfo {
 };
 
 constexpr std::array<StepInfo, TFrm_Brisavent::StepCount> kSteps{{
-    {"Item_Login", "Connect", 289},
-    {"Item_Manage", "Manage", 294},
-    {"Item_Project", "Project", 319},
-    {"Item_Config", "Configuration", 170},
-    {"Item_Product", "Product", 316},
-    {"Item_Positioning", "Positioning", 313},
-    {"Item_Simulation", "Simulation", 376},
-    {"Item_Reporting", "Reporting", 332},
-    {"Item_Units", "Units / Dimensions", 405},
-    {"Item_Preferences", "Preferences", 314},
-    {"Item_Colors", "Colors", 168},
+    {"Item_Login", "Connect", msg::ShowsTheScreenToLogin},
+    {"Item_Manage", "Manage", msg::ShowsTheScreenWithClients},
+    {"Item_Project", "Project", msg::DisplayTheProjectDetailsTo},
+    {"Item_Config", "Configuration", msg::ShowsTheScreenToCreate},
+    {"Item_Product", "Product", msg::ShowsTheScreenToSelect},
+    {"Item_Positioning", "Positioning", msg::ShowsTheScreenToDefine},
+    {"Item_Simulation", "Simulation", msg::ShowsTheScreenToSimulate},
+    {"Item_Reporting", "Reporting", msg::ShowsTheScreenToDefine332},
+    {"Item_Units", "Units / Dimensions", msg::ShowsTheDifferentUnitsE},
+    {"Item_Preferences", "Preferences", msg::ShowsSeveralPredefinedSettingsWhich},
+    {"Item_Colors", "Colors", msg::ShowsAScreenWithDifferent},
 }};
 
-// Steps that are always available.
-bool AlwaysEnabled(TFrm_Brisavent::TStep step)
-{
-    return step == TFrm_Brisavent::Item_Login || step == TFrm_Brisavent::Item_Units || step == TFrm_Brisavent::Item_Preferences ||
-           step == TFrm_Brisavent::Item_Colors;
-}
 
 constexpr int kQuestionColor = 0xFF000000;
 constexpr std::uint32_t kFatalColor = 0xFFDC143C;
@@ -347,9 +342,9 @@ void TFrm_Brisavent::UndoEdit(bool Redo)
 
 Cls_Room* TFrm_Brisavent::FindOpenRoom(int RoomID) const
 {
-    if (!v_CurrentSimProject || RoomID <= 0)
+    if (!v_Work.Content || RoomID <= 0)
         return nullptr;
-    for (const auto& building : v_CurrentSimProject->GetAvailableBuildings(false))
+    for (const auto& building : v_Work.Content->GetAvailableBuildings(false))
         for (const auto& floor : building->GetAvailableFloors(false))
             for (const auto& room : floor->GetAvailableRooms(false))
                 if (room->GetID() == RoomID)
@@ -363,11 +358,11 @@ void TFrm_Brisavent::RoomUndone(int RoomID)
     if (!room)
         return;
     // The room's steps follow its values as they now are, and the room's screen shows them.
-    if (room != v_CurrentSimRoom)
+    if (room != v_Work.Room)
         return;
     const TStep furthest = PrepareRoom(room);
-    const TStep shown = IsStepEnabled(v_Selected) || AlwaysEnabled(v_Selected) ? v_Selected : furthest;
-    if (shown == Item_Config || shown == Item_Positioning || shown == Item_Simulation || shown != v_Selected)
+    const TStep shown = IsStepEnabled(v_Work.Selected) || TWorkflow::AlwaysEnabled(v_Work.Selected) ? v_Work.Selected : furthest;
+    if (shown == Item_Config || shown == Item_Positioning || shown == Item_Simulation || shown != v_Work.Selected)
         EnterStep(shown);
 }
 
@@ -424,7 +419,7 @@ bool TFrm_Brisavent::ConnectDatabases()
     v_LocalServer = std::make_unique<TLocalServer>();
     QString error;
     if (!ConnectServers(config, *v_LocalServer, false, error)) {
-        ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{QStringLiteral("ActiveUser")}) + QStringLiteral("\n\n") + error);
+        ShowFatalError(TBaseMsg::GetUnicodeString(msg::CannotConnectToDatabaseConnection, QStringList{QStringLiteral("ActiveUser")}) + QStringLiteral("\n\n") + error);
         return false;
     }
     v_Portal = config.Portal;
@@ -440,7 +435,7 @@ bool TFrm_Brisavent::ConnectDatabases()
         // A failed look-up and a missing version record both mean the server cannot serve us.
     }
     if (!v_CurrentVersion) {
-        ShowFatalError(TBaseMsg::GetUnicodeString(95, QStringList{v_Meta->GetDatabase(DB_ActiveUser)->GetLogicalDBName()}));
+        ShowFatalError(TBaseMsg::GetUnicodeString(msg::CannotConnectToDatabaseConnection, QStringList{v_Meta->GetDatabase(DB_ActiveUser)->GetLogicalDBName()}));
         return false;
     }
     TDreamFactory::AccessRegister(*v_Meta->GetDatabase(DB_Products), end);
@@ -456,84 +451,6 @@ bool TFrm_Brisavent::ConnectDatabases()
         TBrisaventDB::LoadProductDB();
     }
     return true;
-}
-
-void TFrm_Brisavent::StartSelfUpdate()
-{
-    if (LeaveUpdateToPackageManager())
-        return;
-    const QString name = TSelfUpdate::NewProgramName(*v_CurrentVersion);
-    v_UpdateFile = QDir(TSelfUpdate::ProgramFolder()).filePath(name);
-    // The file was installed and the program is still behind: installing it again changes nothing.
-    if (TSelfUpdate::WasInstalled(name)) {
-        UpdateFailed(kMsgUpdateNotNewer, {name});
-        return;
-    }
-    // An update that failed before is not tried again by itself: the user sees why and may try.
-    if (const auto failure = TSelfUpdate::FailureOf(name)) {
-        UpdateFailed(kMsgUpdateFailed, {name, TTranslation::TermFor(failure->Reason, 1, TPreferences::GetLanguageIndex())});
-        return;
-    }
-    BeginDownload();
-}
-
-bool TFrm_Brisavent::LeaveUpdateToPackageManager()
-{
-    if (!TSelfUpdate::IsInstalledByPackage(TSelfUpdate::RunningFile()))
-        return false;
-    v_UpdateByPackage = true;
-    v_UpdateMsg = kMsgUpdateByPackageManager;
-    v_UpdateParams = {Cls_Version::Version2String(v_CurrentVersion->ProgramNumber())};
-    if (v_FrmIntro)
-        v_FrmIntro->UpdateByPackageManager(v_UpdateMsg, v_UpdateParams);
-    return true;
-}
-
-void TFrm_Brisavent::BeginDownload()
-{
-    v_UpdateMsg = 0;
-    v_UpdateParams.clear();
-    TSelfUpdate::ClearFailure();
-    const QString folder = TSelfUpdate::ProgramFolder();
-    TSelfUpdate::SaveRenewInfo(QFileInfo(v_UpdateFile).fileName(), QFileInfo(TSelfUpdate::RunningFile()).fileName());
-    QString error;
-    if (!TSelfUpdate::WriteHelper(folder, QLatin1String(TSelfUpdate::HelperResource), error)) {
-        UpdateFailed(kMsgDownloadCannotWrite, {QDir(folder).filePath(QLatin1String(TSelfUpdate::HelperFile)), error});
-        return;
-    }
-    TBrisaventDB::DownloadVersion(
-        v_UpdateFile,
-        [this](qint64 received, qint64 total) {
-            if (v_FrmIntro)
-                v_FrmIntro->SetDownloadProgress(received, total);
-        },
-        [this](int msg, const QStringList& params) {
-            if (msg != 0)
-                UpdateFailed(msg, params);
-            else
-                RunUpdateHelper();
-        });
-}
-
-void TFrm_Brisavent::RunUpdateHelper()
-{
-    QString error;
-    if (!TSelfUpdate::RunUpdateHelper(TSelfUpdate::ProgramFolder(), error)) {
-        UpdateFailed(kMsgHelperNotStarted, {error});
-        return;
-    }
-    if (v_FrmIntro)
-        v_FrmIntro->DownloadFinished();
-    // The helper waits for this process to end before it swaps the files.
-    close();
-}
-
-void TFrm_Brisavent::UpdateFailed(int MsgNr, const QStringList& Params)
-{
-    v_UpdateMsg = MsgNr;
-    v_UpdateParams = Params;
-    if (v_FrmIntro)
-        v_FrmIntro->DownloadFailed(MsgNr, Params);
 }
 
 void TFrm_Brisavent::SwitchToManage(const QString& Email, const QString& AccountName)
@@ -574,14 +491,14 @@ void TFrm_Brisavent::SwitchToManage(const QString& Email, const QString& Account
 
 void TFrm_Brisavent::SetCurrentUser(Cls_User* User)
 {
-    v_CurrentUser = User;
+    v_Work.User = User;
     v_LoggedIn = true;
     TProductCatalogue::SetupUserProducts(User->GetUserType());
     QString text = User->GetName().trimmed();
     if (text.isEmpty())
         text = User->GetEmail().trimmed();
     if (User->GetUserType() == 2)
-        text += QStringLiteral(" (") + TBaseMsg::GetUnicodeString(697) + QLatin1Char(')');
+        text += QStringLiteral(" (") + TBaseMsg::GetUnicodeString(msg::PrivilegedUser) + QLatin1Char(')');
     SetConnectionText(text);
     User->LoadClients();
     EnableStep(Item_Manage, true);
@@ -592,14 +509,14 @@ void TFrm_Brisavent::SetCurrentUser(Cls_User* User)
 void TFrm_Brisavent::OpenFile(const QString& File)
 {
     v_FileToOpen = File;
-    if (v_LoggedIn && v_CurrentUser)
+    if (v_LoggedIn && v_Work.User)
         OpenFileToOpen();
 }
 
 void TFrm_Brisavent::OpenFileToOpen()
 {
     const QString file = std::exchange(v_FileToOpen, QString());
-    if (file.isEmpty() || !v_CurrentUser)
+    if (file.isEmpty() || !v_Work.User)
         return;
     if (QFileInfo(file).suffix().compare(u"bfs", Qt::CaseInsensitive) == 0)
         OpenProjectFile(file);
@@ -611,22 +528,22 @@ void TFrm_Brisavent::OpenExchangeFile(const QString& File)
 {
     // As the import on the Manage step: the file's client arrives with its projects, under a name
     // of its own; then its first project opens.
-    const TClientList& clients = v_CurrentUser->GetAvailableClients(true);
+    const TClientList& clients = v_Work.User->GetAvailableClients(true);
     std::set<const Cls_Client*> before;
     for (const auto& client : clients)
         before.insert(client.get());
     try {
-        v_CurrentUser->ImportClient(File);
+        v_Work.User->ImportClient(File);
     } catch (const TMetaDBException& e) {
         ShowFileError(Frm_ShortError, e, File, false);
         return;
     }
-    for (const auto& client : v_CurrentUser->GetAvailableClients(true)) {
+    for (const auto& client : v_Work.User->GetAvailableClients(true)) {
         if (before.count(client.get()))
             continue;
         const TProjectList& projects = client->GetAvailableProjects(true);
         if (projects.empty()) {
-            v_CurrentClient = client.get();
+            v_Work.Client = client.get();
             ResetCmdsFor(client.get());
             EnterStep(Item_Project);
         } else {
@@ -649,13 +566,13 @@ void TFrm_Brisavent::ProceedProjectFile(bool Save)
     const QString path = std::exchange(v_ProjectFileToOpen, QString());
     SaveOpenProject(Save);
     TDatabase* db = ProjectDatabase();
-    if (path.isEmpty() || !db || !v_CurrentUser)
+    if (path.isEmpty() || !db || !v_Work.User)
         return;
     // What showed the previous content goes before the store is emptied.
-    v_CurrentSimRoom = nullptr;
+    v_Work.Room = nullptr;
     if (v_FrmConfig)
         v_FrmConfig->CloseProject();
-    v_CurrentSimProject.reset();
+    v_Work.Content.reset();
     DisableStepsAfter(Item_Project);
     // The file is read with the store's own checks; its root record names the project. The store
     // goes back to its own file afterwards: nothing may ever be saved into the user's.
@@ -684,7 +601,7 @@ void TFrm_Brisavent::ProceedProjectFile(bool Save)
         return;
     }
     // The project of that name, among the most recently changed clients and projects first.
-    for (const auto& client : v_CurrentUser->GetAvailableClients(false)) {
+    for (const auto& client : v_Work.User->GetAvailableClients(false)) {
         for (const auto& project : client->GetAvailableProjects(false)) {
             if (name.isEmpty() || project->GetName().compare(name, Qt::CaseInsensitive) != 0)
                 continue;
@@ -725,8 +642,7 @@ void TFrm_Brisavent::TranslateMain()
     if (v_FrmMessage)
         FormToTranslate(v_FrmMessage, language);
     FormToTranslate(this, language);
-    setWindowTitle(TBaseMsg::GetUnicodeString(
-        437, Cls_Version::GetVersionParams(TAppMetaData::ProgramVersion, TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion)));
+    setWindowTitle(TBaseMsg::GetUnicodeString(msg::DiffuserSimulationBrisavent4dVersion, Cls_Version::GetVersionParams(TAppMetaData::ProgramVersion, TAppMetaData::ProductDBVersion, TAppMetaData::UserDBVersion)));
     for (QWidget* screen : v_Screens)
         if (screen)
             FormToTranslate(screen, language);
@@ -737,7 +653,7 @@ void TFrm_Brisavent::TranslateMain()
     // catalogue is loaded).
     TProductCatalogue::LoadLanguageTerms();
     // Logged out, the band says "Connection" in the new language.
-    if (!v_CurrentUser)
+    if (!v_Work.User)
         SetConnectionText(QString());
 }
 
@@ -748,15 +664,20 @@ QListWidgetItem* TFrm_Brisavent::Item(TStep Step) const
 
 bool TFrm_Brisavent::IsStepEnabled(TStep Step) const
 {
-    return Item(Step)->flags().testFlag(Qt::ItemIsEnabled);
+    return v_Work.IsEnabled(Step);
 }
 
 void TFrm_Brisavent::EnableStep(TStep Step, bool Enabled)
 {
-    if (!Enabled && AlwaysEnabled(Step))
-        return;
+    v_Work.Enable(Step, Enabled);
+    ShowStepState(Step);
+}
+
+void TFrm_Brisavent::ShowStepState(TStep Step)
+{
     QListWidgetItem* item = Item(Step);
-    item->setFlags(Enabled ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
+    const bool enabled = v_Work.IsEnabled(Step);
+    item->setFlags(enabled ? (item->flags() | Qt::ItemIsEnabled) : (item->flags() & ~Qt::ItemIsEnabled));
     ApplyStepLook(Step);
 }
 
@@ -773,11 +694,8 @@ void TFrm_Brisavent::ApplyStepLook(TStep Step)
 
 void TFrm_Brisavent::DisableStepsAfter(TStep Step)
 {
-    for (TStep s : {Item_Reporting, Item_Simulation, Item_Positioning, Item_Product, Item_Config, Item_Project, Item_Manage}) {
-        if (s == Step)
-            return;
-        EnableStep(s, false);
-    }
+    for (TStep s : v_Work.DisableAfter(Step))
+        ShowStepState(s);
 }
 
 void TFrm_Brisavent::EnableDisableCmds(bool Enable)
@@ -814,21 +732,21 @@ void TFrm_Brisavent::EnterStep(TStep Step)
     // Records the screens deleted or moved are forgotten first, so that a step that needs them
     // is disabled before it could be marked.
     DropStaleSelection();
-    if (!AlwaysEnabled(Step) && !IsStepEnabled(Step))
+    if (!TWorkflow::AlwaysEnabled(Step) && !IsStepEnabled(Step))
         return;
     MarkStep(Step);
-    v_Selected = Step;
+    v_Work.Selected = Step;
 
     const bool preferencesVisible = v_Screens[Item_Preferences] && v_Screens[Item_Preferences]->isVisible();
     if (Step == Item_Manage && v_FrmClients && v_FrmClients->isVisible()) {
         // Re-entering Manage leaves the overview as it is and only refreshes it.
-        v_FrmClients->SetUser(v_CurrentUser, v_CurrentClient);
+        v_FrmClients->SetUser(v_Work.User, v_Work.Client);
         return;
     }
     HideAllScreens();
     if (preferencesVisible)
         TSettingsManager::SaveSettings(v_Login);
-    if (Step == Item_Project && v_FrmEditProj && (v_ShowProjectEdit || !v_CurrentClient)) {
+    if (Step == Item_Project && v_FrmEditProj && (v_ShowProjectEdit || !v_Work.Client)) {
         // The project editor is wanted: an open project with changes is first saved or dropped.
         AskAboutOpenProject(&TFrm_Brisavent::ProceedProjectEdit);
         return;
@@ -845,21 +763,21 @@ void TFrm_Brisavent::EnterStep(TStep Step)
         ShowScreen(Screen(Step));
         Cls_Floor* floor = nullptr;
         Cls_Building* building = nullptr;
-        GetHierarchy(v_CurrentSimRoom, floor, building);
+        GetHierarchy(v_Work.Room, floor, building);
         v_FrmReporting->DefineShortHelp();
-        v_FrmReporting->SetClientAndProject(v_CurrentUser, v_CurrentClient, v_CurrentProject, v_CurrentSimProject.get(),
-                                            building, floor, v_CurrentSimRoom);
+        v_FrmReporting->SetClientAndProject(v_Work.User, v_Work.Client, v_Work.Project, v_Work.Content.get(),
+                                            building, floor, v_Work.Room);
         break;
     }
     default:
         ShowScreen(Screen(Step));
         if (Step == Item_Manage)
-            v_FrmClients->SetUser(v_CurrentUser, v_CurrentClient);
+            v_FrmClients->SetUser(v_Work.User, v_Work.Client);
         else if (Step == Item_Project)
-            v_FrmProjects->SetClient(v_CurrentClient, v_CurrentProject);
+            v_FrmProjects->SetClient(v_Work.Client, v_Work.Project);
         else if (Step == Item_Config) {
-            v_FrmConfig->SetClientAndProject(v_CurrentClient, v_CurrentProject);
-            v_FrmConfig->DisplayTree(v_CurrentSimProject.get());
+            v_FrmConfig->SetClientAndProject(v_Work.Client, v_Work.Project);
+            v_FrmConfig->DisplayTree(v_Work.Content.get());
         }
         break;
     }
@@ -881,12 +799,12 @@ TProductCallbacks TFrm_Brisavent::ProductCallbacks()
 void TFrm_Brisavent::ShowProductScreen()
 {
     QString floor, building;
-    GetRoomParents(v_CurrentSimRoom, floor, building);
+    GetRoomParents(v_Work.Room, floor, building);
     // Going back to the sizing without a range sizes the room's own supply range; without a range
     // or a sub-category to show, the categories are shown.
-    if (v_ShowProduct == 3 && !v_CurrentRange && v_CurrentSimRoom)
-        v_CurrentRange = v_CurrentSimRoom->FindProduct(GK_Supply);
-    if ((v_ShowProduct == 3 && !v_CurrentRange) || (v_ShowProduct == 2 && !v_CurrentSubCat))
+    if (v_ShowProduct == 3 && !v_Work.Range && v_Work.Room)
+        v_Work.Range = v_Work.Room->FindProduct(GK_Supply);
+    if ((v_ShowProduct == 3 && !v_Work.Range) || (v_ShowProduct == 2 && !v_Work.SubCat))
         v_ShowProduct = 1;
     if (v_ShowProduct == 2) {
         if (!v_FrmRangeList) {
@@ -896,8 +814,8 @@ void TFrm_Brisavent::ShowProductScreen()
         }
         ShowScreen(v_FrmRangeList);
         v_FrmRangeList->DefineShortHelp();
-        v_FrmRangeList->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
-        v_FrmRangeList->ShowRanges(v_CurrentSubCat);
+        v_FrmRangeList->SetRoomFloorBuilding(v_Work.Room, floor, building);
+        v_FrmRangeList->ShowRanges(v_Work.SubCat);
         return;
     }
     if (v_ShowProduct == 3) {
@@ -909,8 +827,8 @@ void TFrm_Brisavent::ShowProductScreen()
         }
         ShowScreen(v_FrmDimProduct);
         v_FrmDimProduct->DefineShortHelp();
-        v_FrmDimProduct->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
-        v_FrmDimProduct->SetRange(v_CurrentRange);
+        v_FrmDimProduct->SetRoomFloorBuilding(v_Work.Room, floor, building);
+        v_FrmDimProduct->SetRange(v_Work.Range);
         return;
     }
     // The category screen continues where it was left only when it exists.
@@ -919,7 +837,7 @@ void TFrm_Brisavent::ShowProductScreen()
     Screen(Item_Product);
     ShowScreen(v_FrmProduct);
     v_FrmProduct->DefineShortHelp();
-    v_FrmProduct->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+    v_FrmProduct->SetRoomFloorBuilding(v_Work.Room, floor, building);
     if (v_ShowProduct != 0)
         v_FrmProduct->CheckTranslation();
     else
@@ -930,15 +848,15 @@ void TFrm_Brisavent::ShowRoomScreen(QWidget* Screen)
 {
     ShowScreen(Screen);
     QString floor, building;
-    GetRoomParents(v_CurrentSimRoom, floor, building);
+    GetRoomParents(v_Work.Room, floor, building);
     if (Screen == v_FrmPositioning) {
         v_FrmPositioning->DefineShortHelp();
-        v_FrmPositioning->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+        v_FrmPositioning->SetRoomFloorBuilding(v_Work.Room, floor, building);
     } else if (Screen == v_FrmSimulation) {
         v_FrmSimulation->DefineShortHelp();
-        v_FrmSimulation->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+        v_FrmSimulation->SetRoomFloorBuilding(v_Work.Room, floor, building);
     } else if (auto* step = dynamic_cast<TStepScreen*>(Screen)) {
-        step->SetRoomFloorBuilding(v_CurrentSimRoom, floor, building);
+        step->SetRoomFloorBuilding(v_Work.Room, floor, building);
     }
 }
 
@@ -955,9 +873,9 @@ void TFrm_Brisavent::GetHierarchy(const Cls_Room* Room, Cls_Floor*& Floor, Cls_B
 {
     Floor = nullptr;
     Building = nullptr;
-    if (!Room || !v_CurrentSimProject)
+    if (!Room || !v_Work.Content)
         return;
-    for (const auto& building : v_CurrentSimProject->GetAvailableBuildings(false))
+    for (const auto& building : v_Work.Content->GetAvailableBuildings(false))
         for (const auto& floor : building->GetAvailableFloors(false))
             for (const auto& room : floor->GetAvailableRooms(false))
                 if (room.get() == Room) {
@@ -1120,8 +1038,8 @@ void TFrm_Brisavent::HideAllScreens()
     if (v_FrmEditProj && !v_FrmEditProj->isHidden()) {
         // Leaving the editor without opening the project: it is no longer being edited, so it
         // may be deleted again.
-        if (v_CurrentProject && v_CurrentProject != v_OpenLocalProject)
-            v_CurrentProject->SetIsOpen(false);
+        if (v_Work.Project && v_Work.Project != v_Work.OpenLocalProject)
+            v_Work.Project->SetIsOpen(false);
         v_FrmEditProj->hide();
     }
     for (QWidget* screen : v_Screens)
@@ -1175,41 +1093,15 @@ TFrm_EditProject* TFrm_Brisavent::EditScreen()
 
 void TFrm_Brisavent::DropStaleSelection()
 {
-    if (!v_CurrentUser) {
-        v_CurrentClient = nullptr;
-        v_CurrentProject = nullptr;
-        return;
-    }
-    // The overviews may have deleted, merged or moved the selected records; a reference that no
-    // longer belongs to the user's records is forgotten rather than used.
-    if (v_CurrentClient && !v_CurrentUser->OwnsClient(v_CurrentClient)) {
-        v_CurrentClient = nullptr;
-        v_CurrentProject = nullptr;
-        DisableStepsAfter(Item_Manage);
-    }
-    if (v_CurrentProject && (!v_CurrentClient || !v_CurrentClient->OwnsProject(v_CurrentProject))) {
-        if (v_CurrentProject == v_OpenLocalProject)
-            v_OpenLocalProject = nullptr;
-        v_CurrentProject = nullptr;
-        DisableStepsAfter(Item_Project);
-    }
-    if (v_CurrentSimRoom) {
-        // The configuration may have deleted the room.
-        std::vector<Cls_Room*> rooms;
-        if (v_CurrentSimProject)
-            v_CurrentSimProject->CollectRooms(rooms);
-        if (std::find(rooms.begin(), rooms.end(), v_CurrentSimRoom) == rooms.end()) {
-            v_CurrentSimRoom = nullptr;
-            DisableStepsAfter(Item_Config);
-        }
-    }
+    for (TStep s : v_Work.DropStale())
+        ShowStepState(s);
 }
 
 void TFrm_Brisavent::OpenClient(Cls_Client* Client)
 {
-    if (Client != v_CurrentClient)
+    if (Client != v_Work.Client)
         DisableStepsAfter(Item_Manage);
-    v_CurrentClient = Client;
+    v_Work.Client = Client;
     EnableStep(Item_Project, true);
     Screen(Item_Project);
     v_ShowProjectEdit = false;
@@ -1218,14 +1110,14 @@ void TFrm_Brisavent::OpenClient(Cls_Client* Client)
 
 Cls_Client* TFrm_Brisavent::ClientOf(Cls_Project* Project) const
 {
-    if (!Project || !v_CurrentUser)
+    if (!Project || !v_Work.User)
         return nullptr;
-    if (v_CurrentClient && v_CurrentUser->OwnsClient(v_CurrentClient) && v_CurrentClient->OwnsProject(Project))
-        return v_CurrentClient;
+    if (v_Work.Client && v_Work.User->OwnsClient(v_Work.Client) && v_Work.Client->OwnsProject(Project))
+        return v_Work.Client;
     // The project names its client; the client's list must hold this very project.
     int tid = 0, id = 0;
     Project->GetClientRef(tid, id);
-    TClientList& clients = v_CurrentUser->GetAvailableClients(true);
+    TClientList& clients = v_Work.User->GetAvailableClients(true);
     for (const auto& client : clients)
         if (client->GetID() == id && client->OwnsProject(Project))
             return client.get();
@@ -1242,9 +1134,9 @@ void TFrm_Brisavent::AdoptClientOf(Cls_Project* Project)
     Cls_Client* owner = ClientOf(Project);
     if (!owner)
         return;
-    if (owner != v_CurrentClient) {
+    if (owner != v_Work.Client) {
         DisableStepsAfter(Item_Manage);
-        v_CurrentClient = owner;
+        v_Work.Client = owner;
     }
     EnableStep(Item_Manage, true);
     EnableStep(Item_Project, true);
@@ -1253,10 +1145,10 @@ void TFrm_Brisavent::AdoptClientOf(Cls_Project* Project)
 
 void TFrm_Brisavent::OpenProject(Cls_Project* Project)
 {
-    if (Project != v_CurrentProject)
+    if (Project != v_Work.Project)
         DisableStepsAfter(Item_Project);
     AdoptClientOf(Project);
-    v_CurrentProject = Project;
+    v_Work.Project = Project;
     AskAboutOpenProject(&TFrm_Brisavent::ProceedOpenProject);
 }
 
@@ -1264,7 +1156,7 @@ void TFrm_Brisavent::AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Sa
 {
     if (HasOpenProject()) {
         // The question panel closes and the step list comes back before the answer arrives.
-        SetupQuestion(505, {}, [this, Proceed](bool save) { (this->*Proceed)(save); });
+        SetupQuestion(msg::AProjectIsStillOpen, {}, [this, Proceed](bool save) { (this->*Proceed)(save); });
         return;
     }
     (this->*Proceed)(false);
@@ -1273,10 +1165,10 @@ void TFrm_Brisavent::AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Sa
 void TFrm_Brisavent::ProceedOpenProject(bool Save)
 {
     SaveOpenProject(Save);
-    if (!v_CurrentProject)
+    if (!v_Work.Project)
         return;
     // The rooms of the content in memory go with it.
-    v_CurrentSimRoom = nullptr;
+    v_Work.Room = nullptr;
     if (v_FrmConfig)
         v_FrmConfig->CloseProject();
     // A project file given on the command line replaces the stored content, as a change to save.
@@ -1284,29 +1176,29 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
     try {
         if (given) {
             THandleProjects::OpenSimProject(&*given);
-            v_CurrentSimProject = Cls_SimProject::GetSimProject(v_CurrentProject->GetName());
+            v_Work.Content = Cls_SimProject::GetSimProject(v_Work.Project->GetName());
         } else {
-            v_CurrentSimProject = v_CurrentProject->LoadProjectContent();
+            v_Work.Content = v_Work.Project->LoadProjectContent();
         }
     } catch (const TMetaDBException& e) {
         // A damaged content is refused as a whole: no project is open, the user stays with the
         // projects and is told why: the server's own message, or that the content is damaged.
-        v_CurrentSimProject.reset();
+        v_Work.Content.reset();
         DisableStepsAfter(Item_Project);
         EnterStep(Item_Project);
         // A room with a value no room can have is named with its value.
         if (dynamic_cast<const TMetaServerException*>(&e) || e.HelpContext() == msg::StoredRoomRefused)
             Frm_ShortError->ShowMessageText(e.Message());
         else
-            Frm_ShortError->ShowErrorMessage(msg::ProjectContentDamaged, {v_CurrentProject->GetName()});
+            Frm_ShortError->ShowErrorMessage(msg::ProjectContentDamaged, {v_Work.Project->GetName()});
         return;
     }
     // Opening writes the project's name into its content; that alone is no change to save.
     if (TDatabase* project = ProjectDatabase())
         project->SetHasChanged(given.has_value());
     v_Undo->Clear();
-    v_OpenLocalProject = v_CurrentProject;
-    v_OpenLocalProject->SetIsOpen(true);
+    v_Work.OpenLocalProject = v_Work.Project;
+    v_Work.OpenLocalProject->SetIsOpen(true);
     EnableStep(Item_Config, true);
     EnterStep(Item_Config);
 }
@@ -1314,15 +1206,15 @@ void TFrm_Brisavent::ProceedOpenProject(bool Save)
 void TFrm_Brisavent::EditProject(Cls_Project* Project)
 {
     AdoptClientOf(Project);
-    v_CurrentProject = Project;
+    v_Work.Project = Project;
     AskAboutOpenProject(&TFrm_Brisavent::ProceedEditProject);
 }
 
 void TFrm_Brisavent::ProceedEditProject(bool Save)
 {
     SaveOpenProject(Save);
-    if (v_CurrentProject)
-        v_CurrentProject->SetIsOpen(true);
+    if (v_Work.Project)
+        v_Work.Project->SetIsOpen(true);
     EnableStep(Item_Project, true);
     EditScreen();
     v_ShowProjectEdit = true;
@@ -1336,13 +1228,13 @@ void TFrm_Brisavent::ProceedProjectEdit(bool Save)
     FormToTranslate(editor, TPreferences::GetLanguageIndex());
     editor->DefineShortHelp();
     editor->show();
-    editor->DisplayProjectData(v_CurrentUser, v_CurrentClient, v_CurrentProject);
+    editor->DisplayProjectData(v_Work.User, v_Work.Client, v_Work.Project);
     v_ShowProjectEdit = false;
 }
 
 void TFrm_Brisavent::SwitchToNewProject()
 {
-    v_CurrentProject = nullptr;
+    v_Work.Project = nullptr;
     DisableStepsAfter(Item_Project);
     EnableStep(Item_Project, true);
     EditScreen();
@@ -1357,12 +1249,12 @@ void TFrm_Brisavent::ResetCmdsFor(Cls_Client* Client)
     ResetStepLook();
     TStep marked = Item_Manage;
     if (Client) {
-        v_CurrentProject = nullptr;
+        v_Work.Project = nullptr;
         EnableStep(Item_Project, true);
         marked = Item_Project;
     } else {
-        v_CurrentClient = nullptr;
-        v_CurrentProject = nullptr;
+        v_Work.Client = nullptr;
+        v_Work.Project = nullptr;
     }
     MarkStep(marked);
 }
@@ -1370,13 +1262,13 @@ void TFrm_Brisavent::ResetCmdsFor(Cls_Client* Client)
 void TFrm_Brisavent::UpdateClientProject(Cls_Client* Client, Cls_Project* Project)
 {
     if (Client) {
-        v_CurrentClient = Client;
-        v_CurrentProject = Project;
+        v_Work.Client = Client;
+        v_Work.Project = Project;
         EnableStep(Item_Project, true);
         OpenProject(Project);
-    } else if (v_CurrentClient) {
-        if (v_CurrentProject) {
-            OpenProject(v_CurrentProject);
+    } else if (v_Work.Client) {
+        if (v_Work.Project) {
+            OpenProject(v_Work.Project);
         } else {
             v_ShowProjectEdit = false;
             EnterStep(Item_Project);
@@ -1388,19 +1280,19 @@ void TFrm_Brisavent::UpdateClientProject(Cls_Client* Client, Cls_Project* Projec
 
 bool TFrm_Brisavent::HasOpenProject() const
 {
-    return v_OpenLocalProject && ((ProjectDatabase() && ProjectDatabase()->GetHasChanged()) || v_Undo->HasChanges());
+    return v_Work.OpenLocalProject && ((ProjectDatabase() && ProjectDatabase()->GetHasChanged()) || v_Undo->HasChanges());
 }
 
 void TFrm_Brisavent::SaveOpenProject(bool Save)
 {
-    if (!v_OpenLocalProject)
+    if (!v_Work.OpenLocalProject)
         return;
     if (Save) {
-        v_OpenLocalProject->SaveProjectContent();
-        v_OpenLocalProject->Update();
+        v_Work.OpenLocalProject->SaveProjectContent();
+        v_Work.OpenLocalProject->Update();
     }
-    v_OpenLocalProject->SetIsOpen(false);
-    v_OpenLocalProject = nullptr;
+    v_Work.OpenLocalProject->SetIsOpen(false);
+    v_Work.OpenLocalProject = nullptr;
     if (TDatabase* project = ProjectDatabase())
         project->SetHasChanged(false);
     v_Undo->Clear();
@@ -1408,7 +1300,7 @@ void TFrm_Brisavent::SaveOpenProject(bool Save)
 
 void TFrm_Brisavent::SaveProject(bool LocalOnly)
 {
-    if (!v_OpenLocalProject)
+    if (!v_Work.OpenLocalProject)
         return;
     TDatabase* project = ProjectDatabase();
     if (LocalOnly) {
@@ -1416,14 +1308,14 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
         // Only the local file has the changes: the server's copy is still behind, so leaving the
         // project must still offer to save it.
         project->SetHasChanged(true);
-        Frm_ShortError->ShowErrorMessage(488);
+        Frm_ShortError->ShowErrorMessage(msg::TheProjectHasBeenSaved);
         return;
     }
-    v_OpenLocalProject->SaveProjectContent();
-    v_OpenLocalProject->Update();
+    v_Work.OpenLocalProject->SaveProjectContent();
+    v_Work.OpenLocalProject->Update();
     project->SetHasChanged(false);
     v_Undo->MarkSaved();
-    Frm_ShortError->ShowErrorMessage(491);
+    Frm_ShortError->ShowErrorMessage(msg::TheProjectHasBeenSaved491);
 }
 
 void TFrm_Brisavent::OpenRoom(Cls_Room* Room)
@@ -1435,25 +1327,25 @@ void TFrm_Brisavent::OpenRoom(Cls_Room* Room)
 
 void TFrm_Brisavent::SelectRoom(Cls_Room* Room)
 {
-    if (Room == v_CurrentSimRoom)
+    if (Room == v_Work.Room)
         return;
     // Another room starts the product steps from its own choice, not from the last room's.
-    v_CurrentSubCat = nullptr;
+    v_Work.SubCat = nullptr;
     v_ShowRange = false;
     PrepareRoom(Room);
 }
 
 TFrm_Brisavent::TStep TFrm_Brisavent::PrepareRoom(Cls_Room* Room)
 {
-    v_CurrentSimRoom = Room;
+    v_Work.Room = Room;
     if (!Room) {
         DisableStepsAfter(Item_Config);
         return Item_Config;
     }
-    const QString oldSize = v_CurrentRange ? v_CurrentRange->GetSize() : QString();
-    v_CurrentRange = Room->FindProduct(GK_Supply);
-    if (!v_CurrentSubCat)
-        v_CurrentSubCat = v_CurrentRange;
+    const QString oldSize = v_Work.Range ? v_Work.Range->GetSize() : QString();
+    v_Work.Range = Room->FindProduct(GK_Supply);
+    if (!v_Work.SubCat)
+        v_Work.SubCat = v_Work.Range;
     v_ShowProduct = 0;
     EnableStep(Item_Product, true);
     if (!Room->ReadyForPositioning()) {
@@ -1464,8 +1356,8 @@ TFrm_Brisavent::TStep TFrm_Brisavent::PrepareRoom(Cls_Room* Room)
         Room->LoadWalls();
     EnableStep(Item_Positioning, true);
     // Another size of a displacement unit stands at another height.
-    if (v_CurrentRange && v_CurrentRange->GetCategory() == 13 && v_CurrentRange->GetSize() != oldSize)
-        Room->CorrectAirdisplacement(*v_CurrentRange);
+    if (v_Work.Range && v_Work.Range->GetCategory() == PC_Displacement && v_Work.Range->GetSize() != oldSize)
+        Room->CorrectAirdisplacement(*v_Work.Range);
     if (Room->CheckDevicePositions() == 0 && Room->ReadyForSimulation()) {
         EnableStep(Item_Simulation, true);
         EnableStep(Item_Reporting, true);
@@ -1488,32 +1380,32 @@ void TFrm_Brisavent::OpenConfig()
 
 void TFrm_Brisavent::ClearRoomDevices(int GrillKind)
 {
-    if (!v_CurrentSimRoom)
+    if (!v_Work.Room)
         return;
-    v_CurrentSimRoom->ClearRoom(GrillKind);
+    v_Work.Room->ClearRoom(GrillKind);
     DisableStepsAfter(Item_Positioning);
 }
 
 Cls_Product* TFrm_Brisavent::RoomProduct(const Cls_Product& Product) const
 {
-    return v_CurrentSimRoom ? v_CurrentSimRoom->FindProduct(Product.GetGrillKind()) : nullptr;
+    return v_Work.Room ? v_Work.Room->FindProduct(Product.GetGrillKind()) : nullptr;
 }
 
 void TFrm_Brisavent::OpenSubCat(Cls_Product* SubCat)
 {
     v_ShowProduct = 2;
-    if (SubCat && v_CurrentSubCat && v_CurrentSubCat->GetID() == SubCat->GetID()) {
+    if (SubCat && v_Work.SubCat && v_Work.SubCat->GetID() == SubCat->GetID()) {
         EnterStep(Item_Product);
         return;
     }
-    v_CurrentSubCat = SubCat;
+    v_Work.SubCat = SubCat;
     // Another sub-category than the one of the room's range means another range: the room's
     // devices of that kind go. Its own sub-category, whichever range stands for it, keeps them.
     if (const Cls_Product* chosen = SubCat ? RoomProduct(*SubCat) : nullptr;
         chosen && (chosen->GetCategory() != SubCat->GetCategory()
                    || chosen->GetCatalogueSubCategory().compare(SubCat->GetCatalogueSubCategory(), Qt::CaseInsensitive) != 0))
         ClearRoomDevices(SubCat->GetGrillKind());
-    v_CurrentRange = SubCat;
+    v_Work.Range = SubCat;
     EnterStep(Item_Product);
 }
 
@@ -1532,7 +1424,7 @@ void TFrm_Brisavent::OpenRange(Cls_Product* Range)
         v_ShowProduct = v_ShowRange ? 2 : 1;
         v_ShowRange = false;
     }
-    v_CurrentRange = Range;
+    v_Work.Range = Range;
     EnterStep(Item_Product);
 }
 
@@ -1567,21 +1459,21 @@ void TFrm_Brisavent::ReInitialize()
     // Logging out closes the open project (the login screen has asked about its changes) and
     // drops the edit mark, so the records are free again at the next login.
     SaveOpenProject(false);
-    if (v_CurrentProject)
-        v_CurrentProject->SetIsOpen(false);
+    if (v_Work.Project)
+        v_Work.Project->SetIsOpen(false);
     v_ShowProjectEdit = false;
     v_ShowRange = false;
     v_ShowProduct = 0;
-    v_CurrentSimRoom = nullptr;
-    v_CurrentSubCat = nullptr;
-    v_CurrentRange = nullptr;
-    v_CurrentUser = nullptr;
-    v_CurrentClient = nullptr;
-    v_CurrentProject = nullptr;
-    v_OpenLocalProject = nullptr;
+    v_Work.Room = nullptr;
+    v_Work.SubCat = nullptr;
+    v_Work.Range = nullptr;
+    v_Work.User = nullptr;
+    v_Work.Client = nullptr;
+    v_Work.Project = nullptr;
+    v_Work.OpenLocalProject = nullptr;
     if (v_FrmConfig)
         v_FrmConfig->CloseProject();
-    v_CurrentSimProject.reset();
+    v_Work.Content.reset();
     SetConnectionText(QString());
     DisableStepsAfter(Item_Login);
     TRestProtocol::SetUserKey({});
@@ -1635,7 +1527,7 @@ void TFrm_Brisavent::ShowFatalError(const QString& Text)
 
 void TFrm_Brisavent::SetConnectionText(const QString& Text)
 {
-    const QString shown = Text.isEmpty() ? TBaseMsg::GetUnicodeString(123) : Text;
+    const QString shown = Text.isEmpty() ? TBaseMsg::GetUnicodeString(msg::Connection) : Text;
     Lbl_Connection->setText(shown.isEmpty() ? QStringLiteral("Connection") : shown);
     Lbl_Connection->setFixedWidth(int(std::nearbyint(Lbl_Connection->fontMetrics().horizontalAdvance(Lbl_Connection->text()))) + 3);
 }
@@ -1701,7 +1593,7 @@ void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
         }
         if (HasOpenProject()) {
             Event->ignore();
-            SetupQuestion(505, {}, [this](bool save) {
+            SetupQuestion(msg::AProjectIsStillOpen, {}, [this](bool save) {
                 SaveOpenProject(save);
                 LogOutForClosing();
                 close();

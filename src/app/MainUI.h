@@ -5,6 +5,7 @@
 
 #include "Frame_Message.h"
 #include "SettingsManager.h"
+#include "Workflow.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -57,12 +58,9 @@ class Cls_Version;
 
 class TFrm_Brisavent : public QWidget {
 public:
-    // The work steps, in the order of the step list.
-    enum TStep {
-        Item_Login, Item_Manage, Item_Project, Item_Config, Item_Product, Item_Positioning,
-        Item_Simulation, Item_Reporting, Item_Units, Item_Preferences, Item_Colors,
-        StepCount
-    };
+    // The work steps (Workflow.h), named through the window as well.
+    using TStep = brisavent::TStep;
+    using enum brisavent::TStep;
 
     // Small enough for a 1280 x 720 screen; every step is usable at that size.
     static constexpr int MinWidth = 1024;
@@ -93,7 +91,7 @@ public:
     void EnterStep(TStep Step);
     void EnableStep(TStep Step, bool Enabled);
     bool IsStepEnabled(TStep Step) const;
-    TStep SelectedStep() const { return v_Selected; }
+    TStep SelectedStep() const { return v_Work.Selected; }
     // Disables Reporting, Simulation, ..., Manage in that order, stopping at Step (unchanged).
     void DisableStepsAfter(TStep Step);
     // The whole step list, while a question is open.
@@ -131,14 +129,14 @@ public:
     QWidget* MessageHolder() const { return Rect_Message; }
     QWidget* CurrentScreen() const;
     QListWidget* StepList() const { return LB_Commands; }
-    Cls_User* CurrentUser() const { return v_CurrentUser; }
-    Cls_Client* CurrentClient() const { return v_CurrentClient; }
-    Cls_Project* CurrentProject() const { return v_CurrentProject; }
-    Cls_Project* OpenLocalProject() const { return v_OpenLocalProject; }
-    Cls_SimProject* CurrentSimProject() const { return v_CurrentSimProject.get(); }
-    Cls_Room* CurrentSimRoom() const { return v_CurrentSimRoom; }
-    Cls_Product* CurrentSubCat() const { return v_CurrentSubCat; }
-    Cls_Product* CurrentRange() const { return v_CurrentRange; }
+    Cls_User* CurrentUser() const { return v_Work.User; }
+    Cls_Client* CurrentClient() const { return v_Work.Client; }
+    Cls_Project* CurrentProject() const { return v_Work.Project; }
+    Cls_Project* OpenLocalProject() const { return v_Work.OpenLocalProject; }
+    Cls_SimProject* CurrentSimProject() const { return v_Work.Content.get(); }
+    Cls_Room* CurrentSimRoom() const { return v_Work.Room; }
+    Cls_Product* CurrentSubCat() const { return v_Work.SubCat; }
+    Cls_Product* CurrentRange() const { return v_Work.Range; }
     bool ShowProjectEdit() const { return v_ShowProjectEdit; }
     // Which product screen the Product step shows: 0 or 1 the categories, 2 the ranges of the
     // sub-category, 3 the sizing of the range.
@@ -200,6 +198,8 @@ private:
     void ResetStepLook();
     // Colours Step by whether it is enabled and marked.
     void ApplyStepLook(TStep Step);
+    // The step list shows whether Step may be entered, as the workflow says.
+    void ShowStepState(TStep Step);
     // Marks Step as the current one (and only it).
     void MarkStep(TStep Step);
     void HideAllScreens();
@@ -299,22 +299,13 @@ private:
     QString v_FileToOpen;
     QString v_ProjectFileToOpen;
     std::optional<QByteArray> v_GivenContent;
-    // The selection; every object belongs to the records of the user, except the content of the
-    // open project, which the window holds.
-    Cls_User* v_CurrentUser = nullptr;
-    Cls_Client* v_CurrentClient = nullptr;
-    Cls_Project* v_CurrentProject = nullptr;
-    Cls_Project* v_OpenLocalProject = nullptr;
-    std::unique_ptr<Cls_SimProject> v_CurrentSimProject;
-    Cls_Room* v_CurrentSimRoom = nullptr;   // a room of the open project's content
-    Cls_Product* v_CurrentSubCat = nullptr; // catalogue products
-    Cls_Product* v_CurrentRange = nullptr;
+    // The steps that may be entered and the selection.
+    TWorkflow v_Work;
     bool v_ShowProjectEdit = false;
     bool v_ShowRange = false;
     int v_ShowProduct = 0;
     QUrl v_Portal;
     std::array<QWidget*, StepCount> v_Screens{};
-    TStep v_Selected = Item_Login;
     bool v_LoggedIn = false;
     bool v_EndingSession = false;
     bool v_Started = false;

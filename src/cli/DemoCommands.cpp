@@ -7,6 +7,7 @@
 // SimulateAll, SaveDemoFiles, WriteDemoReport and WriteDemoExports.
 
 #include "Commands.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "BrisaventDB.h"
@@ -269,7 +270,7 @@ bool SimulateRoom(Cls_Room& Room, QJsonObject& Out, QString& Message)
     for (bool summer : {true, false}) {
         Cls_SimSetting* setting = Room.FindSimSetting(section, summer, true);
         if (!setting) {
-            Message = TBaseMsg::GetUnicodeString(108);
+            Message = TBaseMsg::GetUnicodeString(msg::CannotFindASelectedSupply);
             return false;
         }
         TRoomSimulation::PrepareSetting(Room, *setting);
@@ -318,7 +319,7 @@ void SaveDemoFiles(TAppMetaData& Meta, TDemoProject& Demo, const QDir& Folder, Q
     simDB.SaveDB();
     QFile saved(projectPath);
     if (!saved.open(QIODevice::ReadOnly))
-        TMetaDBException::MetaRaise(65, QStringLiteral("SimulationProject"), projectPath);
+        TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor65, QStringLiteral("SimulationProject"), projectPath);
     const QByteArray content = saved.readAll();
     Cls_Content record;
     record.SetData(&content);

@@ -2,6 +2,7 @@
 // room's plan or a simulated section as DXF).
 
 #include "Commands.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "DxfExport.h"
@@ -143,7 +144,7 @@ int ExportDxf(const TExportArgs& Args, Cls_SimProject& Project)
                         2);
         Cls_SimSetting* setting = room->FindSimSetting(view, Args.Summer, Args.Speed);
         if (!setting)
-            return Fail(TBaseMsg::GetUnicodeString(108));
+            return Fail(TBaseMsg::GetUnicodeString(msg::CannotFindASelectedSupply));
         TRoomSimulation::PrepareSetting(*room, *setting);
         TRoomSimulation simulation;
         if (const int notRun = simulation.Run(*room, view, Args.Summer, Args.Speed))

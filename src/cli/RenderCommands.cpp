@@ -5,6 +5,7 @@
 // the one across it). The room is read exactly as `simulate` reads it.
 
 #include "Commands.h"
+#include "MessageIds.h"
 
 #include "ClRoom.h"
 #include "ClSimSetting.h"
@@ -176,7 +177,7 @@ int RunAsScreen(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& 
         return Fail(QStringLiteral("this layout is simulated in section %1 only").arg(views.front()), 2);
     Cls_SimSetting* setting = Room.FindSimSetting(Section, R.Summer, R.Speed);
     if (!setting)
-        return Fail(TBaseMsg::GetUnicodeString(108), 1);
+        return Fail(TBaseMsg::GetUnicodeString(msg::CannotFindASelectedSupply), 1);
     QString message;
     if (!ApplySimSetting(Room, *setting, SimInput, message))
         return Fail(message, 2);

@@ -1,6 +1,7 @@
 // The jet simulation of one room, as the simulation screen runs it: simulate.
 
 #include "Commands.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "FileDBAccess.h"
@@ -103,7 +104,7 @@ int Simulate(const QStringList& Args)
         }
         Cls_SimSetting* setting = room.FindSimSetting(section, args.ForSummer, args.ForSpeed);
         if (!setting)
-            return Refused(TBaseMsg::GetUnicodeString(108));
+            return Refused(TBaseMsg::GetUnicodeString(msg::CannotFindASelectedSupply));
         if (!ApplySimSetting(room, *setting, input.SimSetting, message))
             return Fail(message, 2);
         TRoomSimulation::PrepareSetting(room, *setting);

@@ -1,4 +1,5 @@
 #include "BrisaventDB.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "ClUser.h"
@@ -182,7 +183,7 @@ TMetaTable& Table(int TID)
     TMetaData* meta = TMetaData::GetMetaStructure();
     TMetaTable* table = meta ? meta->GetTable(TID) : nullptr;
     if (!table)
-        TMetaDBException::MetaRaise(76);
+        TMetaDBException::MetaRaise(msg::MetaStructureHasAMissing);
     return *table;
 }
 
@@ -280,7 +281,7 @@ void TBrisaventDB::AddUser(std::unique_ptr<Cls_User> TheUser, CB_ObjTrigger Trig
 {
     State& s = S();
     if (!s.Thread)
-        TMetaServerException::MetaRaise(79, QStringLiteral("ActiveUser"));
+        TMetaServerException::MetaRaise(msg::DatabaseDoesNotHaveA79, QStringLiteral("ActiveUser"));
     Cls_User* user = TheUser.get();
     TMetaTable& table = Table(Cls_User::TID);
     Job job;
@@ -327,7 +328,7 @@ void TBrisaventDB::DownloadVersion(const QString& FileName, CB_Progress Progress
 {
     State& s = S();
     if (!s.Thread)
-        TMetaServerException::MetaRaise(79, QStringLiteral("ActiveUser"));
+        TMetaServerException::MetaRaise(msg::DatabaseDoesNotHaveA79, QStringLiteral("ActiveUser"));
     CancelDownload();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     s.DownloadCancel = cancel;

@@ -1,4 +1,5 @@
 #include "DreamFactory.h"
+#include "MessageIds.h"
 
 #include "Conversions.h"
 #include "FileDBAccess.h"
@@ -448,7 +449,7 @@ void TDreamFactory::ReadObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
     const int id = TheObj.GetID();
     TObjectList found = Read(TheMetaTable, KeyField(TheMetaTable) + QLatin1Char('=') + QString::number(id));
     if (found.empty())
-        TMetaDBException::MetaRaise(84, QString::number(id), TheMetaTable.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::ObjectWithIdDoesNot, QString::number(id), TheMetaTable.GetLogicalDBName());
     for (int i = 0; i < std::min(found.front()->GetSlotCount(), TheObj.GetSlotCount()); ++i)
         TheObj.SetFieldShare(i, *found.front(), i);
 }
@@ -462,7 +463,7 @@ void TDreamFactory::InsertObject(TRepObject& TheObj, TMetaTable& TheMetaTable, b
     // The server assigns the identity.
     const int id = TRestProtocol::AnswerID(TRestProtocol::ParseAnswer(response.Body, database), KeyField(TheMetaTable));
     if (id <= 0)
-        TMetaServerException::MetaRaise(70, TheMetaTable.GetName(), database);
+        TMetaServerException::MetaRaise(msg::ErrorWhileInsertingAnObject, TheMetaTable.GetName(), database);
     TheObj.SetID(id);
 }
 

@@ -1,4 +1,5 @@
 #include "AppMetaData.h"
+#include "MessageIds.h"
 
 #include "FileDBAccess.h"
 #include "Paths.h"
@@ -155,7 +156,7 @@ TDatabase& ProjectDatabase()
     TMetaData* meta = TMetaData::GetMetaStructure();
     TDatabase* db = meta ? meta->GetDatabase(DB_SimulationProject) : nullptr;
     if (!db)
-        TMetaDBException::MetaRaise(76);
+        TMetaDBException::MetaRaise(msg::MetaStructureHasAMissing);
     return *db;
 }
 }
@@ -173,7 +174,7 @@ void THandleProjects::AcquireLock(const QString& Path)
     auto lock = std::make_unique<QLockFile>(Path + QStringLiteral(".lock"));
     lock->setStaleLockTime(0); // held for as long as the project is open
     if (!lock->tryLock(0))
-        TMetaDBException::MetaRaise(65, ProjectDatabase().GetLogicalDBName(), Path);
+        TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor65, ProjectDatabase().GetLogicalDBName(), Path);
     g_ProjectLock = std::move(lock);
     g_LockedPath = Path;
 }
@@ -211,7 +212,7 @@ void THandleProjects::OpenSimProject(const QByteArray* Content)
         static_cast<TFileDBAccess*>(db.GetAccessEngine())->LoadFromDevice(db, buffer, path);
         CheckStoredRooms();
         if (!WriteFileAtomically(path, bytes))
-            TMetaDBException::MetaRaise(65, db.GetLogicalDBName(), path);
+            TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor65, db.GetLogicalDBName(), path);
     } else {
         db.SaveDB();
         db.AccessDB();

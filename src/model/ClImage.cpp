@@ -1,4 +1,5 @@
 #include "ClImage.h"
+#include "MessageIds.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -26,7 +27,7 @@ void Cls_Image::SaveImage(const TImageControl& TheImage)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
     if (!writer.write(TheImage.Bitmap))
-        TMetaDBException::MetaRaise(65, QStringLiteral("ActiveUser"), QStringLiteral("Tbl_Image"));
+        TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor65, QStringLiteral("ActiveUser"), QStringLiteral("Tbl_Image"));
     SetImageData(&bytes);
 }
 

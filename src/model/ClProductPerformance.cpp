@@ -3,6 +3,7 @@
 
 #include "ClIndirectData.h"
 #include "ClProduct.h"
+#include "RoomTypes.h"
 
 #include <QLocale>
 
@@ -333,7 +334,7 @@ double Cls_Product::GetStitchArea() const
 
 double Cls_Product::GetArea(double Ak) const
 {
-    if (GetCategory() == 13) {
+    if (GetCategory() == PC_Displacement) {
         const double stitch = GetStitchArea();
         if (stitch != 0)
             return stitch;
@@ -402,8 +403,6 @@ double Cls_Product::GetK1() const { return v_CalcData ? v_CalcData->GetK() : 0; 
 
 namespace {
 
-constexpr int kSlotCategory = 8;
-constexpr int kDisplacementCategory = 13;
 
 } // namespace
 
@@ -451,7 +450,7 @@ bool Cls_Product::BlowsPerpendicular() const { return v_CalcData && v_CalcData->
 
 int Cls_Product::GetSimDirections() const
 {
-    if (GetCategory() == kSlotCategory)
+    if (GetCategory() == PC_Slot)
         return 1;
     if (!v_CalcData)
         return 0;
@@ -471,7 +470,7 @@ int Cls_Product::GetSimDirections() const
 
 int Cls_Product::GetAirDisplacementDirections() const
 {
-    if (GetCategory() != kDisplacementCategory || !v_CalcData)
+    if (GetCategory() != PC_Displacement || !v_CalcData)
         return 0;
     switch (v_CalcData->GetDirections()) {
     case 5: return 1;
@@ -508,7 +507,7 @@ bool Cls_Product::HasAngleRange(bool Rotation, int& MinAngle, int& MaxAngle, int
     if (!v_CalcData)
         return false;
     const Cls_IndirectData& d = *v_CalcData;
-    const bool horizontal = GetCategory() != kSlotCategory && Rotation;
+    const bool horizontal = GetCategory() != PC_Slot && Rotation;
     if ((horizontal ? d.GetHasHAngle() : d.GetHasVAngle()) != 1)
         return false;
     MinAngle = horizontal ? d.GetHAngleMin() : d.GetVAngleMin();

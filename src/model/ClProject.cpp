@@ -1,4 +1,5 @@
 #include "ClProject.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "ClClient.h"
@@ -140,7 +141,7 @@ void Cls_Project::SaveProjectContent()
 {
     const std::optional<QByteArray> bytes = THandleProjects::SaveSimProject(true);
     if (!bytes)
-        TMetaDBException::MetaRaise(65, QStringLiteral("SimulationProject"), THandleProjects::ProjectFilePath());
+        TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor65, QStringLiteral("SimulationProject"), THandleProjects::ProjectFilePath());
     if (std::unique_ptr<Cls_Content> content = GetContent()) {
         content->SetData(&*bytes);
         content->Update();

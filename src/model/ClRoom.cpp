@@ -67,7 +67,7 @@ Cls_Room* Cls_Room::SaveRoom(Cls_Floor& TheFloor, Cls_Room* TheRoom, const QStri
         TheRoom = made.get();
         TheFloor.AddRoom(std::move(made));
     }
-    TheRoom->SetSimView(3);
+    TheRoom->SetSimView(SS_FrontWall);
     TheRoom->SetName(TheName);
     TheRoom->SetRoomSupplyAirflow(RoomData.SupplyAirflow);
     TheRoom->SetRoomExhaustAirflow(RoomData.ExhaustAirflow);

@@ -48,7 +48,7 @@ bool OutsideLimits(double TheVal, double Lowest, double Highest, QStringList& Pa
 
 int Cls_Room::SimIndex(int SimView, bool ForSummer, bool ForSpeed)
 {
-    return (ForSummer ? 5 : 1) + (ForSpeed ? 0 : 2) + (SimView == 3 ? 0 : 1);
+    return (ForSummer ? 5 : 1) + (ForSpeed ? 0 : 2) + (SimView == SS_FrontWall ? 0 : 1);
 }
 
 Cls_SimSetting* Cls_Room::GetSyncedSimSetting(int Index) const
@@ -220,7 +220,7 @@ TSimViews Cls_Room::GetAllowedSimViews(const Cls_SelSetting* SelSetting)
     }
     const Cls_Product* product = SelSetting->GetProduct();
     if (!product)
-        return {1, 3};
+        return {SS_LeftWall, SS_FrontWall};
     // The first supply device tells how the layout is turned; none counts as not turned.
     bool rotated = false;
     if (v_MainWall && !v_MainWall->GetDevices(GK_Supply).empty())
@@ -232,7 +232,7 @@ TSimViews Cls_Room::GetAllowedSimViews(const Cls_SelSetting* SelSetting)
     } else {
         const int directions = product->GetSimDirections();
         if (directions != 1 && directions != 2)
-            return {1, 3};
+            return {SS_LeftWall, SS_FrontWall};
         result = rotated ? TSimViews{3} : TSimViews{1};
     }
     // Settings made for the other section are of no use: they go, and the next load makes
@@ -317,7 +317,7 @@ std::vector<Cls_Device*> Cls_Room::GetSimDevices(int GrillKind, int SimView, std
     std::vector<Cls_Device*> devices;
     Ducts.clear();
     const TDeviceInfo info = GetDeviceInfo(GrillKind);
-    const bool sectionThree = SimView == 3;
+    const bool sectionThree = SimView == SS_FrontWall;
     std::vector<Cls_Wall*> walls{v_MainWall.get(), v_OppositeWall.get()};
     for (const auto& wall : v_ExhaustWalls)
         walls.push_back(wall.get());
@@ -377,7 +377,7 @@ std::vector<Cls_Device*> Cls_Room::GetSimilarJetDevices(int SimView, const Cls_D
     const int mounting = setting ? setting->GetMounting() : 0;
     bool useColumn;
     double depth;
-    if (SimView == 3) {
+    if (SimView == SS_FrontWall) {
         useColumn = IsCeilingOrFloor(mounting);
         depth = GetDepth();
         InstallView = 1;
@@ -415,7 +415,7 @@ void Cls_Room::GetParallelData(int SimView, int& ParDevices, double& ParDistance
         return;
     const Cls_SelSetting* setting = GetSelSetting(GK_Supply);
     const int mounting = setting ? setting->GetMounting() : 0;
-    const bool useColumns = !(SimView == 1 && (IsCeilingOrFloor(mounting) || IsDuctMounting(mounting)));
+    const bool useColumns = !(SimView == SS_LeftWall && (IsCeilingOrFloor(mounting) || IsDuctMounting(mounting)));
     v_MainWall->GetParallelData(useColumns, ParDevices, ParDistance);
 }
 
@@ -488,7 +488,7 @@ double Cls_Room::GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow)
 void Cls_Room::CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human)
 {
     // The figure of the other section tells where across this section the occupant stands.
-    const int otherView = TheSimSetting.GetView() == 3 ? 1 : 3;
+    const int otherView = TheSimSetting.GetView() == SS_FrontWall ? SS_LeftWall : SS_FrontWall;
     const Cls_SimSetting* other =
         SimEntry(SimIndex(otherView, TheSimSetting.GetForSummer(), TheSimSetting.GetForSpeed())).get();
     TPoint3D head, chest;

@@ -1,4 +1,5 @@
 #include "ClUser.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "ProductCatalogue.h"
@@ -127,7 +128,7 @@ void Cls_User::ImportClient(const QString& FileName)
     // not an exchange file.
     if (exchanges.empty()) {
         db.ClearTables();
-        TMetaDBException::MetaRaise(64, db.GetLogicalDBName(), FileName);
+        TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor, db.GetLogicalDBName(), FileName);
     }
     std::vector<Cls_Client*> made;
     try {

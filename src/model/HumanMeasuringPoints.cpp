@@ -2,6 +2,7 @@
 
 #include "ClSimSetting.h"
 #include "Conversions.h"
+#include "RoomTypes.h"
 #include "Units.h"
 
 #include <algorithm>
@@ -194,7 +195,7 @@ TPoint3D THumanMeasuringPoints::GetHuman3DPos(double RoomWidth, double, double R
     const double h = TheSimSetting.GetHumanSize() / FigureHeight * CenterX;
     const double along = TheSimSetting.GetHumanPos() + h;
     // Across the section: where the other section's figure stands, else near the middle.
-    const double roomAcross = TheSimSetting.GetView() == 3 ? RoomDepth : RoomWidth;
+    const double roomAcross = TheSimSetting.GetView() == SS_FrontWall ? RoomDepth : RoomWidth;
     const double across = AltSimSetting ? AltSimSetting->GetHumanPos() + h : roomAcross / 2 - CornerToCenter;
     const auto y = float(TheSimSetting.GetHumanSize());
     if (TheSimSetting.GetView() == 3)

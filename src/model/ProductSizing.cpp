@@ -174,7 +174,7 @@ std::vector<TSizingRow> SizeByQuantity(const std::vector<const Cls_Product*>& Si
             continue; // the area for the sound limit could not be computed: no candidate
         TSelTable table;
         if (akType == 2)
-            table = product->GetCalcLWAk(ak, product->GetCategory() == 3);
+            table = product->GetCalcLWAk(ak, product->GetCategory() == PC_SquareDiffuser);
         else if (akType == 3)
             table = product->GetCalcSlotLAk(ak);
         else if (akType == 4)

@@ -1,4 +1,5 @@
 #include "RoomDataCheck.h"
+#include "MessageIds.h"
 
 #include "Acoustic.h"
 #include "ClRoom.h"
@@ -97,7 +98,7 @@ TRoomCheck SizeFailure(const TRoomDefs& Data)
         if (!std::isfinite(value))
             return Fail(msg::NotANumber, {d.Field});
         if (!Positive(value))
-            return Fail(663, {d.Field});
+            return Fail(msg::ARoomDimensionsCannotBe, {d.Field});
         if (value > (d.Field == TRoomField::Height ? TRoomDataCheck::MaxRoomHeight : TRoomDataCheck::MaxRoomSide))
             return Fail(msg::RoomTooLarge, {d.Field},
                         {TLength::DimValueAsUnitString(TRoomDataCheck::MaxRoomSide, false, QLatin1Char(' ')),
@@ -172,7 +173,7 @@ TRoomCheck TRoomDataCheck::CheckValues(const TRoomDefs& Data, bool WithExhaust)
         if (!std::isfinite(value))
             return Fail(msg::NotANumber, {field});
         if (!Positive(value))
-            return Fail(662, {field});
+            return Fail(msg::TheTotalRequiredAirflowIn, {field});
         // (Within a rounding residue: the largest airflow itself passes.)
         if (const double most = MaxAirflow(Data.Width, Data.Depth, Data.Height); sized && value > most * (1 + 1e-9))
             return Fail(msg::AirflowTooLarge, {field}, {TAirflow::DimValueAsUnitString(most, false, QLatin1Char(' '))});
@@ -199,15 +200,15 @@ TRoomCheck TRoomDataCheck::CheckGeometry(const TRoomDefs& Data)
             return Fail(msg::NegativeComfortDistance, {d.Field});
     }
     if (!Fits(Data.Width, Data.DistLeft, Data.DistRight))
-        return Fail(677, {TRoomField::Width, TRoomField::DistLeft, TRoomField::DistRight});
+        return Fail(msg::TheComfortZoneWidthIs, {TRoomField::Width, TRoomField::DistLeft, TRoomField::DistRight});
     if (!Fits(Data.Depth, Data.DistFront, Data.DistBack))
-        return Fail(675, {TRoomField::Depth, TRoomField::DistFront, TRoomField::DistBack});
+        return Fail(msg::TheComfortZoneDepthIs, {TRoomField::Depth, TRoomField::DistFront, TRoomField::DistBack});
     if (!std::isfinite(Data.ZoneHeight))
         return Fail(msg::NotANumber, {TRoomField::ZoneHeight});
     if (!Positive(Data.ZoneHeight))
-        return Fail(664, {TRoomField::ZoneHeight});
+        return Fail(msg::AComfortZoneHeightCannot, {TRoomField::ZoneHeight});
     if (!Fits(Data.Height, Data.ZoneHeight, 0))
-        return Fail(676, {TRoomField::Height, TRoomField::ZoneHeight});
+        return Fail(msg::TheComfortZoneHeightIs, {TRoomField::Height, TRoomField::ZoneHeight});
     return {};
 }
 
@@ -233,11 +234,11 @@ TRoomCheck TRoomDataCheck::CheckAcoustic(const TRoomDefs& Data, int AcousticKind
     case AK_Absorption:
         if (std::isfinite(AcousticData) && AcousticData > 0 && AcousticData < 1)
             return {};
-        return Fail(651, {TRoomField::Acoustic});
+        return Fail(msg::AAbsorptionFactorMustBe, {TRoomField::Acoustic});
     default:
         if (std::isfinite(AcousticData) && AcousticData >= 0 && AcousticData < TAcoustic::RoomTypeCount)
             return {};
-        return Fail(669, {TRoomField::Acoustic});
+        return Fail(msg::PleaseSelectARoomType, {TRoomField::Acoustic});
     }
 }
 

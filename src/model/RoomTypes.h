@@ -15,20 +15,43 @@ constexpr int GK_Supply = 1;
 constexpr int GK_Exhaust = 2;
 constexpr bool IsSupplyKind(int GrillKind) { return GrillKind != GK_Exhaust; }
 
-// Mountings of the ducts, and the groups the room and its walls tell apart.
-constexpr int MT_DuctBottom = 12;
-constexpr int MT_DuctLeft = 13;
-constexpr int MT_DuctRight = 14;
-constexpr int MT_DuctLeftRight = 15;
-constexpr bool IsTwoWallMounting(int Mounting) { return Mounting == 10 || Mounting == 11; }
+// Where the devices of a grill kind are installed (the stored mounting code of a selection
+// setting; 0 before they are placed).
+enum TMounting : int {
+    MT_None = 0,
+    MT_Ceiling = 1,
+    MT_Floor = 2,
+    MT_LeftWall = 6,
+    MT_RightWall = 7,
+    MT_FrontWall = 8,
+    MT_BackWall = 9,
+    MT_LeftRightWalls = 10,
+    MT_FrontBackWalls = 11,
+    MT_DuctBottom = 12,
+    MT_DuctLeft = 13,
+    MT_DuctRight = 14,
+    MT_DuctLeftRight = 15,
+};
+constexpr bool IsTwoWallMounting(int Mounting) { return Mounting == MT_LeftRightWalls || Mounting == MT_FrontBackWalls; }
 constexpr bool IsDuctMounting(int Mounting) { return Mounting >= MT_DuctBottom && Mounting <= MT_DuctLeftRight; }
 
-// Product categories the room and its walls treat apart.
-constexpr int PC_Duct = 6;
-constexpr int PC_Swirl = 7;
-constexpr int PC_Slot = 8;
-constexpr int PC_Circular = 9;
-constexpr int PC_Displacement = 13;
+// Product categories (the stored category code of a range; any other code reads as displacement).
+enum TProductCategory : int {
+    PC_WallGrill = 1,
+    PC_CeilingGrill = 2,
+    PC_SquareDiffuser = 3,
+    PC_FloorGrill = 4,
+    PC_FloorDiffuser = 5,
+    PC_Duct = 6,
+    PC_Swirl = 7,
+    PC_Slot = 8,
+    PC_Circular = 9,
+    PC_Inlet = 10,
+    PC_HighThrow = 11,
+    PC_Hospital = 12,
+    PC_Displacement = 13,
+};
+constexpr int PC_Count = PC_Displacement;
 
 // The size of a view's projection (m) and its comfort zone; Comfort.P2 is always
 // Comfort.P1 + (ComfortWidth, ComfortHeight).
@@ -61,8 +84,12 @@ struct TDeviceInfo {
     double DuctRadius = 0;
 };
 
-// The simulation sections a layout can be seen in: 1 (the cut seen on the left wall) and 3 (the
-// cut seen on the front wall).
+// The two vertical sections a room is simulated in, by the wall they are seen on: the cut seen on
+// the left wall (along the depth) and the cut seen on the front wall (along the width). The codes
+// are the views' numbers, as stored.
+enum TSimSection : int { SS_LeftWall = 1, SS_FrontWall = 3 };
+
+// The simulation sections a layout can be seen in.
 using TSimViews = std::set<int>;
 
 // The kind of jet a room's supply devices give (kept in memory only).

@@ -1,4 +1,5 @@
 #include "FileDBAccess.h"
+#include "MessageIds.h"
 
 #include "BasicIO.h"
 #include "MessageNumbers.h"
@@ -50,7 +51,7 @@ void TFileDBAccess::AccessDB(TDatabase& Database)
 {
     const QString name = Database.GetOpenDBName();
     if (name.isEmpty())
-        TMetaDBException::MetaRaise(77, Database.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::DatabaseHasNoPhysicalFile, Database.GetLogicalDBName());
     QFile file;
     OpenStoreFile(file, Database.GetLogicalDBName(), name);
     LoadFromDevice(Database, file, name);
@@ -60,18 +61,18 @@ void OpenStoreFile(QFile& File, const QString& DBName, const QString& FileName)
 {
     switch (platform::OpenRegularFile(File, FileName)) {
     case platform::TOpenResult::Opened: return;
-    case platform::TOpenResult::Missing: TMetaDBException::MetaRaise(63, DBName, FileName);
+    case platform::TOpenResult::Missing: TMetaDBException::MetaRaise(msg::DatabaseFilenameDoesNotExist, DBName, FileName);
     case platform::TOpenResult::NotRegular: TMetaDBException::MetaRaise(kMsgNotRegularFile, DBName, FileName);
     case platform::TOpenResult::Failed: break;
     }
-    TMetaDBException::MetaRaise(64, DBName, FileName);
+    TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor, DBName, FileName);
 }
 
 void TFileDBAccess::LoadFromDevice(TDatabase& Database, QIODevice& Device, const QString& FileName)
 {
     TMetaData* meta = TMetaData::GetMetaStructure();
     if (!meta)
-        TMetaDBException::MetaRaise(76);
+        TMetaDBException::MetaRaise(msg::MetaStructureHasAMissing);
     // Identities only grow: a refused file must not leave them raised either.
     const std::vector<TMetaTable*> tables = meta->GetDBTables(Database.GetLogicalDBName());
     std::vector<int> maxIDs;
@@ -102,15 +103,15 @@ QByteArray TFileDBAccess::EncodeDatabase(TDatabase& Database)
 void TFileDBAccess::SaveDB(TDatabase& Database)
 {
     if (!TMetaData::GetMetaStructure())
-        TMetaDBException::MetaRaise(76);
+        TMetaDBException::MetaRaise(msg::MetaStructureHasAMissing);
     const QString name = Database.GetSaveDBName();
     if (name.isEmpty())
-        TMetaDBException::MetaRaise(77, Database.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::DatabaseHasNoPhysicalFile, Database.GetLogicalDBName());
     if (!platform::IsRegularOrAbsent(name))
         TMetaDBException::MetaRaise(kMsgNotRegularFile, Database.GetLogicalDBName(), name);
     const QByteArray bytes = EncodeDatabase(Database);
     if (!WriteFileAtomically(name, bytes))
-        TMetaDBException::MetaRaise(65, Database.GetLogicalDBName(), name);
+        TMetaDBException::MetaRaise(msg::DatabaseFilenameCannotOpenFor65, Database.GetLogicalDBName(), name);
     v_LastSaved = bytes;
 }
 
@@ -226,9 +227,9 @@ int TBinFileReader::ReadHeader(const QString& Signature, int MaxVersion)
     const int version = d->io.ReadInt();
     Check();
     if (signature != Signature)
-        TMetaDBException::MetaRaise(87, d->db, signature, Signature);
+        TMetaDBException::MetaRaise(msg::DatabaseDoesContainsSignatureInstead, d->db, signature, Signature);
     if (version > MaxVersion)
-        TMetaDBException::MetaRaise(88, d->db, QString::number(version), QString::number(MaxVersion));
+        TMetaDBException::MetaRaise(msg::DatabaseDoesContainsAMore, d->db, QString::number(version), QString::number(MaxVersion));
     if (version < FirstVersion)
         TMetaDBException::MetaRaise(kMsgUnknownFileVersion, d->db, d->file, QString::number(version));
     return version;
@@ -287,7 +288,7 @@ int TBinFileReader::ReadRowCount(const std::vector<std::pair<QString, int>>& Fie
         case FK_Double: minRow += 8; break;
         case FK_Text:
         case FK_Binary: minRow += 1; break;
-        default: TMetaDBException::MetaRaise(60);
+        default: TMetaDBException::MetaRaise(msg::MetaStructureAndDatabaseStructure60);
         }
     }
     if (minRow == 0 || qint64(rows) * minRow > d->io.Remaining())
@@ -312,7 +313,7 @@ TRepVal TBinFileReader::ReadValue(int Kind, QByteArray& Stream, bool& HasStream)
         HasStream = !Stream.isEmpty();
         v.DblVal = -1;
         break;
-    default: TMetaDBException::MetaRaise(60);
+    default: TMetaDBException::MetaRaise(msg::MetaStructureAndDatabaseStructure60);
     }
     Check();
     return v;

@@ -1,4 +1,5 @@
 #include "MetaData.h"
+#include "MessageIds.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +22,7 @@ TRepVal MakeVal(int Kind, double Number, const QString& Text = {})
 TMetaData& CurrentOrRaise()
 {
     if (!g_MetaStructure)
-        TMetaDBException::MetaRaise(76);
+        TMetaDBException::MetaRaise(msg::MetaStructureHasAMissing);
     return *g_MetaStructure;
 }
 }
@@ -164,7 +165,7 @@ TMetaField TMetaTable::GetFieldAndID(const QString& FieldName, int& FieldID) con
 TRepVal TMetaTable::GetFieldInitVal(int FieldIndex) const
 {
     if (FieldIndex < 0 || FieldIndex >= GetFieldCount())
-        TMetaDBException::MetaRaise(67, QString::number(FieldIndex), v_Name);
+        TMetaDBException::MetaRaise(msg::FieldIndexIsOutOf, QString::number(FieldIndex), v_Name);
     return TMetaData::Pool().GetVal(v_Fields[size_t(FieldIndex)].v_InitValueIndex);
 }
 
@@ -233,7 +234,7 @@ void TMetaTable::CascadeDelete(int TID, int ObjID, const TMetaLink& OneLink)
 int TMetaTable::GetUniqueObjID()
 {
     if (v_MaxObjID == std::numeric_limits<int>::max())
-        TMetaDBException::MetaRaise(61, QString::number(v_MaxObjID), v_Name, GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::CannotCreateAnObjectWith, QString::number(v_MaxObjID), v_Name, GetLogicalDBName());
     return ++v_MaxObjID;
 }
 
@@ -289,7 +290,7 @@ void TDatabase::SetSaveEngine(std::unique_ptr<TDBAccess> TheEngine)
 TDBAccess& TDatabase::AccessEngineOrRaise() const
 {
     if (!v_AccessEngine)
-        TMetaDBException::MetaRaise(73, v_LogicalName);
+        TMetaDBException::MetaRaise(msg::DatabaseDoesNotHaveA, v_LogicalName);
     return *v_AccessEngine;
 }
 
@@ -301,9 +302,9 @@ void TDatabase::AccessDB()
 void TDatabase::SaveDB()
 {
     if (!v_SaveEngine)
-        TMetaDBException::MetaRaise(78, v_LogicalName);
+        TMetaDBException::MetaRaise(msg::DatabaseDoesNotHaveA78, v_LogicalName);
     if (v_SaveEngine->IsReadOnly())
-        TMetaDBException::MetaRaise(81, v_LogicalName);
+        TMetaDBException::MetaRaise(msg::CannotWriteToARead, v_LogicalName);
     v_SaveEngine->SaveDB(*this);
     v_HasChanged = false;
 }
@@ -363,7 +364,7 @@ TDatabase* TMetaData::GetDatabase(int DatabaseID) const
 TMetaTable* TMetaData::AddTable(const QString& TableName, int DatabaseID, int TableID, int ParentTID, bool IsAbstract)
 {
     if (TableID < 0 || TableID >= GetTableCount())
-        TMetaDBException::MetaRaise(75, QStringLiteral("Tbl_") + TableName, QString::number(DatabaseID));
+        TMetaDBException::MetaRaise(msg::CannotCreateTableInDatabase, QStringLiteral("Tbl_") + TableName, QString::number(DatabaseID));
     auto table = std::make_unique<TMetaTable>(QStringLiteral("Tbl_") + TableName, GetDatabase(DatabaseID), IsAbstract, ParentTID);
     v_Tables[size_t(TableID)] = std::move(table);
     return v_Tables[size_t(TableID)].get();
@@ -415,19 +416,19 @@ void TMetaData::CheckTableResolution() const
         if (!t)
             continue;
         if (t->GetParentTID() >= 0 && !GetTable(t->GetParentTID()))
-            TMetaDBException::MetaRaise(59);
+            TMetaDBException::MetaRaise(msg::MetaStructureAndDatabaseStructure59);
         for (const TMetaLink& l : t->GetLinks()) {
             const TMetaTable* from = GetTable(l.v_FromTID);
             if (!from)
-                TMetaDBException::MetaRaise(59);
+                TMetaDBException::MetaRaise(msg::MetaStructureAndDatabaseStructure59);
             for (int f : {l.v_FieldRefID, l.v_FieldObjID})
                 if (from->GetField(f).v_Type != FK_Integer)
-                    TMetaDBException::MetaRaise(59);
+                    TMetaDBException::MetaRaise(msg::MetaStructureAndDatabaseStructure59);
         }
         // An undeclared slot would be written with an empty name, which ends a file's field list.
         for (int i = 0; i < t->GetFieldCount(); ++i)
             if (t->GetField(i).v_Type == FK_None || t->GetField(i).v_Name.isEmpty())
-                TMetaDBException::MetaRaise(71, QString::number(i), t->GetName(), t->GetLogicalDBName());
+                TMetaDBException::MetaRaise(msg::TheFieldIsMissingIn, QString::number(i), t->GetName(), t->GetLogicalDBName());
     }
 }
 
@@ -481,7 +482,7 @@ QString TRepObject::TableName() const
 void TRepObject::CheckIndex(int FieldIndex) const
 {
     if (FieldIndex < 0 || FieldIndex >= GetSlotCount())
-        TMetaDBException::MetaRaise(67, QString::number(FieldIndex), TableName());
+        TMetaDBException::MetaRaise(msg::FieldIndexIsOutOf, QString::number(FieldIndex), TableName());
 }
 
 void TRepObject::ReleaseCell(int FieldIndex)
@@ -495,7 +496,7 @@ void TRepObject::ReleaseCell(int FieldIndex)
 TDatabase& TRepObject::DatabaseOrRaise() const
 {
     if (!v_MetaTable || !v_MetaTable->GetDatabase())
-        TMetaDBException::MetaRaise(76);
+        TMetaDBException::MetaRaise(msg::MetaStructureHasAMissing);
     return *v_MetaTable->GetDatabase();
 }
 
@@ -548,7 +549,7 @@ void TRepObject::SetTypedVal(int FieldID, int Kind, TRepVal TheVal)
     CheckIndex(FieldID);
     const int declared = v_MetaTable ? v_MetaTable->GetField(FieldID).v_Type : FK_None;
     if (Kind != declared && !(IsNumberKind(Kind) && IsNumberKind(declared)))
-        TMetaDBException::MetaRaise(68, QString::number(FieldID), TableName());
+        TMetaDBException::MetaRaise(msg::ValueForFieldIndexIn, QString::number(FieldID), TableName());
     TheVal.TypeVal = std::uint8_t(Kind);
     TheVal.Unused = false;
     int& cell = v_Data[size_t(FieldID)];
@@ -568,7 +569,7 @@ void TRepObject::SetVarBinaryVal(int FieldIndex, const QByteArray* TheStream)
     CheckIndex(FieldIndex);
     const int declared = v_MetaTable ? v_MetaTable->GetField(FieldIndex).v_Type : FK_None;
     if (declared != FK_Binary)
-        TMetaDBException::MetaRaise(68, QString::number(FieldIndex), TableName());
+        TMetaDBException::MetaRaise(msg::ValueForFieldIndexIn, QString::number(FieldIndex), TableName());
     // A new slot every time: the old content may be shared with copies of this object.
     const int slot = TheStream ? TMetaData::Pool().AddStream(*TheStream) : -1;
     SetTypedVal(FieldIndex, FK_Binary, MakeVal(FK_Binary, slot));
@@ -651,7 +652,7 @@ bool TRepObject::LinkExists(int TargetTID, int FieldRefTID, int FieldObjID) cons
 void TRepObject::SetRelatedObject(int FieldRefTID, int FieldObjID, const TRepObject* TheObject)
 {
     if (TheObject && !LinkExists(TheObject->GetTID(), FieldRefTID, FieldObjID))
-        TMetaDBException::MetaRaise(59);
+        TMetaDBException::MetaRaise(msg::MetaStructureAndDatabaseStructure59);
     SetIntegerVal(FieldRefTID, TheObject ? TheObject->GetTID() : 0);
     SetIntegerVal(FieldObjID, TheObject ? TheObject->GetID() : 0);
 }
@@ -799,7 +800,7 @@ void TRepObject::CheckRequiredLinks() const
                 refTID = t->ValidTID(link.v_TargetTID);
         if (refTID != link.v_TargetTID || refID == 0) {
             const TMetaTable* target = meta.GetTable(link.v_TargetTID);
-            TMetaDBException::MetaRaise(72, TableName(), target ? target->GetName() : QString::number(link.v_TargetTID));
+            TMetaDBException::MetaRaise(msg::ObjectFromTableMustHave, TableName(), target ? target->GetName() : QString::number(link.v_TargetTID));
         }
     }
 }
@@ -808,7 +809,7 @@ void TRepObject::Insert()
 {
     TDatabase& db = DatabaseOrRaise();
     if (GetCellIndex(0) > 0)
-        TMetaDBException::MetaRaise(82, QString::number(GetID()), db.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::CannotInsertAnExistingObject, QString::number(GetID()), db.GetLogicalDBName());
     CheckRequiredLinks();
     TDBAccess& engine = db.AccessEngineOrRaise();
     db.SetHasChanged(true);
@@ -819,7 +820,7 @@ void TRepObject::Update()
 {
     TDatabase& db = DatabaseOrRaise();
     if (GetCellIndex(0) <= 0 || GetID() < 1)
-        TMetaDBException::MetaRaise(85, db.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::UpdatingAnObjectInDatabase, db.GetLogicalDBName());
     CheckRequiredLinks();
     TDBAccess& engine = db.AccessEngineOrRaise();
     db.SetHasChanged(true);
@@ -830,7 +831,7 @@ void TRepObject::Delete()
 {
     TDatabase& db = DatabaseOrRaise();
     if (GetID() < 1)
-        TMetaDBException::MetaRaise(83, db.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::CannotDeleteAnObjectThat, db.GetLogicalDBName());
     TDBAccess& engine = db.AccessEngineOrRaise();
     db.SetHasChanged(true);
     engine.DeleteObject(*this, *v_MetaTable);
@@ -844,7 +845,7 @@ void TDBAccess::ReadObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 {
     const TRepObject* stored = TheMetaTable.FindObject(TheObj.GetID());
     if (!stored)
-        TMetaDBException::MetaRaise(84, QString::number(TheObj.GetID()), TheMetaTable.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::ObjectWithIdDoesNot, QString::number(TheObj.GetID()), TheMetaTable.GetLogicalDBName());
     TheObj.CopyData(*stored, 0);
 }
 
@@ -881,7 +882,7 @@ void TDBAccess::UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 {
     TRepObject* stored = TheMetaTable.FindObject(TheObj.GetID());
     if (!stored)
-        TMetaDBException::MetaRaise(84, QString::number(TheObj.GetID()), TheMetaTable.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::ObjectWithIdDoesNot, QString::number(TheObj.GetID()), TheMetaTable.GetLogicalDBName());
     const int n = std::min(TheObj.GetSlotCount(), stored->GetSlotCount());
     TRepVal value;
     for (int i = 0; i < n; ++i)
@@ -892,7 +893,7 @@ void TDBAccess::UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 void TDBAccess::DeleteObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 {
     if (TheMetaTable.DeleteObject(TheObj.GetTID(), TheObj.GetID()))
-        TMetaDBException::MetaRaise(84, QString::number(TheObj.GetID()), TheMetaTable.GetLogicalDBName());
+        TMetaDBException::MetaRaise(msg::ObjectWithIdDoesNot, QString::number(TheObj.GetID()), TheMetaTable.GetLogicalDBName());
 }
 
 } // namespace brisavent

@@ -1,4 +1,5 @@
 #include "PoolVal.h"
+#include "MessageIds.h"
 
 #include "MetaException.h"
 
@@ -92,7 +93,7 @@ int TPoolVal::AddVal(const TRepVal& TheVal)
 
 void TPoolVal::RaiseRange(int PoolIndex) const
 {
-    TMetaDBException::MetaRaise(80, QString::number(PoolIndex));
+    TMetaDBException::MetaRaise(msg::ObjectPoolIndexOutOf, QString::number(PoolIndex));
 }
 
 TRepVal TPoolVal::GetVal(int PoolIndex) const

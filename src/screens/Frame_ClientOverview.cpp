@@ -1,4 +1,5 @@
 #include "Frame_ClientOverview.h"
+#include "MessageIds.h"
 
 #include "ClClient.h"
 #include "ClProject.h"
@@ -232,7 +233,7 @@ void TFrm_ClientOverview::Btn_ImportProjectClick()
     HideMenu();
     if (!v_CurrentUser)
         return;
-    const QString chosen = ImportChooser(window(), TBaseMsg::GetUnicodeString(55), ExportFileFilter());
+    const QString chosen = ImportChooser(window(), TBaseMsg::GetUnicodeString(msg::SelectTheExportedFileTo), ExportFileFilter());
     if (chosen.isEmpty())
         return;
     try {

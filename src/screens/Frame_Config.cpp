@@ -1,4 +1,5 @@
 #include "Frame_Config.h"
+#include "MessageIds.h"
 
 #include "AppMetaData.h"
 #include "ClBuilding.h"
@@ -36,7 +37,7 @@ namespace brisavent {
 namespace {
 
 // The hint beside the tree once the project has rooms.
-constexpr int kMsgHintRooms = 787;
+constexpr int kMsgHintRooms = msg::ChooseARoomAndGo;
 
 int Language()
 {
@@ -191,7 +192,7 @@ void TFrm_Config::SetClientAndProject(Cls_Client* TheClient, Cls_Project* ThePro
     QString names = TheClient ? TheClient->GetName() : QString();
     if (TheProject)
         names += QStringLiteral(" > ") + TheProject->GetName();
-    Lbl_Title->setText(TBaseMsg::GetUnicodeString(38, {names}));
+    Lbl_Title->setText(TBaseMsg::GetUnicodeString(msg::ProjectConfigurationFor, {names}));
     UpdateContinue();
 }
 

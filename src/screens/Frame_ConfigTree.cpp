@@ -1,4 +1,5 @@
 #include "Frame_ConfigTree.h"
+#include "MessageIds.h"
 
 #include "ClBuilding.h"
 #include "ClFloor.h"
@@ -422,7 +423,7 @@ void TFrm_RoomInst::ShowData()
             {"Txt_JetWinterTemp", WithUnit<TTemperature>(room->GetJetWinterTemp())},
             {"Txt_SupplyAirflow", WithUnit<TAirflow>(room->GetRoomSupplyAirflow())},
             {"Txt_ExhaustAirflow", room->GetSupplyAndExhaust() ? WithUnit<TAirflow>(room->GetRoomExhaustAirflow())
-                                                                : TBaseMsg::GetUnicodeString(678)},
+                                                                : TBaseMsg::GetUnicodeString(msg::NA)},
             {"Txt_Width", WithUnit<TLength>(room->GetWidth())},
             {"Txt_Depth", WithUnit<TLength>(room->GetDepth())},
             {"Txt_Height", WithUnit<TLength>(room->GetHeight())},

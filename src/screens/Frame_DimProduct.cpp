@@ -1,4 +1,5 @@
 #include "Frame_DimProduct.h"
+#include "MessageIds.h"
 
 #include "Acoustic.h"
 #include "ClProduct.h"
@@ -132,7 +133,7 @@ void TFrm_SelProduct::ShowRowValues(const TSizingRow& Row, bool IsExhaust, bool 
     v_Texts[Col_Airflow] = TAirflow::DimValueAsUnitString(Row.UnitAirflow, false, blank);
     v_Texts[Col_Vk] = TVelocity::DimValueAsUnitString(v_Dims.UnitV0, false, blank);
     if (IsExhaust)
-        v_Texts[Col_XVt] = TBaseMsg::GetUnicodeString(679); // "N/A"
+        v_Texts[Col_XVt] = TBaseMsg::GetUnicodeString(msg::NA679); // "N/A"
     else if (SelIsVt)
         v_Texts[Col_XVt] = TVelocity::DimValueAsUnitString(Row.XOrVt, false, blank);
     else
@@ -625,19 +626,19 @@ void TFrm_DimProduct::ShowRange()
     Cmb_Slots->setVisible(isSlot);
     Cmb_Slots->clear();
     if (isRound) {
-        Lbl_LengthRangeCaption->setText(TBaseMsg::GetUnicodeString(111)); // "Size (minimum - maximum)"
+        Lbl_LengthRangeCaption->setText(TBaseMsg::GetUnicodeString(msg::SizeMinimumMaximum)); // "Size (minimum - maximum)"
         Lbl_LengthRange->setText(range(r.DiamMin, r.DiamMax, true));
-        Lbl_UserLength->setText(Caption(115, unit));                      // "Diameter"
+        Lbl_UserLength->setText(Caption(msg::Diameter, unit));                      // "Diameter"
         sizesEnabled = r.DiamMin != r.DiamMax;
     } else {
-        Lbl_LengthRangeCaption->setText(TBaseMsg::GetUnicodeString(104)); // "Length (minimum - maximum)"
+        Lbl_LengthRangeCaption->setText(TBaseMsg::GetUnicodeString(msg::LengthMinimumMaximum)); // "Length (minimum - maximum)"
         Lbl_LengthRange->setText(range(r.LengthMin, r.LengthMax, true));
-        Lbl_UserLength->setText(Caption(116, unit));                      // "Length"
+        Lbl_UserLength->setText(Caption(msg::Length, unit));                      // "Length"
     }
     if (isSlot) {
-        Lbl_SlotRangeCaption->setText(TBaseMsg::GetUnicodeString(112)); // "Slots (minimum - maximum)"
+        Lbl_SlotRangeCaption->setText(TBaseMsg::GetUnicodeString(msg::SlotsMinimumMaximum)); // "Slots (minimum - maximum)"
         Lbl_SlotRange->setText(range(r.SlotMin, r.SlotMax, false));
-        Lbl_Slots->setText(TBaseMsg::GetUnicodeString(117));            // "Slots"
+        Lbl_Slots->setText(TBaseMsg::GetUnicodeString(msg::Slots));            // "Slots"
         sizesEnabled = !(r.LengthMin == r.LengthMax && r.SlotMin == r.SlotMax);
         if (sizesEnabled)
             for (int s = std::max(1, r.SlotMin); s <= std::min(r.SlotMax, Cls_Product::MaxSlots); ++s)
@@ -645,12 +646,12 @@ void TFrm_DimProduct::ShowRange()
         v_UserSlots = 1;
     }
     if (r.Shape == 2) {
-        Lbl_WidthRangeCaption->setText(TBaseMsg::GetUnicodeString(119)); // "Width (minimum - maximum)"
+        Lbl_WidthRangeCaption->setText(TBaseMsg::GetUnicodeString(msg::WidthMinimumMaximum)); // "Width (minimum - maximum)"
         Lbl_WidthRange->setText(range(r.WidthMin, r.WidthMax, true));
-        Lbl_UserWidth->setText(Caption(118, unit));                      // "Width"
+        Lbl_UserWidth->setText(Caption(msg::Width, unit));                      // "Width"
         sizesEnabled = !(v_Range->HasAutoLengths() || (r.LengthMin == r.LengthMax && r.WidthMin == r.WidthMax));
         // A wall grille of several sizes is chosen by its size.
-        quantityEnabled = !(v_Range->GetCategory() == 1 && sizesEnabled);
+        quantityEnabled = !(v_Range->GetCategory() == PC_WallGrill && sizesEnabled);
     }
     if (v_Range->GetAkType() == 1)
         sizesEnabled = false;
@@ -662,9 +663,9 @@ void TFrm_DimProduct::ShowRange()
     (quantityEnabled ? RB_Quantity : RB_Sizes)->setChecked(true);
     v_Updating = false;
     if (v_SoundPowerNR <= 0)
-        ShowError(101);
+        ShowError(msg::PleaseEnterAMaximumNoise);
     else if (!(RoomAirflow() > 0))
-        ShowError(662);
+        ShowError(msg::TheTotalRequiredAirflowIn);
     ChooseMode(!quantityEnabled);
 }
 
@@ -684,11 +685,11 @@ void TFrm_DimProduct::ShowRoomValues()
     const bool updating = v_Updating;
     v_Updating = true;
     Txt_MaxNR->setText(QString::number(v_SoundPowerNR));
-    Lbl_Airflow->setText(Caption(652, TAirflow::CurrentDimAsString()));
+    Lbl_Airflow->setText(Caption(msg::RoomAirflow, TAirflow::CurrentDimAsString()));
     Txt_Airflow->setText(TAirflow::DimValueAsString(RoomAirflow()));
-    Lbl_RoomTemp->setText(Caption(671, TTemperature::CurrentDimAsString()));
+    Lbl_RoomTemp->setText(Caption(msg::RoomTemperature671, TTemperature::CurrentDimAsString()));
     Txt_RoomTemp->setText(TTemperature::DimValueAsString(v_Room->GetRoomSummerTemp()));
-    Lbl_JetTemp->setText(Caption(666, TTemperature::CurrentDimAsString()));
+    Lbl_JetTemp->setText(Caption(msg::JetTemperature666, TTemperature::CurrentDimAsString()));
     Txt_JetTemp->setText(TTemperature::DimValueAsString(v_Room->GetJetSummerTemp()));
     v_Updating = updating;
 }
@@ -699,10 +700,10 @@ void TFrm_DimProduct::ShowValueField()
     const bool updating = v_Updating;
     v_Updating = true;
     if (vt) {
-        Lbl_Value->setText(Caption(103, TLength::CurrentDimAsString()));   // "Distance X"
+        Lbl_Value->setText(Caption(msg::DistanceX, TLength::CurrentDimAsString()));   // "Distance X"
         Txt_Value->setText(TLength::DimValueAsString(v_GivenValue));
     } else {
-        Lbl_Value->setText(Caption(102, TVelocity::CurrentDimAsString())); // "Velocity Vt"
+        Lbl_Value->setText(Caption(msg::VelocityVt, TVelocity::CurrentDimAsString())); // "Velocity Vt"
         Txt_Value->setText(TVelocity::DimValueAsString(v_GivenValue));
     }
     SetHoverMessage(Txt_Value, vt ? 257 : 256);
@@ -775,7 +776,7 @@ void TFrm_DimProduct::SnapUserSize()
     }
     if (best >= 0)
         v_UserLength = best;
-    if (v_RangeSizes.Shape == 0 || v_Range->GetCategory() == 3) {
+    if (v_RangeSizes.Shape == 0 || v_Range->GetCategory() == PC_SquareDiffuser) {
         v_UserWidth = v_UserLength;
     } else if (v_RangeSizes.Shape == 2) {
         const int width = typed(Txt_UserWidth, v_UserWidth);
@@ -880,7 +881,7 @@ void TFrm_DimProduct::SelectRow(int Row)
     // A corner unit is simulated symmetrically only with 1, 2 or 4 units: another quantity is
     // refused, and the room keeps its earlier choice and layout.
     if (IsCornerUnit() && dims.Quantity != 1 && dims.Quantity != 2 && dims.Quantity != 4) {
-        ShowError(120);
+        ShowError(msg::AsTheSelectedProductIs);
         return;
     }
     const Cls_Product* product = TProductCatalogue::GetRange(v_GrillKind, dims.ProductId);
@@ -913,7 +914,7 @@ void TFrm_DimProduct::QuantityChosen(int Index)
 {
     const int quantity = Index + 1;
     if (IsCornerUnit() && quantity != 1 && quantity != 2 && quantity != 4)
-        ShowError(120);
+        ShowError(msg::AsTheSelectedProductIs);
     if (RB_Sizes->isChecked() && RB_Quantity->isEnabled()) {
         // Choosing a quantity sizes by quantity.
         v_Updating = true;
@@ -942,14 +943,14 @@ void TFrm_DimProduct::MaxNRDone()
         return;
     double value = 0;
     if (Txt_MaxNR->text().trimmed().isEmpty() || !ReadNumber(Txt_MaxNR, value)) {
-        ShowError(101);
+        ShowError(msg::PleaseEnterAMaximumNoise);
         ShowRoomValues();
         Txt_MaxNR->setFocus();
         return;
     }
     const int nr = int(std::nearbyint(std::clamp(value, -1.0, double(kHighestNR))));
     if (nr <= 0) {
-        ShowError(105);
+        ShowError(msg::TheMaximumNoiseRateCannot);
         ShowRoomValues();
         Txt_MaxNR->setFocus();
         return;
@@ -970,7 +971,7 @@ void TFrm_DimProduct::AirflowDone()
     double value = 0;
     const double airflow = ReadNumber(Txt_Airflow, value) ? TAirflow::Convert(TAirflow::GetCurrentIndex(), 0, value) : 0;
     if (!(airflow > 0) || !std::isfinite(airflow)) {
-        ShowError(662);
+        ShowError(msg::TheTotalRequiredAirflowIn);
         ShowRoomValues();
         Txt_Airflow->setFocus();
         return;

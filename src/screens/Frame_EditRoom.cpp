@@ -1,4 +1,5 @@
 #include "Frame_EditRoom.h"
+#include "MessageIds.h"
 
 #include "UndoHistory.h"
 
@@ -368,7 +369,7 @@ void TFrm_EditRoom::UpdateTitles()
     }
     // With exhaust the supply airflow is told apart from the exhaust airflow.
     if (RB_SupplyExhaust->isChecked())
-        Label(TRoomField::SupplyAirflow)->setText(TBaseMsg::GetUnicodeString(632) + QStringLiteral(" (") + TAirflow::CurrentDimAsString()
+        Label(TRoomField::SupplyAirflow)->setText(TBaseMsg::GetUnicodeString(msg::SupplyAirflow) + QStringLiteral(" (") + TAirflow::CurrentDimAsString()
                                    + QLatin1Char(')'));
     FillRoomTypes();
 }

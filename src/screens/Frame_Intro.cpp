@@ -1,4 +1,5 @@
 #include "Frame_Intro.h"
+#include "MessageIds.h"
 
 #include "Frame_ShortMessage.h"
 #include "MsgManager.h"
@@ -412,7 +413,7 @@ void TFrm_Intro::Btn_ConnectClick()
     const QString password = Edt_Password->text().trimmed();
     if (password.isEmpty()) {
         Edt_Password->setFocus();
-        ShowError(423);
+        ShowError(msg::PleaseEnterAPasswordTo);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -470,7 +471,7 @@ void TFrm_Intro::Btn_DisconnectClick()
     if (v_Callbacks.HasOpenProject && v_Callbacks.HasOpenProject() && v_Callbacks.SetupQuestion) {
         if (v_Callbacks.EnableDisableCmds)
             v_Callbacks.EnableDisableCmds(false);
-        v_Callbacks.SetupQuestion(505, {}, [this](bool save) {
+        v_Callbacks.SetupQuestion(msg::AProjectIsStillOpen, {}, [this](bool save) {
             if (v_Callbacks.SaveOpenProject)
                 v_Callbacks.SaveOpenProject(save);
             if (v_Callbacks.EnableDisableCmds)

@@ -1,4 +1,5 @@
 #include "Frame_Positioning.h"
+#include "MessageIds.h"
 
 #include "ClProduct.h"
 #include "ClRoom.h"
@@ -43,11 +44,11 @@ namespace {
 constexpr int kListWidth = 150;
 
 // The messages of the positioning screen.
-constexpr int kMsgTitle = 483;
-constexpr int kMsgSupplyFirst = 450;
-constexpr int kMsgExhaustMounting = 452;
-constexpr int kMsgNotANumber = 756;
-constexpr int kMsgLinesOutside = 786;
+constexpr int kMsgTitle = msg::ProductPositioningIn;
+constexpr int kMsgSupplyFirst = msg::PleasePositionTheSupplyDiffusers;
+constexpr int kMsgExhaustMounting = msg::PleaseSelectAnMountingPosition;
+constexpr int kMsgNotANumber = msg::IsNotANumberThe;
+constexpr int kMsgLinesOutside = msg::TheRowsOrColumnsMust;
 
 constexpr const char* kViewNames[] = {"Top view", "Left view", "Right view", "Front view", "Back view", "Bottom view"};
 

@@ -7,6 +7,7 @@
 
 #include "Frame_ProductTiles.h"
 #include "PreferenceStores.h"
+#include "RoomTypes.h"
 
 #include <QWidget>
 
@@ -27,7 +28,7 @@ class TFrm_Usage;
 
 class TFrm_Product : public QWidget {
 public:
-    static constexpr int CategoryCount = 13;
+    static constexpr int CategoryCount = PC_Count;
     static constexpr int TilesPerRow = 5;
 
     explicit TFrm_Product(QWidget* Parent = nullptr);

@@ -1,4 +1,5 @@
 #include "Frame_ProductTiles.h"
+#include "MessageIds.h"
 
 #include "ClProduct.h"
 #include "ClRoom.h"
@@ -78,7 +79,7 @@ QString RoomTitle(int MsgNr, const Cls_Room* Room, const QString& FloorName, con
 
 QString ProductTitle(const Cls_Room* Room, const QString& FloorName, const QString& BuildingName)
 {
-    return RoomTitle(482, Room, FloorName, BuildingName);
+    return RoomTitle(msg::ProductSelectionFor, Room, FloorName, BuildingName);
 }
 
 QLabel* MakeTitleLabel(QWidget* Parent)
@@ -444,11 +445,11 @@ int TFrm_RangeInst::FillDetails()
     Lbl_Caption2->setVisible(r.Shape == 2);
     Lbl_Range2->setVisible(r.Shape == 2);
     if (r.Shape == 0) {
-        Lbl_Caption1->setText(TBaseMsg::GetUnicodeString(506)); // "Diameter range"
+        Lbl_Caption1->setText(TBaseMsg::GetUnicodeString(msg::DiameterRange)); // "Diameter range"
         Lbl_Range1->setText(SizeRange(r.DiamMin, r.DiamMax));
         return Height;
     }
-    Lbl_Caption1->setText(TBaseMsg::GetUnicodeString(507)); // "Length range"
+    Lbl_Caption1->setText(TBaseMsg::GetUnicodeString(msg::LengthRange)); // "Length range"
     Lbl_Range1->setText(SizeRange(r.LengthMin, r.LengthMax));
     if (r.Shape != 2)
         return Height;

@@ -1,4 +1,5 @@
 #include "Frame_ProjectOverview.h"
+#include "MessageIds.h"
 
 #include "ClClient.h"
 #include "ClProject.h"
@@ -100,7 +101,7 @@ void TFrm_ProjectOverview::SetClient(Cls_Client* CurrentClient, Cls_Project* Cur
     v_CurrentProject = CurrentProject;
     ClearMatches();
     HideMenu();
-    Lbl_Title->setText(CurrentClient ? TBaseMsg::GetUnicodeString(496, {CurrentClient->GetName()}) : QString());
+    Lbl_Title->setText(CurrentClient ? TBaseMsg::GetUnicodeString(msg::ProjectManagementFor, {CurrentClient->GetName()}) : QString());
     const bool hasProjects = CurrentClient && CurrentClient->HasProjects();
     ShowContent(hasProjects, 440, [this] {
         if (v_Callbacks.ResetCmdsFor)

@@ -1,4 +1,5 @@
 #include "Frame_Reporting.h"
+#include "MessageIds.h"
 
 #include "Frame_ShortMessage.h"
 #include "IfcExport.h"
@@ -38,9 +39,9 @@ namespace brisavent {
 namespace {
 
 // The introductory text of the structure chapter.
-constexpr int kMsgReportStructure = 553;
+constexpr int kMsgReportStructure = msg::ThisReportShowsAllInformation553;
 // "Project Reporting for "$1"": the title with the client and project.
-constexpr int kMsgTitle = 649;
+constexpr int kMsgTitle = msg::ProjectReportingFor;
 
 QString Term(const char* English)
 {

@@ -1,4 +1,5 @@
 #include "Frame_Simulation.h"
+#include "MessageIds.h"
 
 #include "Acoustic.h"
 #include "ClProduct.h"
@@ -47,11 +48,11 @@ constexpr std::uint32_t kRed = 0xFFDC143C;
 constexpr std::uint32_t kGrey = 0xFF4A4A4A;
 
 // The messages of the simulation screen.
-constexpr int kMsgTitle = 484;
-constexpr int kMsgAbolished = 650;
-constexpr int kMsgInTest = 672;
-constexpr int kMsgFrontView = 681;
-constexpr int kMsgLeftView = 682;
+constexpr int kMsgTitle = msg::ProductSimulationIn;
+constexpr int kMsgAbolished = msg::ThisRoomContainsDevicesThat;
+constexpr int kMsgInTest = msg::ThisRoomContainsDevicesThat672;
+constexpr int kMsgFrontView = msg::FrontView;
+constexpr int kMsgLeftView = msg::LeftView;
 
 // Limits of a typed contour value (internal units).
 constexpr double kMinSpeed = 0.05, kMaxSpeed = 10;
@@ -404,7 +405,7 @@ void TFrm_Simulation::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& Flo
     v_FieldSet = true;
     Cmb_Section->clear();
     for (int view : TRoomSimulation::SimViews(*v_Room))
-        Cmb_Section->addItem(TBaseMsg::GetUnicodeString(view == 3 ? kMsgFrontView : kMsgLeftView), view);
+        Cmb_Section->addItem(TBaseMsg::GetUnicodeString(view == SS_FrontWall ? kMsgFrontView : kMsgLeftView), view);
     SelectCode(Cmb_Section, TRoomSimulation::FirstSimView(*v_Room));
     v_FieldSet = false;
     SelectSimSetting();

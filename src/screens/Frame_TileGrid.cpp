@@ -1,4 +1,5 @@
 #include "Frame_TileGrid.h"
+#include "MessageIds.h"
 
 #include "ClClient.h"
 #include "ClImage.h"
@@ -178,12 +179,12 @@ QString ChooseOpenFile(QWidget* Owner, const QString& Title, const QString& Filt
 
 QString ExportFileFilter()
 {
-    return TBaseMsg::GetUnicodeString(53) + QStringLiteral(" (*.exp)");
+    return TBaseMsg::GetUnicodeString(msg::ExportedFiles) + QStringLiteral(" (*.exp)");
 }
 
 QString PictureFileFilter()
 {
-    return TBaseMsg::GetUnicodeString(494) + QStringLiteral(" (*.png *.jpg *.jpeg)");
+    return TBaseMsg::GetUnicodeString(msg::PictureFiles) + QStringLiteral(" (*.png *.jpg *.jpeg)");
 }
 
 int FileErrorMessage(const TMetaDBException& Error, const QString& FileName, bool Writing)
@@ -1104,7 +1105,7 @@ void TFrm_TileList::AskDelete(int QuestionMsg, TRepObject* Object, const QString
 
 void TFrm_TileList::AskExport(const std::function<void(const QString&)>& Export)
 {
-    const QString chosen = ExportChooser(window(), TBaseMsg::GetUnicodeString(54), ExportFileFilter());
+    const QString chosen = ExportChooser(window(), TBaseMsg::GetUnicodeString(msg::EnterAFileNameTo), ExportFileFilter());
     if (chosen.isEmpty())
         return;
     const QString file = AddSuffix(chosen, QStringLiteral("exp"));

@@ -1,4 +1,5 @@
 #include "SettingsManager.h"
+#include "MessageIds.h"
 
 #include "Conversions.h"
 #include "MsgManager.h"
@@ -233,9 +234,9 @@ TLoginTexts TSettingsManager::LoadSettings()
     TPreferences::SetRoomDefs(room);
 
     TNameDefs names;
-    names.DefBuilding = GetKey(kNameDefs, QStringLiteral("BuildingPrefix"), TBaseMsg::GetUnicodeString(453));
-    names.DefStorey = GetKey(kNameDefs, QStringLiteral("StoreyPrefix"), TBaseMsg::GetUnicodeString(455));
-    names.DefRoom = GetKey(kNameDefs, QStringLiteral("RoomPrefix"), TBaseMsg::GetUnicodeString(454));
+    names.DefBuilding = GetKey(kNameDefs, QStringLiteral("BuildingPrefix"), TBaseMsg::GetUnicodeString(msg::Building));
+    names.DefStorey = GetKey(kNameDefs, QStringLiteral("StoreyPrefix"), TBaseMsg::GetUnicodeString(msg::Storey));
+    names.DefRoom = GetKey(kNameDefs, QStringLiteral("RoomPrefix"), TBaseMsg::GetUnicodeString(msg::Room));
     TPreferences::SetNameDefs(names);
 
     TFilterDefs filter;

@@ -1,4 +1,5 @@
 #include "RoomSimulation.h"
+#include "MessageIds.h"
 
 #include "ClDevice.h"
 #include "ClProduct.h"
@@ -20,8 +21,8 @@ namespace brisavent {
 namespace {
 
 // Messages of a room that cannot be simulated.
-constexpr int kMsgNoSupplyRange = 108;
-constexpr int kMsgNoExhaustRange = 106;
+constexpr int kMsgNoSupplyRange = msg::CannotFindASelectedSupply;
+constexpr int kMsgNoExhaustRange = msg::CannotFindASelectedExhaust;
 
 constexpr double kMinUnitAirflow = 0.2777777777777778; // l/s: 1 m³/h, the slider's lowest value
 constexpr double kAirflowHeadroom = 1.1;
@@ -191,7 +192,7 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
     Room.DistributeAirflowAndProducts();
     // The other section first (without exhaust grilles), then the one shown.
     if (views.size() == 2)
-        v_Other = PrepareSection(Room, SimView == 3 ? 1 : 3, false);
+        v_Other = PrepareSection(Room, SimView == SS_FrontWall ? SS_LeftWall : SS_FrontWall, false);
     v_Shown = PrepareSection(Room, SimView, true);
     if (!v_Shown->Setting)
         return kMsgNoSupplyRange;

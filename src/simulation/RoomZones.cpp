@@ -1,4 +1,5 @@
 #include "RoomZones.h"
+#include "JetFormulas.h"
 
 #include "AirProperties.h"
 #include "ClDevice.h"
@@ -40,7 +41,7 @@ TMoveDirection ZoneTypeFor(TJetFlow Flow, int Mounting, double StartX)
 TJetSetup MakeJetSetup(Cls_Room& Room, const Cls_SimSetting& Setting, int SimView)
 {
     TJetSetup setup;
-    setup.SimView = SimView == 3 ? 3 : 1;
+    setup.SimView = SimView == SS_FrontWall ? SS_FrontWall : SS_LeftWall;
     setup.Projection = Room.GetProjectionData(setup.SimView);
     const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
     const Cls_Product* product = supply ? supply->GetProduct() : nullptr;
@@ -173,7 +174,7 @@ std::vector<std::unique_ptr<TZone>> GetPrimaryZones(const TJetSetup& Setup, cons
     // Where a device's part of the section ends: halfway to the next device, the last at the end.
     auto endOf = [&](size_t K) { return K + 1 < Devices.size() ? (Devices[K].SimX + Devices[K + 1].SimX) / 2 : width; };
 
-    const bool vertical = TZone::IsVerticalType(Setup.JetType);
+    const bool vertical = jet::IsVerticalType(Setup.JetType);
     if (!vertical && !IsWallMounting(mounting) && mounting != MT_DuctBottom) {
         // Directional devices blow to one side or both. Two jets blowing towards each other meet
         // halfway, where the air turns down as at a wall; a neighbour blowing away from a jet is
@@ -262,7 +263,7 @@ void ExtendZones(const std::vector<TSimDevice>& Devices, int SimView, std::vecto
     if (Devices.empty())
         return;
     const double c1 = SimProjectionData.Comfort.P1.X, c2 = SimProjectionData.Comfort.P2.X;
-    auto abscissa = [SimView](const TSimDevice& D) { return SimView == 3 ? D.WallX : D.WallY; };
+    auto abscissa = [SimView](const TSimDevice& D) { return SimView == SS_FrontWall ? D.WallX : D.WallY; };
     auto setX = [](TZone* Zone, bool Start, double X) {
         TZoneRect r = Zone->GetZoneRect();
         (Start ? r.P1.X : r.P2.X) = X;

@@ -16,6 +16,7 @@
 // temperatures) lives in one TSimContext that the caller owns and passes in: two simulations can
 // exist side by side. A primary zone owns all its secondary zones.
 
+#include "SimLabels.h"
 #include "PreferenceStores.h"
 #include "RoomTypes.h"
 
@@ -87,11 +88,8 @@ struct TContour {
 };
 using TContourTable = std::array<TContour, 4>;
 
-// A label the views show. SpeedType: 0 a wall jet reaches the comfort zone; 1 the centre line
-// enters it; 2..5 contour 1..4 enters it; 6 the jet reaches an exhaust; 7 a jet going down meets
-// an exhaust's height; 8 an exhaust lies near the jet; 9 the end of the jet (then SpeedAtPoint and
-// TempAtPoint hold the X and Y of the second end point, P the first). TextPos: 0 centred, 1
-// leading, 2 trailing.
+// A label the views show: SpeedType a TLabelType, TextPos a TLabelPos. For LT_JetEnd
+// SpeedAtPoint and TempAtPoint hold the X and Y of the second end point, P the first.
 struct TSpeedData {
     int SpeedType = 0;
     const TZone* Zone = nullptr;
@@ -213,24 +211,11 @@ public:
     // near each other (the slower goes).
     static void RemoveMultipleSpeedData(std::vector<TSpeedData>& SpeedData);
 
-    // Spread coefficient of the velocity profile and the jet type variants.
-    static double SpreadCoefficient(TJetType JetType);
-    static TJetType WallVariant(TJetType JetType);
-    static TJetType FreeVariant(TJetType JetType);
-    static bool IsWallType(TJetType JetType);
-    static bool IsVerticalType(TJetType JetType);
     // A curve from P to Q leaving P along the unit direction T1 and arriving along T2, sampled at
     // N points (t = k/N, k = 1..N); N 0: the length over 0.02 m, at least 5. Every point is
     // clamped to Bounds.
     static std::vector<TZonePoint> SmoothCurve(const TZonePoint& P, const TZonePoint& Q, const TZonePoint& T1,
                                                const TZonePoint& T2, int N, const TZoneRect& Bounds);
-    // The parallel-jet factor at path length S for N devices S apart (mean spacing), 1 below 1.
-    static double ParallelFactor(int N, double Spacing, double S);
-    // The velocity of the cold layer a displacement unit spreads over the floor, X metres from
-    // it, for the reduced gravity g·ΔT/T (m/s²), the unit's Airflow (m³/s) and the angle Theta
-    // (rad) its air spreads over: (g'·q/(θ·x))^(1/3) up to 1 m, then falling as 1/x.
-    static double DisplacementFloorVelocity(double ReducedGravity, double Airflow, double Theta, double X);
-
 private:
     TZone() = default;
     struct TTrace;
@@ -267,9 +252,9 @@ private:
     void ExhaustCheck(TZone& Primary, TSimContext& Context, const TTrace& T);
     void ResidualSamples(TSimContext& Context, const TTrace& T);
     bool ComfortCheck(TSimContext& Context, const TTrace& T);
-    bool CrossingTest(TSimContext& Context, const TZonePoint& B, const TZonePoint& C, double Speed, int Type,
-                      int TopPos, double E, const TTrace& T);
-    void AddLabel(TSimContext& Context, int Type, int TextPos, const TZonePoint& P, double Speed, double Temp);
+    bool CrossingTest(TSimContext& Context, const TZonePoint& B, const TZonePoint& C, double Speed, TLabelType Type,
+                      TLabelPos TopPos, double E, const TTrace& T);
+    void AddLabel(TSimContext& Context, TLabelType Type, TLabelPos TextPos, const TZonePoint& P, double Speed, double Temp);
     void EndLabel(TSimContext& Context);
     void FloorFill(TSimContext& Context, const TTrace& T);
     // The end of a trace at a surface.

@@ -21,12 +21,6 @@ namespace brisavent {
 
 namespace {
 
-// Product categories the bodies tell apart besides those of RoomTypes.h.
-constexpr int kInletCategory = 10;
-constexpr int kHighThrowCategory = 11;
-constexpr int kHospitalCategory = 12;
-constexpr int kCeilingMounting = 1;
-
 // The half angle at which a jet running along a surface widens (6 degrees).
 constexpr double kStripHalfAngle = 0.10471975511965978;
 // Points of a full revolution (every 10 degrees).
@@ -350,19 +344,19 @@ struct T3DSimProjection::TCall {
     bool TemplatesMade = false;
     const std::vector<std::unique_ptr<TZone>>* AllZones[2] = {nullptr, nullptr};
 
-    double AlongSize() const { return SimView == 3 ? W : D; }
-    double AcrossSize() const { return SimView == 3 ? D : W; }
+    double AlongSize() const { return SimView == SS_FrontWall ? W : D; }
+    double AcrossSize() const { return SimView == SS_FrontWall ? D : W; }
     // A device's coordinates along and across the section being drawn.
-    double Along(const TPoint3D& P) const { return SimView == 3 ? P.X : P.Z; }
-    double Across(const TPoint3D& P) const { return SimView == 3 ? P.Z : P.X; }
+    double Along(const TPoint3D& P) const { return SimView == SS_FrontWall ? P.X : P.Z; }
+    double Across(const TPoint3D& P) const { return SimView == SS_FrontWall ? P.Z : P.X; }
     // The room X and Z of a point along and across the section.
     void RoomXZ(double AlongV, double AcrossV, double& X, double& Z) const
     {
-        X = SimView == 3 ? AlongV : AcrossV;
-        Z = SimView == 3 ? AcrossV : AlongV;
+        X = SimView == SS_FrontWall ? AlongV : AcrossV;
+        Z = SimView == SS_FrontWall ? AcrossV : AlongV;
     }
     // The turn that lays a body's x along the section.
-    double TubeTurn() const { return SimView == 3 ? 0 : 90; }
+    double TubeTurn() const { return SimView == SS_FrontWall ? 0 : 90; }
     // A tube at Device: along the section where the section has it, across at the device, kept
     // within the room's side walls.
     void TubeAt(const Cls_Device& Device, const TSceneMesh& Mesh, double& CX, double& CZ, double& Turn,
@@ -372,7 +366,7 @@ struct T3DSimProjection::TCall {
         Mesh.GetBounds(lo, hi);
         RoomXZ(double(lo.x() + hi.x()) / 2, Across(Device.Get3D()), CX, CZ);
         Turn = TubeTurn();
-        (SimView == 3 ? Clip.Z : Clip.X) = TSpan::Of(0, AcrossSize());
+        (SimView == SS_FrontWall ? Clip.Z : Clip.X) = TSpan::Of(0, AcrossSize());
     }
 };
 
@@ -466,7 +460,7 @@ double WidthAtWall(const TSceneMesh& Mesh, int SimView, bool Low)
     for (const TSceneVertex& v : Mesh.Vertices) {
         double x = 0, z = 0;
         TurnOffset(turn, double(v.Position.x() - lc.x()), double(v.Position.z() - lc.z()), x, z);
-        points.emplace_back(SimView == 3 ? x : z, SimView == 3 ? z : x);
+        points.emplace_back(SimView == SS_FrontWall ? x : z, SimView == SS_FrontWall ? z : x);
     }
     double extreme = Low ? 1e300 : -1e300;
     for (const auto& [along, across] : points)
@@ -601,12 +595,12 @@ void T3DSimProjection::PlaceHuman(const Cls_SimSetting& TheSimSetting)
     Cls_Room& room = *v_Room;
     const double w = room.GetWidth(), h = room.GetHeight(), d = room.GetDepth();
     const int view = TheSimSetting.GetView();
-    v_Human->SetRotation(0, view == 3 ? 0 : 90, 0);
+    v_Human->SetRotation(0, view == SS_FrontWall ? 0 : 90, 0);
     const double size = TheSimSetting.GetHumanSize();
     const auto scale = float(std::isfinite(size) && size > 0 ? size / FigureHeight : 1.0);
     v_Human->Scale = QVector3D(scale, scale, scale);
     const Cls_SimSetting* other =
-        room.FindSimSetting(view == 3 ? 1 : 3, TheSimSetting.GetForSummer(), TheSimSetting.GetForSpeed());
+        room.FindSimSetting(view == SS_FrontWall ? SS_LeftWall : SS_FrontWall, TheSimSetting.GetForSummer(), TheSimSetting.GetForSpeed());
     const TPoint3D p = THumanMeasuringPoints::GetHuman3DPos(w, h, d, TheSimSetting, other);
     v_Human->Position = QVector3D(float(p.X - w / 2), float((h - p.Y) / 2), float(p.Z - d / 2));
 }
@@ -657,11 +651,11 @@ void T3DSimProjection::AddSimulation(int SimView, const std::vector<std::unique_
         if (wall)
             for (const auto& device : wall->GetDevices(GK_Supply))
                 device->SetAssocMesh(nullptr);
-    call.SimView = SimView == 1 ? 1 : 3;
-    call.OtherView = call.SimView == 3 ? 1 : 3;
+    call.SimView = SimView == SS_LeftWall ? 1 : 3;
+    call.OtherView = call.SimView == SS_FrontWall ? 1 : 3;
     call.Zones = &Zones;
     AddSection(call, true);
-    if (SecSimView != SimView && (SecSimView == 1 || SecSimView == 3)) {
+    if (SecSimView != SimView && (SecSimView == SS_LeftWall || SecSimView == SS_FrontWall)) {
         call.SimView = SecSimView;
         call.OtherView = SimView;
         call.Zones = &SecZones;
@@ -750,8 +744,8 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
         return TSpan::Of(a, b);
     };
     auto setAlongAcross = [&](TClip& Clip, const TSpan& Along, const TSpan& Across) {
-        Clip.X = Call.SimView == 3 ? Along : Across;
-        Clip.Z = Call.SimView == 3 ? Across : Along;
+        Clip.X = Call.SimView == SS_FrontWall ? Along : Across;
+        Clip.Z = Call.SimView == SS_FrontWall ? Across : Along;
     };
     // The devices across the row in the other section share the row's width, and every device of
     // List takes the first one's share.
@@ -760,7 +754,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
             return;
         int view = 0;
         const std::vector<Cls_Device*> across = room.GetSimilarJetDevices(Call.OtherView, *List.front(), false, view);
-        if (Call.SimView == 3)
+        if (Call.SimView == SS_FrontWall)
             Cls_Device::CalcWidthIsCols(across, W);
         else
             Cls_Device::CalcWidthIsRows(across, D);
@@ -799,9 +793,9 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
         const int category = product->GetCategory();
         const int dirs = product->GetSimDirections();
         const bool revolvedKind =
-            category == PC_Swirl || category == PC_Circular || (category == kHospitalCategory && dirs == 6);
+            category == PC_Swirl || category == PC_Circular || (category == PC_Hospital && dirs == 6);
         const int tag = Primary ? int(i) + 1 : -(int(i) + 1);
-        const double flatE = (zoneDevice.GetIsRotated() != (Call.SimView == 3)) ? info.Width : info.Length;
+        const double flatE = (zoneDevice.GetIsRotated() != (Call.SimView == SS_FrontWall)) ? info.Width : info.Length;
         double startWidth = 0;
         bool haveStart = false;
 
@@ -829,7 +823,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
                 // A device whose shell the first section did not make gets none here either.
                 startWidth = assoc ? WidthAtWall(*assoc, Call.SimView, i % 2 == 0) : 0.5;
                 haveStart = true;
-            } else if (!(Call.Mounting == kCeilingMounting && category == kInletCategory)) {
+            } else if (!(Call.Mounting == MT_Ceiling && category == PC_Inlet)) {
                 auto mesh = std::make_unique<TSceneMesh>();
                 if (BuildRectangularTube(*mesh, outline, FlatTubeS2First(outline), flatE))
                     placeTube(std::move(mesh));
@@ -837,7 +831,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
         }
 
         const int mounting = Call.Mounting;
-        const bool ceiling = mounting == kCeilingMounting;
+        const bool ceiling = mounting == MT_Ceiling;
         const bool perpendicular = shape.Flow == TJetFlow::Perpendicular;
         if (Primary && category == PC_Displacement && product->GetAirDisplacementDirections() >= 1
             && product->GetAirDisplacementDirections() <= 3) {
@@ -888,7 +882,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
         } else if (Primary && !ceiling) {
             const bool widthFirst = zoneDevice.GetIsRotated() || installView == 5;
             placeTube(tube(widthFirst ? info.Width - info.Length : info.Length - info.Width));
-        } else if (Primary && perpendicular && category == kHighThrowCategory) {
+        } else if (Primary && perpendicular && category == PC_HighThrow) {
             // Every pair of zones (left and right of one nozzle) shares one shell.
             const TZone* best = nullptr;
             int most = 1;
@@ -939,8 +933,8 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
                     for (const TSceneVertex& v : shell.Vertices) {
                         double dx = 0, dz = 0;
                         TurnOffset(0, double(v.Position.x()), double(v.Position.z()), dx, dz);
-                        const double along = Call.Along(p) + (Call.SimView == 3 ? dx : dz);
-                        const double across = Call.SimView == 3 ? dz : dx;
+                        const double along = Call.Along(p) + (Call.SimView == SS_FrontWall ? dx : dz);
+                        const double across = Call.SimView == SS_FrontWall ? dz : dx;
                         if (std::fabs(along - at) <= 0.01) {
                             lo = std::min(lo, across);
                             hi = std::max(hi, across);
@@ -951,7 +945,7 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
             }
             break;
         } else if (Primary && ceiling && perpendicular) {
-            placeTube(tube(category == kHospitalCategory && dirs == 0 ? info.Width - info.Length
+            placeTube(tube(category == PC_Hospital && dirs == 0 ? info.Width - info.Length
                                                                       : info.Length - info.Width));
         } else if (Primary && ceiling && revolvedKind) {
             makeTemplates();
@@ -964,11 +958,11 @@ void T3DSimProjection::AddSection(TCall& Call, bool Primary)
             // An odd zone measures the shell of the zone before it.
             startWidth = lastRevolved ? WidthAtWall(*lastRevolved, Call.SimView, i % 2 == 0) : 0.5;
             haveStart = true;
-        } else if (ceiling && category == kInletCategory) {
+        } else if (ceiling && category == PC_Inlet) {
             makeTemplates();
             if (Call.Inlet) {
                 const bool left = shape.Flow == TJetFlow::LeftOnly;
-                double base = left ? (Call.SimView == 1 ? 270 : 180) : (Call.SimView == 1 ? 90 : 0);
+                double base = left ? (Call.SimView == SS_LeftWall ? 270 : 180) : (Call.SimView == SS_LeftWall ? 90 : 0);
                 const TPlaceFn place = [&](const Cls_Device& Device, const TSceneMesh& Mesh, double& CX, double& CZ,
                                            double& Turn, TClip& Clip) {
                     Turn = base + 45;
@@ -1016,7 +1010,7 @@ void T3DSimProjection::AddStrips(TCall& Call, const TZone& Zone, double StartWid
                 double cx = 0, cz = 0, turn = 0;
                 TClip clip;
                 Call.TubeAt(*Devices[d], *mesh, cx, cz, turn, clip);
-                ClipAndPlace(*mesh, cx, cz, turn, clip, Call.W, Call.H, Call.D, kStripInset[Call.SimView == 3 ? 0 : 1]);
+                ClipAndPlace(*mesh, cx, cz, turn, clip, Call.W, Call.H, Call.D, kStripInset[Call.SimView == SS_FrontWall ? 0 : 1]);
                 mesh->Name = WallJetName();
                 AddBody(std::move(mesh));
             }

@@ -4,6 +4,7 @@
 // this interface so that it does not depend on how the jet engine keeps its zones; the engine's
 // results are handed to the view through an adapter that implements it.
 
+#include "SimLabels.h"
 #include "WorldToCanvas.h"
 #include "ZoneGeometry.h"
 
@@ -28,18 +29,6 @@ public:
     // The secondary zones, in the order they were made.
     virtual std::vector<const TSectionZone*> GetSecZone1() const = 0;
     virtual std::vector<const TSectionZone*> GetSecZone2() const = 0;
-};
-
-// What a label marks (its SpeedType).
-enum TLabelType : int {
-    LT_WallJetComfort = 0,   // a wall jet reaches the comfort zone
-    LT_CenterComfort = 1,    // the centre line enters the comfort zone
-    LT_Contour1Comfort = 2,  // 2..5: contour 1..4 enters it
-    LT_Contour4Comfort = 5,
-    LT_Exhaust = 6,          // the jet reaches an exhaust
-    LT_ExhaustOnFloor = 7,   // a jet going down meets an exhaust on the floor line
-    LT_ExhaustNear = 8,      // an exhaust lies near the jet's path
-    LT_JetEnd = 9,           // the end of the jet: SpeedAtPoint and TempAtPoint hold the second end
 };
 
 // One label of the jet trace.

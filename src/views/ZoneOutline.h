@@ -69,7 +69,7 @@ TSectionLabel ToSectionLabel(const Label& L)
     TSectionLabel result;
     result.SpeedType = L.SpeedType;
     const int pos = int(L.TextPos);
-    result.TextPos = pos == 1 ? AlignLeading : pos == 2 ? AlignTrailing : AlignCentre;
+    result.TextPos = pos == LP_Leading ? AlignLeading : pos == LP_Trailing ? AlignTrailing : AlignCentre;
     result.SpeedAtPoint = L.SpeedAtPoint;
     result.TempAtPoint = L.TempAtPoint;
     result.P = L.P;

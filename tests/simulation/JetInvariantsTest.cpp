@@ -5,6 +5,7 @@
 // mended relations by hand-worked values.
 
 #include "HumanMeasuringPoints.h"
+#include "JetFormulas.h"
 #include "JetSurfaceEffect.h"
 #include "ProcessRun.h"
 #include "ResidualData.h"
@@ -289,9 +290,9 @@ TEST(JetRelations, HandWorkedValues)
     // A displacement unit's cold air on the floor: 75 l/s at 4 K under a 24 °C room from a wall
     // unit (θ = π): (9.80665·4/297.15·0.075/π)^(1/3) = 0.1466 m/s at 1 m, half that at 2 m.
     const double g = 9.80665 * 4 / 297.15;
-    EXPECT_NEAR(brisavent::TZone::DisplacementFloorVelocity(g, 0.075, kPi, 1), 0.1466, 1e-4);
-    EXPECT_NEAR(brisavent::TZone::DisplacementFloorVelocity(g, 0.075, kPi, 2), 0.1466 / 2, 1e-4);
-    EXPECT_NEAR(brisavent::TZone::DisplacementFloorVelocity(g, 0.075, kPi, 0.5),
+    EXPECT_NEAR(brisavent::jet::DisplacementFloorVelocity(g, 0.075, kPi, 1), 0.1466, 1e-4);
+    EXPECT_NEAR(brisavent::jet::DisplacementFloorVelocity(g, 0.075, kPi, 2), 0.1466 / 2, 1e-4);
+    EXPECT_NEAR(brisavent::jet::DisplacementFloorVelocity(g, 0.075, kPi, 0.5),
                 std::cbrt(g * 0.075 / (kPi * 0.5)), 1e-12);
 }
 

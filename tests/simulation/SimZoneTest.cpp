@@ -4,6 +4,7 @@
 // a layout gives.
 
 #include "SimZone.h"
+#include "JetFormulas.h"
 
 #include "AirProperties.h"
 #include "AppMetaData.h"
@@ -181,10 +182,10 @@ TEST(SimZone, WarmCeilingJetNeverSeparates)
 TEST(SimZone, ParallelJets)
 {
     // (1 - exp(-0.4865/(n + 0.8265)·S/s))·(0.2376·n + 0.841) with n = 2, s = 1 m.
-    EXPECT_EQ(TZone::ParallelFactor(2, 1, 1), 1); // 0.208121: below 1
-    EXPECT_NEAR(TZone::ParallelFactor(2, 1, 10), 1.080798, 1e-6);
-    EXPECT_EQ(TZone::ParallelFactor(1, 1, 10), 1);
-    EXPECT_EQ(TZone::ParallelFactor(2, 0, 10), 1); // no spacing: no factor
+    EXPECT_EQ(jet::ParallelFactor(2, 1, 1), 1); // 0.208121: below 1
+    EXPECT_NEAR(jet::ParallelFactor(2, 1, 10), 1.080798, 1e-6);
+    EXPECT_EQ(jet::ParallelFactor(1, 1, 10), 1);
+    EXPECT_EQ(jet::ParallelFactor(2, 0, 10), 1); // no spacing: no factor
     TJetSetup parallel = Section(20, 6, TJetType::CompactFree);
     parallel.ParDevices = 2;
     parallel.ParDistance = 1;
@@ -261,7 +262,7 @@ TEST(SimZone, DegenerateJetsStayFinite)
         setup.Diameter = c.Diameter;
         setup.ForSpeed = c.ForSpeed;
         setup.UnitAirflow = c.Airflow;
-        const bool vertical = TZone::IsVerticalType(c.JetType);
+        const bool vertical = jet::IsVerticalType(c.JetType);
         const TSimVals deltaTs{6, 5, 3, 2};
         const TJet jet(setup, vertical ? 3 : 0.5, vertical ? 3 : 2.5, TJetFlow::RightOnly,
                        vertical ? TMoveDirection::YDecreases : TMoveDirection::XIncreases, {{0, 0}, {6, 3}}, c.Ak,
