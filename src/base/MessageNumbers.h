@@ -18,6 +18,10 @@ inline constexpr int kMsgDownloadProgress = 711;     // $1 MB received, $2 MB in
 inline constexpr int kMsgHelperNotStarted = 712;     // $1 reason
 inline constexpr int kMsgUpdateNotNewer = 713;       // $1 file
 inline constexpr int kMsgUpdateByPackageManager = 784;  // $1 the new program version
+inline constexpr int kMsgDownloadRedirected = 795;   // $1 server
+inline constexpr int kMsgDownloadUnsigned = 796;     // $1 file
+inline constexpr int kMsgDownloadBadSignature = 797; // $1 file
+inline constexpr int kMsgUpdateNoReleaseKey = 798;   // $1 file
 // A project file given on the command line whose project the user does not have; $1 project, $2 file.
 inline constexpr int kMsgProjectOfFileUnknown = 785;
 
