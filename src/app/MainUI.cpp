@@ -395,8 +395,8 @@ void TFrm_Brisavent::StartUp(bool ConnectServers)
     v_FrmMsgs = new TFrm_Msgs(this);
     TBaseMsg::SetLoadFunction([this](int nr, const QStringList* params) { return v_FrmMsgs->GetUnicodeString(nr, params); });
     v_Login = TSettingsManager::LoadSettings();
-    // What an update left behind: the helper and the previous program.
-    TSelfUpdate::RemoveUpdateLeftovers(TSelfUpdate::ProgramFolder(), TSelfUpdate::RunningFile());
+    // Tells the update helper that this new version runs, or removes what an update left behind.
+    TSelfUpdate::AtStart(TSelfUpdate::ProgramFolder(), TSelfUpdate::RunningFile());
     TranslateMain();
     Frm_ShortError->ClearMessage();
     Frm_ShortExplain->ClearMessage();

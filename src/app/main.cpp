@@ -9,6 +9,7 @@
 #include "MsgManager.h"
 #include "Paths.h"
 #include "PreferenceStores.h"
+#include "SelfUpdate.h"
 #include "SettingsManager.h"
 #include "SingleInstance.h"
 #include "MessageNumbers.h"
@@ -152,6 +153,8 @@ int main(int argc, char** argv)
     TBrisaventApplication::setOrganizationName(QStringLiteral("Delmaro"));
     // The desktop matches the window to its menu entry (and icon) by that entry's name.
     TBrisaventApplication::setDesktopFileName(QStringLiteral("com.delmaro.brisavent"));
+    // The key this build trusts for its updates (the build's BRISAVENT_RELEASE_KEY).
+    TSelfUpdate::SetReleaseKey(QByteArray::fromBase64(QByteArrayLiteral(BRISAVENT_RELEASE_KEY)));
     // One program per data folder: two would each start a server on the same database.
     const QString file = FileArgument(TBrisaventApplication::arguments());
     TSingleInstance instance(platform::DataDir());

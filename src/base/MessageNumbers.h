@@ -20,6 +20,10 @@ inline constexpr int kMsgDownloadProgress = msg::DownloadingTheNewVersionOf;    
 inline constexpr int kMsgHelperNotStarted = msg::TheUpdateHelperCouldNot;     // $1 reason
 inline constexpr int kMsgUpdateNotNewer = msg::TheNewVersionWasInstalled;       // $1 file
 inline constexpr int kMsgUpdateByPackageManager = msg::VersionOfBrisaventIsAvailable;  // $1 the new program version
+inline constexpr int kMsgDownloadRedirected = msg::TheNewVersionCouldNot795;   // $1 server
+inline constexpr int kMsgDownloadUnsigned = msg::TheServerPublishesNoSignature;     // $1 file
+inline constexpr int kMsgDownloadBadSignature = msg::TheSignatureOfTheNew; // $1 file
+inline constexpr int kMsgUpdateNoReleaseKey = msg::ThisProgramWasBuiltWithout;   // $1 file
 // A project file given on the command line whose project the user does not have; $1 project, $2 file.
 inline constexpr int kMsgProjectOfFileUnknown = msg::TheProjectOfTheFile;
 

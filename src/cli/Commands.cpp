@@ -252,7 +252,8 @@ const std::vector<TCommand>& AllCommands()
     static const std::vector<TCommand> commands = [] {
         std::vector<TCommand> all;
         for (auto group : {&FoundationCommands, &CalcCommands, &RepositoryCommands, &ServerCommands, &SizeCommands,
-                           &SimulateCommands, &RenderCommands, &PdfCommands, &ReportCommands, &DemoCommands, &ExportCommands})
+                           &SimulateCommands, &RenderCommands, &PdfCommands, &ReportCommands, &DemoCommands, &ExportCommands,
+                           &SignCommands})
             for (TCommand& c : group())
                 all.push_back(std::move(c));
         return all;

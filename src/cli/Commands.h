@@ -40,6 +40,8 @@ std::vector<TCommand> ReportCommands();
 std::vector<TCommand> DemoCommands();
 // export: the project as an IFC4 file, a room's plan or section as a DXF drawing.
 std::vector<TCommand> ExportCommands();
+// sign: the publisher's signatures of program versions and their key.
+std::vector<TCommand> SignCommands();
 
 // Output helpers shared by the commands: UTF-8 on standard output and standard error.
 void Print(const QString& Line);

@@ -48,6 +48,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryFile>
 
 #include <cmath>
 
@@ -351,6 +352,22 @@ bool WriteDemoReport(TDemoProject& Demo, const QString& Path, int& Pages, QStrin
     return true;
 }
 
+// Whether the demo may write its output Path: nothing is there, or a regular file that is no
+// link. A link is never written through (it may lead anywhere), and a pipe, device or folder is
+// not replaced. False with Message set.
+bool MayWriteOutput(const QString& Path, QString& Message)
+{
+    const QFileInfo info(Path);
+    if (info.isSymLink())
+        Message = QStringLiteral("%1 is a link: the demo writes only its own files, never through a link; remove it or give another folder")
+                      .arg(Path);
+    else if (info.exists() && !info.isFile())
+        Message = QStringLiteral("%1 is not a regular file: it is not replaced; remove it or give another folder").arg(Path);
+    else
+        return true;
+    return false;
+}
+
 // Writes the project's IFC file and, per room, the DXF drawings of its plan and of each section its
 // layout can be simulated in (summer, velocity profile); their paths in Files. False with Message
 // set when a file could not be written.
@@ -378,7 +395,7 @@ bool WriteDemoExports(TDemoProject& Demo, const QDir& Folder, QJsonObject& Files
         }
         for (const auto& [name, data] : files) {
             const QString path = Folder.filePath(name);
-            if (!SaveExportFile(path, data, Message))
+            if (!MayWriteOutput(path, Message) || !SaveExportFile(path, data, Message))
                 return false;
             drawings.append(path);
         }
@@ -387,28 +404,35 @@ bool WriteDemoExports(TDemoProject& Demo, const QDir& Folder, QJsonObject& Files
     return true;
 }
 
-// The output folder, made when missing; false with Message set when it cannot be written.
-bool PrepareFolder(const QString& Path, QDir& Folder, QString& Message)
+// The output folder, made when missing. 0 when it may be written; 1 with Message set when it
+// cannot be, 2 when it holds, under one of the demo's file names, something the demo does not
+// replace.
+int PrepareFolder(const QString& Path, QDir& Folder, QString& Message)
 {
     const QFileInfo info(Path);
     if (info.exists() && !info.isDir()) {
         Message = QStringLiteral("%1 is a file, not a folder; give a folder for the demo project").arg(Path);
-        return false;
+        return 1;
     }
     if (!QDir().mkpath(Path)) {
         Message = QStringLiteral("cannot make the folder %1; give a folder you may write to").arg(Path);
-        return false;
+        return 1;
     }
     Folder = QDir(QFileInfo(Path).absoluteFilePath());
-    QFile probe(Folder.filePath(QStringLiteral(".brisavent-demo-probe")));
-    if (!probe.open(QIODevice::WriteOnly)) {
+    // Every output's name begins with the project's name; other files of the folder are not the
+    // demo's and are left alone.
+    const QStringList outputs = Folder.entryList({kProjectName + QLatin1Char('*')}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    for (const QString& name : outputs)
+        if (!MayWriteOutput(Folder.filePath(name), Message))
+            return 2;
+    // A file of a name of its own, made new (never one that exists), and removed again.
+    QTemporaryFile probe(Folder.filePath(QStringLiteral(".brisavent-demo-XXXXXX")));
+    if (!probe.open()) {
         Message = QStringLiteral("cannot write into the folder %1 (%2); give a folder you may write to")
                       .arg(Folder.path(), probe.errorString());
-        return false;
+        return 1;
     }
-    probe.close();
-    probe.remove();
-    return true;
+    return 0;
 }
 
 int Demo(const QStringList& Args)
@@ -417,8 +441,8 @@ int Demo(const QStringList& Args)
         return UsageError(kDemoUsage);
     QDir folder;
     QString message;
-    if (!PrepareFolder(Args[0], folder, message))
-        return Fail(message);
+    if (const int refused = PrepareFolder(Args[0], folder, message))
+        return Fail(message, refused);
     try {
         std::unique_ptr<TAppMetaData> meta = TAppMetaData::SetupMetaData();
         struct TUnload {

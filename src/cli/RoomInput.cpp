@@ -226,6 +226,10 @@ TInputResult ApplySelection(Cls_Room& Room, int Kind, const std::vector<const Cl
         return Bad(Message, where + QStringLiteral("the quantity must be 1 to 1000"));
     if (s.GetSlots() < 0 || s.GetSlots() > Cls_Product::MaxSlots)
         return Bad(Message, where + QStringLiteral("the slots must be 0 to %1").arg(Cls_Product::MaxSlots));
+    // A size no device has (a length of 2147483647 mm, a negative diameter) is refused before the
+    // sizing works with it.
+    if (const TRoomCheck check = TRoomDataCheck::CheckStoredSelSetting(s, Room.GetName()); check.Failed())
+        return Bad(Message, TBaseMsg::GetUnicodeString(check.MsgNr, check.Params));
     const Cls_Product* product = Sizes.front();
     // The sizes of one range share their mounting.
     const std::vector<int> offered = OfferedRoomMountings(*product, s.GetQuantity());

@@ -6,13 +6,17 @@
 #include "ClVersion.h"
 #include "MessageNumbers.h"
 #include "MetaException.h"
+#include "MsgManager.h"
 #include "ProductCatalogue.h"
+#include "SelfUpdate.h"
+#include "UpdateLog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -335,7 +339,8 @@ void TBrisaventDB::DownloadVersion(const QString& FileName, CB_Progress Progress
     Job job;
     const int generation = s.Generation;
     QObject* context = s.Context.get();
-    job.Work = [End = s.End, FileName, cancel, generation, context, Progress = std::move(Progress),
+    job.Work = [End = s.End, Key = TSelfUpdate::ReleaseKey(), FileName, cancel, generation, context,
+                Progress = std::move(Progress),
                 Done = std::move(Done)]() -> std::function<void()> {
         // Progress goes to the user-interface thread at most every 100 ms and at the end.
         qint64 lastPosted = 0;
@@ -353,7 +358,17 @@ void TBrisaventDB::DownloadVersion(const QString& FileName, CB_Progress Progress
             }
             return !cancel->load();
         };
-        const TDreamFactory::TDownloadResult result = TDreamFactory::DownloadVersion(End, FileName, report);
+        const QString name = QFileInfo(FileName).fileName();
+        platform::AppendUpdateLog(QStringLiteral("downloading %1 from %2 into %3").arg(name, End.Server.toDisplayString(), FileName));
+        const TDreamFactory::TDownloadResult result = TDreamFactory::DownloadVersion(End, FileName, Key, report);
+        if (result.MsgNr == 0) {
+            platform::AppendUpdateLog(QStringLiteral("downloaded %1: checksum and signature good").arg(name));
+        } else {
+            // The English text of the message the user sees, with what else is known.
+            const QString text = FillPlaceholders(TMessageCatalogue::EnglishText(result.MsgNr), result.Params);
+            platform::AppendUpdateLog(QStringLiteral("download of %1 failed: %2%3")
+                                          .arg(name, text, result.Detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(result.Detail)));
+        }
         return [Done, result, generation] {
             if (generation == S().Generation && Done)
                 Done(result.MsgNr, result.Params);

@@ -5,6 +5,7 @@
 #include "FileDBAccess.h"
 #include "MessageNumbers.h"
 #include "MetaException.h"
+#include "ReleaseSignature.h"
 #include "StringMatching.h"
 #include "MessageNumbers.h"
 
@@ -497,20 +498,40 @@ void TDreamFactory::ChangeRecord(const QByteArray& Method, const TRepObject& The
     }
 }
 
+namespace {
+
+// A download that got no answer: a redirect elsewhere is named as such, every other transport
+// failure as a server that does not answer; what the transport saw goes to the log.
+TDreamFactory::TDownloadResult NoAnswer(const platform::THttpResponse& Response, const QString& Server)
+{
+    const int msg = Response.Failure == platform::THttpFailure::Redirect ? kMsgDownloadRedirected : kMsgDownloadNoAnswer;
+    return {msg, {Server}, Response.Error};
+}
+
+} // namespace
+
 TDreamFactory::TDownloadResult TDreamFactory::DownloadVersion(const TRestEndpoint& End, const QString& FileName,
+                                                               const QByteArray& ReleaseKey,
                                                                const std::function<bool(qint64, qint64)>& Progress)
 {
     const QString name = QFileInfo(FileName).fileName();
     const QString server = End.Server.host();
+    // Without the key there is nothing to check a signature with: nothing is fetched.
+    if (ReleaseKey.size() != TReleaseSignature::PublicKeySize)
+        return {kMsgUpdateNoReleaseKey, {name}, QStringLiteral("this program has no release key")};
+    // A small published file: the checksum or the signature.
+    const auto fetchSmall = [&](const QString& File) {
+        platform::THttpRequest request;
+        request.Url = TRestProtocol::DownloadUrl(End, File);
+        request.TimeoutMs = End.TimeoutMs;
+        request.MaxResponseBytes = TReleaseSignature::MaxSignatureFile;
+        request.Headers = {{TRestProtocol::KeyHeader, End.ApiKey}};
+        return platform::THttpClient::Execute(request);
+    };
     // The published checksum: "<64 hex digits>" and optionally the file name, as sha256sum writes.
-    platform::THttpRequest sumRequest;
-    sumRequest.Url = TRestProtocol::DownloadUrl(End, name + QStringLiteral(".sha256"));
-    sumRequest.TimeoutMs = End.TimeoutMs;
-    sumRequest.MaxResponseBytes = 4096;
-    sumRequest.Headers = {{TRestProtocol::KeyHeader, End.ApiKey}};
-    const platform::THttpResponse sumResponse = platform::THttpClient::Execute(sumRequest);
+    const platform::THttpResponse sumResponse = fetchSmall(name + QStringLiteral(".sha256"));
     if (!sumResponse.Answered())
-        return {kMsgDownloadNoAnswer, {server}};
+        return NoAnswer(sumResponse, server);
     const QByteArray expected = sumResponse.Body.trimmed().left(64).toLower();
     const bool hex = expected.size() == 64 && std::all_of(expected.begin(), expected.end(), [](char c) {
                          return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
@@ -519,12 +540,21 @@ TDreamFactory::TDownloadResult TDreamFactory::DownloadVersion(const TRestEndpoin
         return {kMsgDownloadRefused, {QString::number(sumResponse.Status), name + QStringLiteral(".sha256")}};
     if (!hex)
         return {kMsgDownloadNoChecksum, {name}};
+    // The publisher's signature, which the server cannot make.
+    const platform::THttpResponse sigResponse = fetchSmall(name + QStringLiteral(".sig"));
+    if (!sigResponse.Answered())
+        return NoAnswer(sigResponse, server);
+    if (sigResponse.Status == 404)
+        return {kMsgDownloadUnsigned, {name}};
+    if (sigResponse.Status != 200)
+        return {kMsgDownloadRefused, {QString::number(sigResponse.Status), name + QStringLiteral(".sig")}};
 
     QSaveFile file(FileName);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return {kMsgDownloadCannotWrite, {FileName, file.errorString()}};
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash digest(QCryptographicHash::Sha512);
     QByteArray head;
     bool writeFailed = false;
     bool cancelled = false;
@@ -546,6 +576,7 @@ TDreamFactory::TDownloadResult TDreamFactory::DownloadVersion(const TRestEndpoin
         if (head.size() < 4)
             head += Piece.left(4 - head.size());
         hash.addData(Piece);
+        digest.addData(Piece);
         writeFailed = file.write(Piece) != Piece.size();
         return !writeFailed;
     };
@@ -559,7 +590,7 @@ TDreamFactory::TDownloadResult TDreamFactory::DownloadVersion(const TRestEndpoin
         // Cut off part-way: say how much came.
         if (response.ContentLength > 0 && response.Received < response.ContentLength)
             return {kMsgDownloadIncomplete, {name, QString::number(response.Received), QString::number(response.ContentLength)}};
-        return {kMsgDownloadNoAnswer, {server}};
+        return NoAnswer(response, server);
     }
     if (response.Status != 200)
         return {kMsgDownloadRefused, {QString::number(response.Status), name}};
@@ -568,6 +599,16 @@ TDreamFactory::TDownloadResult TDreamFactory::DownloadVersion(const TRestEndpoin
                 {name, QString::number(response.Received), response.ContentLength < 0 ? QStringLiteral("?") : QString::number(response.ContentLength)}};
     if (hash.result().toHex() != expected)
         return {kMsgDownloadChecksum, {name}};
+    switch (TReleaseSignature::Check(ReleaseKey, name, digest.result(), sigResponse.Body)) {
+    case TReleaseSignature::TCheck::Valid: break;
+    case TReleaseSignature::TCheck::Unreadable:
+        return {kMsgDownloadBadSignature, {name}, QStringLiteral("the signature file cannot be read")};
+    case TReleaseSignature::TCheck::OtherKey:
+        return {kMsgDownloadBadSignature, {name}, QStringLiteral("signed with another key than this program's (key %1)")
+                                                      .arg(QString::fromLatin1(TReleaseSignature::KeyId(ReleaseKey)))};
+    case TReleaseSignature::TCheck::Mismatch:
+        return {kMsgDownloadBadSignature, {name}, QStringLiteral("the signature is not one of this file under this name")};
+    }
     if (head != QByteArrayLiteral("\x7f" "ELF"))
         return {kMsgDownloadNotProgram, {name}};
     if (!file.commit())

@@ -120,18 +120,23 @@ public:
     void DeleteObject(TRepObject& TheObj, TMetaTable& TheMetaTable) override;
 
     // Downloads a program file into FileName (full path; the server is asked for its name part):
-    // first its published SHA-256 ("<name>.sha256"), then the file itself, streamed into a
-    // temporary file beside the target. The file is renamed into place (mode 0755) only when the
-    // server answered 200 with the announced length, the SHA-256 matches and the file is a program
-    // of this platform (ELF); otherwise nothing is left behind and the failure is returned as a
-    // message number with its parameters (0 on success). Progress receives the bytes received
-    // and the total (-1 when unknown) and may return false to cancel. Safe on any thread: it
-    // fetches no message text.
+    // first its published SHA-256 ("<name>.sha256") and the publisher's signature ("<name>.sig"),
+    // then the file itself, streamed into a temporary file beside the target. The file is renamed
+    // into place (mode 0755) only when the server answered 200 with the announced length, the
+    // SHA-256 matches, the signature is good under ReleaseKey (see ReleaseSignature.h) and the file
+    // is a program of this platform (ELF); otherwise nothing is left behind and the failure is
+    // returned as a message number with its parameters (0 on success). Without a ReleaseKey
+    // nothing is fetched. Progress receives the bytes received and the total (-1 when unknown)
+    // and may return false to cancel. Safe on any thread: it fetches no message text.
     struct TDownloadResult {
         int MsgNr = 0;
         QStringList Params;
+        QString Detail;  // more on a failure, in English, for the update log; may be empty
+        TDownloadResult() = default;
+        TDownloadResult(int Msg, QStringList TheParams, QString TheDetail = {})
+            : MsgNr(Msg), Params(std::move(TheParams)), Detail(std::move(TheDetail)) {}
     };
-    static TDownloadResult DownloadVersion(const TRestEndpoint& End, const QString& FileName,
+    static TDownloadResult DownloadVersion(const TRestEndpoint& End, const QString& FileName, const QByteArray& ReleaseKey,
                                            const std::function<bool(qint64 Received, qint64 Total)>& Progress = {});
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ClVersion.h"
 #include "SettingsManager.h"
+#include "UpdateLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,9 @@ namespace brisavent {
 namespace {
 
 const QString kRenew = QStringLiteral("Renew");
+
+// Set and read on the user-interface thread (a download takes a copy to its worker).
+QByteArray g_ReleaseKey;
 
 QString Canonical(const QString& Path)
 {
@@ -40,6 +44,35 @@ QString TSelfUpdate::RunningFile()
 QString TSelfUpdate::NewProgramName(const Cls_Version& Version)
 {
     return QLatin1String(ProgramFile) + Version.GetFileNameVersion();
+}
+
+void TSelfUpdate::SetReleaseKey(const QByteArray& PublicKey)
+{
+    g_ReleaseKey = PublicKey;
+}
+
+QByteArray TSelfUpdate::ReleaseKey()
+{
+    return g_ReleaseKey;
+}
+
+void TSelfUpdate::AtStart(const QString& Folder, const QString& Running)
+{
+    const QString marker = qEnvironmentVariable(StartedMarkerVariable);
+    if (marker.isEmpty()) {
+        RemoveUpdateLeftovers(Folder, Running);
+        return;
+    }
+    // Programs this one starts (the local server, a later helper) are not the new version.
+    qunsetenv(StartedMarkerVariable);
+    QFile file(marker);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+                         file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n') > 0;
+    file.close();
+    platform::AppendUpdateLog(written ? QStringLiteral("%1 (process %2) started and says so")
+                                            .arg(Running)
+                                            .arg(QCoreApplication::applicationPid())
+                                      : QStringLiteral("%1 started but cannot write %2: %3").arg(Running, marker, file.errorString()));
 }
 
 QStringList TSelfUpdate::RemoveUpdateLeftovers(const QString& Folder, const QString& Running)
@@ -67,35 +100,44 @@ void TSelfUpdate::SaveRenewInfo(const QString& NewName, const QString& OldName)
 
 bool TSelfUpdate::WriteHelper(const QString& Folder, const QString& Source, QString& Error)
 {
-    QFile source(Source);
-    if (!source.open(QIODevice::ReadOnly)) {
-        Error = source.errorString();
-        return false;
-    }
     const QString target = QDir(Folder).filePath(QLatin1String(HelperFile));
+    const auto failed = [&](const QString& Why) {
+        Error = Why;
+        platform::AppendUpdateLog(QStringLiteral("update failed: cannot write the helper %1: %2").arg(target, Why));
+        return false;
+    };
+    QFile source(Source);
+    if (!source.open(QIODevice::ReadOnly))
+        return failed(source.errorString());
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) != source.size() || !file.commit()) {
-        Error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) != source.size() || !file.commit())
+        return failed(file.errorString());
     if (!QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                           QFileDevice::ExeOther)) {
-        Error = QStringLiteral("cannot make %1 executable").arg(target);
-        return false;
-    }
+                                           QFileDevice::ExeOther))
+        return failed(QStringLiteral("cannot make %1 executable").arg(target));
     return true;
 }
 
 bool TSelfUpdate::RunUpdateHelper(const QString& Folder, QString& Error)
 {
     const QString helper = QDir(Folder).filePath(QLatin1String(HelperFile));
-    const QStringList args{QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid())};
-    if (!QProcess::startDetached(helper, args, Folder)) {
+    QProcess process;
+    process.setProgram(helper);
+    process.setArguments({QStringLiteral("--wait-pid"), QString::number(QCoreApplication::applicationPid())});
+    process.setWorkingDirectory(Folder);
+    // The helper and the programs it starts outlive this one, and whatever read its output (a
+    // terminal, a pipe) may be gone by then: their steps go to the update log instead.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
         Error = QStringLiteral("cannot start %1").arg(helper);
+        platform::AppendUpdateLog(QStringLiteral("update failed: %1").arg(Error));
         return false;
     }
+    platform::AppendUpdateLog(QStringLiteral("started the update helper %1; the program closes").arg(helper));
     return true;
 }
 

@@ -8,6 +8,10 @@
 // The program notes the downloaded and its own file name in the settings (section "Renew"),
 // writes the helper from its resources, downloads the new file in the background, starts the
 // helper with its process id and closes; the next start removes the helper and the old file.
+// A downloaded version is installed only with a good signature of the release key (see
+// ReleaseSignature.h). The helper starts the new version with BRISAVENT_UPDATE_MARKER naming a
+// file the new version writes once it runs; a version that writes none in time is replaced by the
+// previous one again. The steps of an update go to "update.log" in the data folder.
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +43,19 @@ public:
     static QString RunningFile();
     // "brisavent" + the version record's file name part, for example brisavent_PV6.7_PDBV1.1_UDBV2.1.
     static QString NewProgramName(const Cls_Version& Version);
+
+    // The public key (32 raw bytes) the program's downloads must be signed with; each desktop
+    // program sets the one it was built with at its start. Without one nothing is installed. On
+    // the user-interface thread only.
+    static void SetReleaseKey(const QByteArray& PublicKey);
+    static QByteArray ReleaseKey();
+
+    // The variable through which the helper asks a new version to say that it started.
+    static constexpr const char* StartedMarkerVariable = "BRISAVENT_UPDATE_MARKER";
+    // At the program's start: a program the helper started writes the marker it asks for (and
+    // leaves the files alone: the helper is still at work); any other start removes what an
+    // update left behind (RemoveUpdateLeftovers).
+    static void AtStart(const QString& Folder, const QString& Running);
 
     // Deletes the helper and the previous program in Folder; a file that is Running itself (the
     // previous program started by hand) is kept. A failing deletion is ignored. Returns the names

@@ -6,16 +6,18 @@
 //   1. waits until the program's process has ended (at most a time-out);
 //   2. renames the old program to "brisavent_Old";
 //   3. renames the downloaded file to "brisavent";
-//   4. starts "brisavent".
-// When a step after the first rename fails, the old program is put back under its own name and
+//   4. starts "brisavent" with BRISAVENT_UPDATE_MARKER naming a file that the new version writes
+//      once it runs, and waits for that file (at most a time-out).
+// When a step after the first rename fails, or the new version ends or stays silent without
+// writing the marker (it is then stopped), the old program is put back under its own name and
 // started again, so the user is never left without a program. Every step and failure is written
 // to "update.log" in the data folder; a failure is also noted in the settings ("FailedVersion",
 // "FailedReason") for the program to report at its next start, a success as "InstalledVersion".
 //
-// Usage: brisavent-helper --wait-pid PID [--timeout SECONDS]
+// Usage: brisavent-helper --wait-pid PID [--timeout SECONDS] [--start-timeout SECONDS]
 
-#include "Paths.h"
 #include "SettingsStore.h"
+#include "UpdateLog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,9 +30,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace brisavent::platform;
 
@@ -39,6 +48,8 @@ namespace {
 const QString kSection = QStringLiteral("Renew");
 const QString kProgram = QStringLiteral("brisavent");
 const QString kOldProgram = QStringLiteral("brisavent_Old");
+// The variable that asks the new version to write the marker file it names.
+const char* const kMarkerVariable = "BRISAVENT_UPDATE_MARKER";
 
 // The failure reasons are texts of the program's term table, so the program shows them translated.
 const QString kReasonNotEnded = QStringLiteral("The program did not end in time.");
@@ -50,7 +61,7 @@ class THelper {
 public:
     THelper() : v_Store(QStringLiteral("Delmaro"), QStringLiteral("Brisavent")) {}
 
-    int Run(qint64 Pid, int TimeoutSeconds)
+    int Run(qint64 Pid, int TimeoutSeconds, int StartTimeoutSeconds)
     {
         const QString folder = QCoreApplication::applicationDirPath();
         if (!QDir::setCurrent(folder)) {
@@ -86,7 +97,7 @@ public:
         // bring the announced version is not installed over and over. It is noted before the new
         // program starts and reads it.
         v_Store.Write(kSection, QStringLiteral("InstalledVersion"), newName);
-        if (!Start(kProgram)) {
+        if (!StartNewVersion(kProgram, StartTimeoutSeconds)) {
             // Undo both renames so that the next update finds the files as they were.
             v_Store.Write(kSection, QStringLiteral("InstalledVersion"), QString());
             Rename(kProgram, newName);
@@ -145,6 +156,65 @@ private:
         return true;
     }
 
+    // Starts the new version Name as a process of its own session and waits until it writes the
+    // marker it is asked for. A version that ends first, or is silent for TimeoutSeconds (it is
+    // then killed), did not start.
+    bool StartNewVersion(const QString& Name, int TimeoutSeconds)
+    {
+        const QString path = QDir::current().absoluteFilePath(Name);
+        if (!QFileInfo(path).isExecutable()) {
+            Log(QStringLiteral("%1 is not executable").arg(path));
+            return false;
+        }
+        const QString marker = QDir::current().absoluteFilePath(QStringLiteral(".brisavent-started-%1").arg(QCoreApplication::applicationPid()));
+        QFile::remove(marker);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, kMarkerVariable, std::strlen(kMarkerVariable)) != 0 || (*e)[std::strlen(kMarkerVariable)] != '=')
+                environment.emplace_back(*e);
+        environment.push_back(std::string(kMarkerVariable) + '=' + QFile::encodeName(marker).toStdString());
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const QByteArray file = QFile::encodeName(path);
+        char* argv[] = {const_cast<char*>(file.constData()), nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        // Its own session: the program outlives the helper and whatever started it.
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+        pid_t pid = 0;
+        const int error = ::posix_spawn(&pid, file.constData(), nullptr, &attributes, argv, envp.data());
+        posix_spawnattr_destroy(&attributes);
+        if (error != 0) {
+            Log(QStringLiteral("cannot start %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+            return false;
+        }
+        Log(QStringLiteral("started %1 (process %2); waiting up to %3 s for it to say that it runs").arg(path).arg(pid).arg(TimeoutSeconds));
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + qint64(TimeoutSeconds) * 1000;
+        for (;;) {
+            if (QFileInfo::exists(marker)) {
+                QFile::remove(marker);
+                Log(QStringLiteral("%1 runs (process %2)").arg(path).arg(pid));
+                return true;
+            }
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                Log(WIFEXITED(status) ? QStringLiteral("%1 ended with exit code %2 without saying that it runs").arg(path).arg(WEXITSTATUS(status))
+                                      : QStringLiteral("%1 ended by signal %2 without saying that it runs").arg(path).arg(WTERMSIG(status)));
+                return false;
+            }
+            if (QDateTime::currentMSecsSinceEpoch() >= deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                QFile::remove(marker);
+                Log(QStringLiteral("%1 did not say that it runs within %2 s; stopped it").arg(path).arg(TimeoutSeconds));
+                return false;
+            }
+            QThread::msleep(50);
+        }
+    }
+
     // Notes the failure for the program and starts the old program again when it has a name.
     int Fail(const QString& NewName, const QString& Reason, const QString& Restart = QString())
     {
@@ -157,17 +227,7 @@ private:
         return 1;
     }
 
-    static void Log(const QString& Line)
-    {
-        const QString dir = DataDir();
-        QDir().mkpath(dir);
-        QFile file(dir + QStringLiteral("/update.log"));
-        if (file.open(QIODevice::Append | QIODevice::Text)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write((QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + Line + QLatin1Char('\n'))
-                           .toUtf8());
-        }
-    }
+    static void Log(const QString& Line) { AppendUpdateLog(Line); }
 
     TSettingsStore v_Store;
 };
@@ -180,18 +240,21 @@ int main(int argc, char** argv)
     const QStringList args = QCoreApplication::arguments().mid(1);
     qint64 pid = 0;
     int timeout = 60;
+    int startTimeout = 60;
     for (int i = 0; i < args.size(); ++i) {
         bool ok = true;
         if (args[i] == u"--wait-pid" && i + 1 < args.size())
             pid = args[++i].toLongLong(&ok);
         else if (args[i] == u"--timeout" && i + 1 < args.size())
             timeout = args[++i].toInt(&ok);
+        else if (args[i] == u"--start-timeout" && i + 1 < args.size())
+            startTimeout = args[++i].toInt(&ok);
         else
             ok = false;
-        if (!ok || pid < 0 || timeout < 0) {
-            std::fputs("usage: brisavent-helper --wait-pid PID [--timeout SECONDS]\n", stderr);
+        if (!ok || pid < 0 || timeout < 0 || startTimeout < 0) {
+            std::fputs("usage: brisavent-helper --wait-pid PID [--timeout SECONDS] [--start-timeout SECONDS]\n", stderr);
             return 2;
         }
     }
-    return THelper().Run(pid, timeout);
+    return THelper().Run(pid, timeout, startTimeout);
 }

@@ -286,25 +286,34 @@ TRoomCheck TRoomDataCheck::CheckStoredRoom(const Cls_Room& Room)
     const bool noRoomType = acousticKind == AK_RoomType && Room.GetAcousticData() == -1;
     if (!noRoomType && CheckAcoustic(data, acousticKind, Room.GetAcousticData()).Failed())
         return refuse(QStringLiteral("AcousticData"), Room.GetAcousticData());
-    for (const auto& record : Room.GetAllSelSetting()) {
-        const auto* setting = static_cast<const Cls_SelSetting*>(record.get());
-        const struct {
-            const char* Name;
-            double Value, Lowest, Highest;
-        } bounds[] = {
-            {"Length", double(setting->GetLength()), 0, 10000}, {"Width", double(setting->GetWidth()), 0, 10000},
-            {"Diam", double(setting->GetDiam()), 0, 10000},     {"Slots", double(setting->GetSlots()), 0, 100},
-            {"Rows", double(setting->GetRows()), 0, 1000},      {"DuctRowsOrCols", double(setting->GetDuctRowsOrCols()), 0, 1000},
-            {"Quantity", double(setting->GetQuantity()), 0, 10000},
-        };
-        for (const auto& b : bounds)
-            if (!(b.Value >= b.Lowest && b.Value <= b.Highest))
-                return refuse(QLatin1String(b.Name), b.Value);
-        // The outlet velocity divides by the effective area: none given, or one of a real device.
-        const double ak = setting->GetAk();
-        if (!(ak == 0 || (ak >= 1e-4 && ak <= 100)))
-            return refuse(QStringLiteral("Ak"), ak);
-    }
+    for (const auto& record : Room.GetAllSelSetting())
+        if (TRoomCheck check = CheckStoredSelSetting(*static_cast<const Cls_SelSetting*>(record.get()), Room.GetName());
+            check.Failed())
+            return check;
+    return {};
+}
+
+TRoomCheck TRoomDataCheck::CheckStoredSelSetting(const Cls_SelSetting& Setting, const QString& RoomName)
+{
+    const auto refuse = [&](const QString& Name, double Value) {
+        return Fail(msg::StoredRoomRefused, {}, {RoomName, Name, QString::number(Value, 'g', QLocale::FloatingPointShortest)});
+    };
+    const struct {
+        const char* Name;
+        double Value, Lowest, Highest;
+    } bounds[] = {
+        {"Length", double(Setting.GetLength()), 0, 10000}, {"Width", double(Setting.GetWidth()), 0, 10000},
+        {"Diam", double(Setting.GetDiam()), 0, 10000},     {"Slots", double(Setting.GetSlots()), 0, 100},
+        {"Rows", double(Setting.GetRows()), 0, 1000},      {"DuctRowsOrCols", double(Setting.GetDuctRowsOrCols()), 0, 1000},
+        {"Quantity", double(Setting.GetQuantity()), 0, 10000},
+    };
+    for (const auto& b : bounds)
+        if (!(b.Value >= b.Lowest && b.Value <= b.Highest))
+            return refuse(QLatin1String(b.Name), b.Value);
+    // The outlet velocity divides by the effective area: none given, or one of a real device.
+    const double ak = Setting.GetAk();
+    if (!(ak == 0 || (ak >= 1e-4 && ak <= 100)))
+        return refuse(QStringLiteral("Ak"), ak);
     return {};
 }
 

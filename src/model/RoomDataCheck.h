@@ -14,6 +14,7 @@
 namespace brisavent {
 
 class Cls_Room;
+class Cls_SelSetting;
 
 // The fields of the room data a check can point at.
 enum class TRoomField {
@@ -91,6 +92,8 @@ public:
     // 1 cm2 to 100 m2). On failure the message StoredRoomRefused with the room's name, the
     // value's name and the value.
     static TRoomCheck CheckStoredRoom(const Cls_Room& Room);
+    // The selection setting's part of that check, for the room named RoomName.
+    static TRoomCheck CheckStoredSelSetting(const Cls_SelSetting& Setting, const QString& RoomName);
 
     // The shortest reverberation time a room of that size can have: the one whose absorption
     // factor (Sabine) is 1.

@@ -58,8 +58,15 @@ protected:
 TEST_F(DemoCliTest, MakesSavesAndSimulatesTheDemoProject)
 {
     const QString out = v_Home.filePath(QStringLiteral("demo/out"));
+    // A file of the user's in the folder, named as the demo once named its probe of the folder.
+    ASSERT_TRUE(QDir().mkpath(out));
+    QFile mine(out + QStringLiteral("/.brisavent-demo-probe"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own");
+    mine.close();
     const TProcessRun run = Run({QStringLiteral("demo"), out});
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    EXPECT_EQ(Bytes(mine.fileName()), "the user's own");
     const QJsonObject summary = QJsonDocument::fromJson(run.Out).object();
     EXPECT_EQ(summary.value(QStringLiteral("buildings")).toInt(), 1);
     EXPECT_EQ(summary.value(QStringLiteral("storeys")).toInt(), 2);
@@ -145,6 +152,30 @@ TEST_F(DemoCliTest, MakesSavesAndSimulatesTheDemoProject)
                                    QStringLiteral("--room"), QStringLiteral("Hall 1.01"), QStringLiteral("--season"),
                                    QStringLiteral("winter")});
     EXPECT_EQ(again.Code, 0) << again.Err.toStdString();
+}
+
+// A link named like one of the demo's files is never written through, whichever output it
+// imitates and wherever it leads: the demo refuses the folder before it writes anything.
+TEST_F(DemoCliTest, NeverWritesThroughALinkNamedLikeItsOutput)
+{
+    const QString target = v_Home.filePath(QStringLiteral("elsewhere.txt"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not the demo's");
+    file.close();
+    for (const char* name : {"Riverside offices.pdf", "Riverside offices.bfs", "Riverside offices - Hall 1.01 - plan.dxf"}) {
+        SCOPED_TRACE(name);
+        const QString out = v_Home.filePath(QStringLiteral("linked-") + QString::number(qHash(QLatin1String(name))));
+        ASSERT_TRUE(QDir().mkpath(out));
+        const QString link = out + u'/' + QLatin1String(name);
+        ASSERT_TRUE(QFile::link(target, link));
+        const TProcessRun run = Run({QStringLiteral("demo"), out});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_TRUE(run.Err.contains(link) && run.Err.contains(QStringLiteral("never through a link"))) << run.Err.toStdString();
+        EXPECT_EQ(Bytes(target), "not the demo's");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QLatin1String(name)});
+    }
 }
 
 TEST_F(DemoCliTest, AFolderThatCannotBeWrittenSaysSo)

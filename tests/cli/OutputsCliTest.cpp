@@ -212,6 +212,8 @@ TEST_F(OutputsCliTest, RoomValuesWithoutSenseAreRefused)
     };
     const TCase cases[] = {{"selSetting", "Ak", 1e-300, "Ak = 1e-300"},
                            {"selSetting", "Diam", -400, "Diam = -400"},
+                           {"selSetting", "Length", 2147483647, "Length = 2147483647"},
+                           {"selSetting", "Width", -1, "Width = -1"},
                            {"room", "Height", 45, "Height = 45"},
                            {"room", "MaxNoiseRate", 500, "MaxNoiseRate = 500"},
                            {"room", "RoomSupplyAirflow", 1e7, "RoomSupplyAirflow = 1e+07"}};

@@ -9,6 +9,7 @@
 #include "DreamFactory.h"
 #include "MessageNumbers.h"
 #include "MetaException.h"
+#include "ReleaseSignature.h"
 #include "repository/RepositoryFixture.h"
 
 #include <QCryptographicHash>
@@ -212,50 +213,105 @@ TEST_F(DreamFactoryTest, BinaryAndEmptyElements)
     EXPECT_NE(TRestProtocol::RecordBody(image, images).indexOf("<Fld_ImageData>" + QByteArray("other").toBase64() + "</Fld_ImageData>"), -1);
 }
 
-// A program download is kept only when it is whole, matches its published checksum and is an
-// executable of this platform; every refusal leaves the folder as it was.
-TEST_F(DreamFactoryTest, DownloadsOnlyAWholeCheckedProgram)
+// A release key of the test's own and the signature file of Bytes published as Name with it.
+struct TTestRelease {
+    QByteArray Pem;
+    QByteArray PublicKey;
+    TTestRelease()
+    {
+        QString error;
+        EXPECT_TRUE(TReleaseSignature::NewPrivateKey(Pem, error)) << error.toStdString();
+        PublicKey = TReleaseSignature::PublicKeyOf(Pem, error);
+    }
+    std::string Sign(const QByteArray& Bytes, const QString& Name) const
+    {
+        QString error;
+        return TReleaseSignature::Sign(Pem, Name, QCryptographicHash::hash(Bytes, QCryptographicHash::Sha512), error).toStdString();
+    }
+};
+
+// A program download is kept only when it is whole, matches its published checksum, carries the
+// publisher's signature of this file under this name and is an executable of this platform; every
+// refusal leaves the folder as it was.
+TEST_F(DreamFactoryTest, DownloadsOnlyAWholeCheckedSignedProgram)
 {
-    const std::string path = "/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent_PV6.7_PDBV1.1_UDBV2.1";
+    const QString name = u"brisavent_PV6.7_PDBV1.1_UDBV2.1"_qs;
+    const std::string path = "/api/v2/doduviruvozir/versions/brisavent/PROD/" + name.toStdString();
     const QByteArray program = QByteArrayLiteral("\x7f" "ELF") + QByteArray(5000, 'p');
     const QByteArray script = QByteArrayLiteral("#!/bin/sh\necho hello\n");
     const auto sum = [](const QByteArray& bytes) {
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString() + "  file\n";
     };
+    const TTestRelease release, other;
+    const FakeServer::Answer goodSig{200, release.Sign(program, name), "text/plain"};
+    const FakeServer::Answer file{200, program.toStdString(), "application/octet-stream"};
+    std::string flipped = goodSig.Body;
+    flipped[30] = flipped[30] == 'A' ? 'B' : 'A';
     struct Case {
         const char* Name;
         FakeServer::Answer Sum;
+        FakeServer::Answer Sig;
         FakeServer::Answer File;
         int Msg;
     };
     const Case cases[] = {
-        {"no checksum", {404, "<dfapi/>"}, {200, program.toStdString(), "application/octet-stream"}, 703},
-        {"checksum not hexadecimal", {200, "not a checksum", "text/plain"}, {200, program.toStdString(), "application/octet-stream"}, 704},
-        {"file missing", {200, sum(program), "text/plain"}, {404, "<dfapi/>"}, 703},
-        {"checksum differs", {200, sum(program), "text/plain"}, {200, (program + "x").toStdString(), "application/octet-stream"}, 706},
-        {"not a program", {200, sum(script), "text/plain"}, {200, script.toStdString(), "application/octet-stream"}, 707},
-        {"a program", {200, sum(program), "text/plain"}, {200, program.toStdString(), "application/octet-stream"}, 0},
+        {"no checksum", {404, "<dfapi/>"}, goodSig, file, kMsgDownloadRefused},
+        {"checksum not hexadecimal", {200, "not a checksum", "text/plain"}, goodSig, file, kMsgDownloadNoChecksum},
+        {"file missing", {200, sum(program), "text/plain"}, goodSig, {404, "<dfapi/>"}, kMsgDownloadRefused},
+        {"checksum differs", {200, sum(program), "text/plain"}, goodSig, {200, (program + "x").toStdString(), "application/octet-stream"}, kMsgDownloadChecksum},
+        {"unsigned", {200, sum(program), "text/plain"}, {404, "<dfapi/>"}, file, kMsgDownloadUnsigned},
+        {"signature refused", {200, sum(program), "text/plain"}, {403, "<dfapi/>"}, file, kMsgDownloadRefused},
+        {"signature unreadable", {200, sum(program), "text/plain"}, {200, "ed25519 0011 nonsense", "text/plain"}, file, kMsgDownloadBadSignature},
+        {"signature changed", {200, sum(program), "text/plain"}, {200, flipped, "text/plain"}, file, kMsgDownloadBadSignature},
+        {"signed with another key", {200, sum(program), "text/plain"}, {200, other.Sign(program, name), "text/plain"}, file, kMsgDownloadBadSignature},
+        {"signed as another version", {200, sum(program), "text/plain"}, {200, release.Sign(program, u"brisavent_PV6.6_PDBV1.1_UDBV2.1"_qs), "text/plain"}, file, kMsgDownloadBadSignature},
+        {"other bytes signed", {200, sum(program), "text/plain"}, {200, release.Sign(program + "x", name), "text/plain"}, file, kMsgDownloadBadSignature},
+        {"not a program", {200, sum(script), "text/plain"}, {200, release.Sign(script, name), "text/plain"}, {200, script.toStdString(), "application/octet-stream"}, kMsgDownloadNotProgram},
+        {"a program", {200, sum(program), "text/plain"}, goodSig, file, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         QTemporaryDir dir;
-        const QString target = dir.filePath(u"brisavent_PV6.7_PDBV1.1_UDBV2.1"_qs);
+        const QString target = dir.filePath(name);
         v_Server.SetFor(path + ".sha256", c.Sum);
+        v_Server.SetFor(path + ".sig", c.Sig);
         v_Server.SetFor(path, c.File);
-        const auto result = TDreamFactory::DownloadVersion(v_End, target);
+        const auto result = TDreamFactory::DownloadVersion(v_End, target, release.PublicKey);
         EXPECT_EQ(result.MsgNr, c.Msg);
         const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         if (c.Msg != 0) {
             EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
             continue;
         }
-        EXPECT_EQ(left, QStringList{u"brisavent_PV6.7_PDBV1.1_UDBV2.1"_qs});
+        EXPECT_EQ(left, QStringList{name});
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), program);
         EXPECT_TRUE(QFileInfo(target).isExecutable());
         EXPECT_EQ(v_Server.Requests().back().Path, path);
     }
+
+    // A program without a release key asks for nothing.
+    const size_t asked = v_Server.Requests().size();
+    QTemporaryDir dir;
+    EXPECT_EQ(TDreamFactory::DownloadVersion(v_End, dir.filePath(name), QByteArray()).MsgNr, kMsgUpdateNoReleaseKey);
+    EXPECT_EQ(v_Server.Requests().size(), asked);
+
+    // A redirect to another server is refused and named as such, at each of the three requests.
+    FakeServer elsewhere;
+    const std::string away = "http://127.0.0.1:" + std::to_string(elsewhere.Port()) + "/x";
+    for (const std::string& redirected : {path + ".sha256", path + ".sig", path}) {
+        SCOPED_TRACE(redirected);
+        v_Server.SetFor(path + ".sha256", {200, sum(program), "text/plain"});
+        v_Server.SetFor(path + ".sig", goodSig);
+        v_Server.SetFor(path, file);
+        v_Server.SetFor(redirected, {302, "", "text/plain", away});
+        const auto result = TDreamFactory::DownloadVersion(v_End, dir.filePath(name), release.PublicKey);
+        EXPECT_EQ(result.MsgNr, kMsgDownloadRedirected);
+        EXPECT_EQ(result.Params, QStringList{u"127.0.0.1"_qs});
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
 // A body cut off before its announced length, and a download the caller cancels.
@@ -263,15 +319,20 @@ TEST_F(DreamFactoryTest, DownloadRefusesATruncatedOrCancelledTransfer)
 {
     const QByteArray program = QByteArrayLiteral("\x7f" "ELF") + QByteArray(200000, 'p');
     const std::string sum = QCryptographicHash::hash(program, QCryptographicHash::Sha256).toHex().toStdString();
+    const TTestRelease release;
+    const std::string signature = release.Sign(program, u"brisavent_new"_qs);
     // A server that announces the whole length, sends part of it and closes.
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QObject::connect(&server, &QTcpServer::newConnection, [&] {
         QTcpSocket* socket = server.nextPendingConnection();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &program, &sum] {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &program, &sum, &signature] {
             const QByteArray request = socket->readAll();
-            const QByteArray body = request.contains(".sha256") ? QByteArray::fromStdString(sum) : program.left(1000);
-            const QByteArray length = QByteArray::number(request.contains(".sha256") ? body.size() : program.size());
+            const bool small = request.contains(".sha256") || request.contains(".sig");
+            const QByteArray body = request.contains(".sha256") ? QByteArray::fromStdString(sum)
+                                    : request.contains(".sig")  ? QByteArray::fromStdString(signature)
+                                                                : program.left(1000);
+            const QByteArray length = QByteArray::number(small ? body.size() : program.size());
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + length + "\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
@@ -279,13 +340,14 @@ TEST_F(DreamFactoryTest, DownloadRefusesATruncatedOrCancelledTransfer)
     QTemporaryDir dir;
     const QString target = dir.filePath(u"brisavent_new"_qs);
     const TRestEndpoint end{QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), "k", 5000};
-    const auto cut = TDreamFactory::DownloadVersion(end, target);
+    const auto cut = TDreamFactory::DownloadVersion(end, target, release.PublicKey);
     EXPECT_EQ(cut.MsgNr, 705);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     v_Server.SetFor("/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent_new.sha256", {200, sum, "text/plain"});
+    v_Server.SetFor("/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent_new.sig", {200, signature, "text/plain"});
     v_Server.SetFor("/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent_new", {200, program.toStdString(), "application/octet-stream"});
-    const auto cancelled = TDreamFactory::DownloadVersion(v_End, target, [](qint64, qint64) { return false; });
+    const auto cancelled = TDreamFactory::DownloadVersion(v_End, target, release.PublicKey, [](qint64, qint64) { return false; });
     EXPECT_EQ(cancelled.MsgNr, 709);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

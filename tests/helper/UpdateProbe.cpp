@@ -1,5 +1,6 @@
 // A stand-in for a downloaded program version in the update tests: it notes its own file name and
-// the folder it runs in, in $BRISAVENT_PROBE_LOG, one line per start, and prints its name.
+// the folder it runs in, in $BRISAVENT_PROBE_LOG, one line per start, and prints its name. Like the
+// program, it writes the marker that $BRISAVENT_UPDATE_MARKER names, to say that it runs.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,10 @@ int main(int, char** argv)
     if (const char* log = std::getenv("BRISAVENT_PROBE_LOG")) {
         std::ofstream out(log, std::ios::app);
         out << self << '\t' << (haveCwd ? cwd : "?") << '\n';
+    }
+    if (const char* marker = std::getenv("BRISAVENT_UPDATE_MARKER")) {
+        std::ofstream out(marker);
+        out << ::getpid() << '\n';
     }
     std::printf("%s\n", self.c_str());
     return 0;

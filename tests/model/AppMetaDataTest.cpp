@@ -1,6 +1,6 @@
 // The program's schema, the version record and the local project file.
 
-#include "repository/RepositoryFixture.h"
+#include "repository/ProjectFileFixture.h"
 
 #include "ClBuilding.h"
 #include "ClFloor.h"
@@ -132,23 +132,6 @@ TEST_F(RepositoryTest, CheckVersionDiff)
     }
 }
 
-class ProjectFileTest : public RepositoryTest {
-protected:
-    void SetUp() override
-    {
-        RepositoryTest::SetUp();
-        v_OldDataDir = qgetenv("BRISAVENT_DATA_DIR");
-        qputenv("BRISAVENT_DATA_DIR", Path(QStringLiteral("data")).toUtf8());
-    }
-    void TearDown() override
-    {
-        THandleProjects::CloseSimProject();
-        qputenv("BRISAVENT_DATA_DIR", v_OldDataDir);
-        RepositoryTest::TearDown();
-    }
-    QByteArray v_OldDataDir;
-};
-
 TEST_F(ProjectFileTest, OpeningWithoutContentCreatesAnEmptyProjectFile)
 {
     THandleProjects::OpenSimProject(nullptr);
@@ -220,18 +203,7 @@ TEST_F(ProjectFileTest, ImpossibleStoredValuesRefuseTheProject)
     ASSERT_TRUE(good.has_value());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Value);
-        THandleProjects::OpenSimProject(nullptr);
-        Cls_SimProject project;
-        project.SetName(QStringLiteral("Crafted"));
-        project.Insert();
-        Cls_Building* building = Cls_Building::SaveBuilding(project, nullptr, QStringLiteral("B"));
-        Cls_Floor* floor = Cls_Floor::SaveFloor(*building, nullptr, QStringLiteral("F"));
-        Cls_Room* room = Cls_Room::SaveRoom(*floor, nullptr, QStringLiteral("Hall 7"), TRoomDefs(), 0, -1);
-        ASSERT_NE(room->FindSelSetting(GK_Supply), nullptr);
-        c.Spoil(*room);
-        room->Update();
-        room->FindSelSetting(GK_Supply)->Update();
-        const std::optional<QByteArray> crafted = THandleProjects::SaveSimProject(true);
+        const std::optional<QByteArray> crafted = CraftedProject(c.Spoil);
         ASSERT_TRUE(crafted.has_value());
         THandleProjects::OpenSimProject(&*good);
         QString message;
