@@ -6,6 +6,7 @@
 #include "ProcessRun.h"
 #include "ThermalComfort.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -247,4 +248,40 @@ TEST(ComfortCli, TheColdWallJetIsADraughtInSummerOnly)
         }
     }
     EXPECT_GT(maxVelocity[0], 2 * maxVelocity[1]);
+}
+
+TEST(ComfortCli, RenderComfortMap)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("map.png"));
+    const QString room = QStringLiteral(BRISAVENT_TEST_DATA "/rooms/wall-grille-meeting-room.json");
+    const QMap<QString, QString> env{{QStringLiteral("XDG_CONFIG_HOME"), dir.path()},
+                                     {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}};
+    const test::TProcessRun run = test::RunProgram(
+        QStringLiteral(BRISAVENT_CLI),
+        {QStringLiteral("render"), QStringLiteral("--comfort-map"), room, QStringLiteral("--height"),
+         QStringLiteral("0.6"), QStringLiteral("--quantity"), QStringLiteral("velocity"), QStringLiteral("--png"), png},
+        env);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QJsonObject out = QJsonDocument::fromJson(run.Out).object();
+    EXPECT_EQ(out[QStringLiteral("quantity")].toString(), QStringLiteral("velocity"));
+    EXPECT_DOUBLE_EQ(out[QStringLiteral("height")].toDouble(), 0.6);
+    const QJsonObject worst = out[QStringLiteral("worst_of_height")].toObject();
+    EXPECT_GT(worst[QStringLiteral("value")].toDouble(), 0.1);
+    EXPECT_FALSE(out.contains(QStringLiteral("points")));
+    const QImage image(png);
+    EXPECT_EQ(image.size(), QSize(800, 640));
+    // Refused: an unknown quantity, a height that is no number, a map with a second kind of picture.
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("--quantity"), QStringLiteral("humidity")},
+          QStringList{QStringLiteral("--height"), QStringLiteral("nan")},
+          QStringList{QStringLiteral("--height"), QStringLiteral("-1")},
+          QStringList{QStringLiteral("--surface"), QStringLiteral("0")}}) {
+        const test::TProcessRun refused = test::RunProgram(
+            QStringLiteral(BRISAVENT_CLI),
+            QStringList{QStringLiteral("render"), QStringLiteral("--comfort-map"), room, QStringLiteral("--png"), png}
+                + bad,
+            env);
+        EXPECT_EQ(refused.Code, 2) << bad.join(u' ').toStdString();
+    }
 }
