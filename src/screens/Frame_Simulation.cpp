@@ -1,5 +1,7 @@
 #include "Frame_Simulation.h"
 
+#include "ComfortMapPanel.h"
+
 #include "Acoustic.h"
 #include "ClProduct.h"
 #include "ClRoom.h"
@@ -252,7 +254,15 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
             return v_Room && shown ? QStringLiteral("%1 section %2.dxf").arg(v_Room->GetName()).arg(shown->SimView)
                                    : QString();
         });
-    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue, v_Dxf);
+    // The comfort map of the occupied zone beside the section.
+    v_ComfortMap = new TComfortMapPanel(this);
+    auto* large = new QWidget(this);
+    auto* largeRow = new QHBoxLayout(large);
+    largeRow->setContentsMargins(0, 0, 0, 0);
+    largeRow->setSpacing(8);
+    largeRow->addWidget(pictures.Large, 3);
+    largeRow->addWidget(v_ComfortMap, 2);
+    LayRoomScreen(this, Lbl_Title, card, large, below, Btn_Back, Btn_Continue, v_Dxf);
 
     // The controls.
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
@@ -307,8 +317,8 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     SetTabChain({Cmb_Section, RB_Velocity, RB_Temperature, RB_Summer, RB_Winter, TB_Airflow, Btn_ResetAirflow,
                  Cmb_RoomTemp, Cmb_JetTemp, Cmb_Angle, Cmb_HumanSize, v_SpeedFields[0], v_SpeedFields[1],
                  v_SpeedFields[2], v_SpeedFields[3], v_DeltaTFields[0], v_DeltaTFields[1], v_DeltaTFields[2],
-                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), v_Dxf->Button(),
-                 Btn_Back, Btn_Continue});
+                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2),
+                 v_ComfortMap->QuantityList(), v_ComfortMap->HeightList(), v_Dxf->Button(), Btn_Back, Btn_Continue});
 }
 
 TFrm_Simulation::~TFrm_Simulation()
@@ -396,6 +406,8 @@ void TFrm_Simulation::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& Flo
         v_LastRoom = TheRoom;
     }
     v_Room = TheRoom;
+    v_ComfortMap->Follow(nullptr, nullptr, true);
+    v_ComfortMap->Retranslate();
     Lbl_Title->setText(RoomTitle(kMsgTitle, TheRoom, FloorName, BuildingName));
     if (!v_Room)
         return;
@@ -700,6 +712,7 @@ void TFrm_Simulation::Run()
     }
     ShowHumanResults();
     UpdateScene3D();
+    v_ComfortMap->Follow(message == 0 ? v_Room : nullptr, v_Simulation, ForSummer());
     Pic_2D->update();
 }
 

@@ -6,6 +6,7 @@
 #include "ProcessRun.h"
 #include "ThermalComfort.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -284,4 +285,29 @@ TEST(ComfortCli, RenderComfortMap)
             env);
         EXPECT_EQ(refused.Code, 2) << bad.join(u' ').toStdString();
     }
+}
+
+TEST(ComfortCli, ReportComfortChapter)
+{
+    QTemporaryDir dir;
+    const QString room = QStringLiteral(BRISAVENT_TEST_DATA "/rooms/swirl-office.json");
+    const QMap<QString, QString> env{{QStringLiteral("XDG_CONFIG_HOME"), dir.path()},
+                                     {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}};
+    int pages[2] = {0, 0}, images[2] = {0, 0};
+    for (int comfort = 0; comfort < 2; ++comfort) {
+        const QString pdf = dir.filePath(QStringLiteral("report%1.pdf").arg(comfort));
+        const test::TProcessRun run = test::RunProgram(
+            QStringLiteral(BRISAVENT_CLI),
+            {QStringLiteral("report"), room, pdf, QStringLiteral("--sections"),
+             comfort ? QStringLiteral("summary,comfort") : QStringLiteral("summary")},
+            env);
+        ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+        pages[comfort] = QJsonDocument::fromJson(run.Out).object()[QStringLiteral("pages")].toInt();
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        images[comfort] = int(file.readAll().count("/Subtype /Image"));
+    }
+    EXPECT_GT(pages[1], pages[0]);
+    // The comfort chapter's two maps (summer, winter) are pictures of their own.
+    EXPECT_GE(images[1], images[0] + 2);
 }
