@@ -38,7 +38,8 @@ namespace brisavent::cli {
 namespace {
 
 const QString kRenderUsage = QStringLiteral(
-    "render (--surface 0..5 | --section 1|3 | --3d positioning|simulation [--section 1|3] | --comfort-map [--height H] "
+    "render (--surface 0..5 | --section 1|3 | --3d positioning|simulation [--section 1|3] [--comfort-slice H] | "
+    "--comfort-map [--height H] "
     "[--quantity velocity|temperature|dr|edt|pmv]) [FILE.json | --project FILE "
     "--room NAME] --png FILE [--size WxH] [--season summer|winter] [--profile velocity|temperature] [--no-legend] "
     "[--rotate X,Y,Z]");
@@ -68,6 +69,7 @@ struct TRenderArgs {
     bool ComfortMap = false;
     double MapHeight = TComfortSettings::HeadHeight; // m above the floor
     TComfortQuantity Quantity = TComfortQuantity::DraughtRate;
+    double SliceHeight = 0;   // m; 0: no comfort slice in the simulation scene
 };
 
 bool ParseSize(const QString& Text, int& Width, int& Height)
@@ -132,6 +134,10 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
         } else if (a == u"--height" && hasValue) {
             if (!ParseNumber(Args[++i], R.MapHeight) || !std::isfinite(R.MapHeight) || R.MapHeight <= 0 || R.MapHeight > 100)
                 return false;
+        } else if (a == u"--comfort-slice" && hasValue) {
+            if (!ParseNumber(Args[++i], R.SliceHeight) || !std::isfinite(R.SliceHeight) || R.SliceHeight <= 0
+                || R.SliceHeight > 100)
+                return false;
         } else if (a == u"--quantity" && hasValue) {
             if (!ComfortQuantityFromKey(Args[++i], R.Quantity))
                 return false;
@@ -148,6 +154,8 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
     const bool simScene = R.Scene3D == u"simulation";
     const int kinds = (R.Surface >= 0) + (R.Section >= 0 && !simScene && !R.ComfortMap) + !R.Scene3D.isEmpty()
                       + R.ComfortMap;
+    if (R.SliceHeight > 0 && !simScene)
+        return false;
     if (kinds != 1 || (R.Section >= 0 && !R.Scene3D.isEmpty() && !simScene) || R.Png.isEmpty() || R.Input.isEmpty() == R.Project.isEmpty() || R.Project.isEmpty() != R.RoomName.isEmpty())
         return false;
     if (R.Width == 0) {
@@ -279,6 +287,16 @@ int RenderSimScene(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArg
     TScene3D canvas;
     T3DSimProjection projection(canvas);
     projection.DrawSimulation(Room, *simulation);
+    if (R.SliceHeight > 0) {
+        // The comfort map of the quantity as a slice at its height.
+        const TComfortField field =
+            TComfortField::Compute(ComfortInputFrom(Room, *simulation), ComfortSettingsFor(R.Summer));
+        const int h = field.NearestHeight(R.SliceHeight);
+        const TComfortInput& in = field.Input();
+        if (h >= 0)
+            projection.ShowComfortSlice(TComfortMapView::CellImage(field, R.Quantity, h, false), in.X0, in.X1, in.Z0,
+                                        in.Z1, field.Heights()[size_t(h)]);
+    }
     if (R.HasAngles)
         projection.SetAllRotations(R.Angles[0], R.Angles[1], R.Angles[2]);
     const QImage image = TSoftwareRenderer::Render(canvas, QSize(R.Width, R.Height));
@@ -295,6 +313,7 @@ int RenderSimScene(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArg
                           {QStringLiteral("otherSection"), simulation->Other() ? simulation->Other()->SimView : 0},
                           {QStringLiteral("jetBodies"), bodies},
                           {QStringLiteral("wallJetStrips"), strips},
+                          {QStringLiteral("comfortSlice"), projection.GetComfortSlice() != nullptr},
                           {QStringLiteral("cameraZ"), projection.GetCameraZ()}};
     Print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)));
     return 0;

@@ -8,6 +8,7 @@
 #include "RoomViews.h"
 #include "ScreenKit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,9 @@ TComfortMapPanel::TComfortMapPanel(QWidget* Parent) : QWidget(Parent)
     Lbl_Point->setFont(DesignFont(11));
     Lbl_Point->setWordWrap(true);
     Lbl_Point->setMinimumHeight(30);
+    Chk_Slice = new QCheckBox(this);
+    Chk_Slice->setObjectName(QStringLiteral("Chk_ComfortSlice"));
+    Chk_Slice->setFont(DesignFont(11));
     Lbl_Caption->setBuddy(Cmb_Quantity);
     auto* choosers = new QHBoxLayout;
     choosers->setSpacing(6);
@@ -44,6 +48,7 @@ TComfortMapPanel::TComfortMapPanel(QWidget* Parent) : QWidget(Parent)
     layout->addLayout(choosers);
     layout->addWidget(Pic_Map, 1);
     layout->addWidget(Lbl_Point);
+    layout->addWidget(Chk_Slice);
 
     v_Timer = new QTimer(this);
     v_Timer->setSingleShot(true);
@@ -58,9 +63,15 @@ TComfortMapPanel::TComfortMapPanel(QWidget* Parent) : QWidget(Parent)
         v_View.reset();
         Lbl_Point->clear();
         Pic_Map->update();
+        if (v_OnChange)
+            v_OnChange();
     };
     connect(Cmb_Quantity, &QComboBox::currentIndexChanged, this, redraw);
     connect(Cmb_Height, &QComboBox::currentIndexChanged, this, redraw);
+    connect(Chk_Slice, &QCheckBox::toggled, this, [this] {
+        if (v_OnChange)
+            v_OnChange();
+    });
 }
 
 TComfortMapPanel::~TComfortMapPanel() = default;
@@ -75,6 +86,19 @@ void TComfortMapPanel::Retranslate()
         Cmb_Quantity->addItem(TComfortMapView::QuantityName(TComfortQuantity(q)), q);
     Cmb_Quantity->setCurrentIndex(current < 0 ? int(TComfortQuantity::DraughtRate) : current);
     Cmb_Height->setToolTip(TBaseMsg::GetUnicodeString(MSG_ComfortHeight));
+    Chk_Slice->setText(TBaseMsg::GetUnicodeString(MSG_ComfortSlice3D));
+}
+
+bool TComfortMapPanel::SliceShown() const { return Chk_Slice->isChecked(); }
+
+TComfortQuantity TComfortMapPanel::CurrentQuantity() const
+{
+    return TComfortQuantity(std::clamp(Cmb_Quantity->currentIndex(), 0, ComfortQuantityCount - 1));
+}
+
+double TComfortMapPanel::CurrentHeight() const
+{
+    return Cmb_Height->currentData().isValid() ? Cmb_Height->currentData().toDouble() : TComfortSettings::HeadHeight;
 }
 
 void TComfortMapPanel::FillHeights()
@@ -103,6 +127,8 @@ void TComfortMapPanel::Follow(Cls_Room* Room, std::shared_ptr<const TRoomSimulat
         v_Field.reset();
         v_View.reset();
         Pic_Map->update();
+        if (v_OnChange)
+            v_OnChange();
         return;
     }
     // A later run replaces the earlier request.
@@ -132,6 +158,8 @@ void TComfortMapPanel::MakeField()
     }
     FillHeights();
     Pic_Map->update();
+    if (v_OnChange)
+        v_OnChange();
 }
 
 void TComfortMapPanel::Paint(QPainter& Painter, QSize Size)
@@ -139,9 +167,8 @@ void TComfortMapPanel::Paint(QPainter& Painter, QSize Size)
     Painter.fillRect(QRect(QPoint(0, 0), Size), Qt::white);
     if (!v_Field)
         return;
-    const auto quantity = TComfortQuantity(std::clamp(Cmb_Quantity->currentIndex(), 0, ComfortQuantityCount - 1));
-    const double height = Cmb_Height->currentData().isValid() ? Cmb_Height->currentData().toDouble()
-                                                               : TComfortSettings::HeadHeight;
+    const TComfortQuantity quantity = CurrentQuantity();
+    const double height = CurrentHeight();
     if (!v_View || v_View->Quantity() != quantity)
         v_View = std::make_unique<TComfortMapView>(*v_Field, quantity, height);
     v_View->Draw(Painter, QRectF(0, 0, Size.width(), Size.height()));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QTimer;
@@ -44,6 +45,14 @@ public:
     QComboBox* HeightList() const { return Cmb_Height; }
     QLabel* PointLabel() const { return Lbl_Point; }
     T2DPicture* Picture() const { return Pic_Map; }
+    QCheckBox* SliceBox() const { return Chk_Slice; }
+    // Whether the map is to be shown as a slice in the 3D picture, of which quantity, at which height.
+    bool SliceShown() const;
+    TComfortQuantity CurrentQuantity() const;
+    double CurrentHeight() const;
+    // Called when the map shows something else: a new field, another quantity or height, the
+    // slice switched.
+    void SetOnChange(std::function<void()> OnChange) { v_OnChange = std::move(OnChange); }
     // Texts in the user's language again.
     void Retranslate();
 
@@ -58,7 +67,9 @@ private:
     QComboBox* Cmb_Height;
     T2DPicture* Pic_Map;
     QLabel* Lbl_Point;
+    QCheckBox* Chk_Slice;
     QTimer* v_Timer;
+    std::function<void()> v_OnChange;
     Cls_Room* v_Room = nullptr;
     std::shared_ptr<const TRoomSimulation> v_Simulation;
     bool v_Summer = true;

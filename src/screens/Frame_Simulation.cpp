@@ -1,6 +1,7 @@
 #include "Frame_Simulation.h"
 
 #include "ComfortMapPanel.h"
+#include "ComfortMapView.h"
 
 #include "Acoustic.h"
 #include "ClProduct.h"
@@ -24,6 +25,7 @@
 #include "ZoneOutline.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -254,8 +256,9 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
             return v_Room && shown ? QStringLiteral("%1 section %2.dxf").arg(v_Room->GetName()).arg(shown->SimView)
                                    : QString();
         });
-    // The comfort map of the occupied zone beside the section.
+    // The comfort map of the occupied zone beside the section, and as a slice in the 3D picture.
     v_ComfortMap = new TComfortMapPanel(this);
+    v_ComfortMap->SetOnChange([this] { ShowComfortSlice(); });
     auto* large = new QWidget(this);
     auto* largeRow = new QHBoxLayout(large);
     largeRow->setContentsMargins(0, 0, 0, 0);
@@ -318,7 +321,8 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
                  Cmb_RoomTemp, Cmb_JetTemp, Cmb_Angle, Cmb_HumanSize, v_SpeedFields[0], v_SpeedFields[1],
                  v_SpeedFields[2], v_SpeedFields[3], v_DeltaTFields[0], v_DeltaTFields[1], v_DeltaTFields[2],
                  v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2),
-                 v_ComfortMap->QuantityList(), v_ComfortMap->HeightList(), v_Dxf->Button(), Btn_Back, Btn_Continue});
+                 v_ComfortMap->QuantityList(), v_ComfortMap->HeightList(), v_ComfortMap->SliceBox(), v_Dxf->Button(),
+                 Btn_Back, Btn_Continue});
 }
 
 TFrm_Simulation::~TFrm_Simulation()
@@ -727,6 +731,22 @@ void TFrm_Simulation::UpdateScene3D()
         v_3D->T3DProjection::DrawRoom(*v_Room, false);
     }
     v_Turn->ApplyAngles();
+}
+
+void TFrm_Simulation::ShowComfortSlice()
+{
+    if (!v_3D)
+        return;
+    const TComfortField* field = v_ComfortMap->Field();
+    const int h = field ? field->NearestHeight(v_ComfortMap->CurrentHeight()) : -1;
+    if (!v_ComfortMap->SliceShown() || h < 0) {
+        v_3D->ShowComfortSlice(QImage(), 0, 0, 0, 0, 0);
+    } else {
+        const TComfortInput& in = field->Input();
+        v_3D->ShowComfortSlice(TComfortMapView::CellImage(*field, v_ComfortMap->CurrentQuantity(), h, false), in.X0,
+                               in.X1, in.Z0, in.Z1, field->Heights()[size_t(h)]);
+    }
+    Pic_3D->update();
 }
 
 void TFrm_Simulation::ShowHumanResults()

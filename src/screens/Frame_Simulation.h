@@ -141,6 +141,8 @@ private:
     // Runs the jets for the controls as they are and draws everything again.
     void Run();
     void ShowHumanResults();
+    // The comfort map as a slice in the 3D picture when the map's box asks for it.
+    void ShowComfortSlice();
     void Paint2D(QPainter& Painter, QSize Size);
     void ShowError(int MsgNr);
     double RoomAirflow() const;

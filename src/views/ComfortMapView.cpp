@@ -140,6 +140,20 @@ QRgb TComfortMapView::ColorOf(const TScale& Scale, double Value)
     return Ramp((Value - Scale.Lo) / (Scale.Hi - Scale.Lo), Scale.Diverging);
 }
 
+QImage TComfortMapView::CellImage(const TComfortField& Field, TComfortQuantity Quantity, int H, bool TopRowFirst)
+{
+    if (Field.Empty() || H < 0 || H >= int(Field.Heights().size()))
+        return {};
+    const TScale scale = ScaleOf(Field, Quantity);
+    QImage cells(Field.Columns(), Field.Rows(), QImage::Format_RGB32);
+    for (int j = 0; j < Field.Rows(); ++j) {
+        auto* line = reinterpret_cast<QRgb*>(cells.scanLine(TopRowFirst ? Field.Rows() - 1 - j : j));
+        for (int i = 0; i < Field.Columns(); ++i)
+            line[i] = ColorOf(scale, ComfortValue(Field.At(H, i, j), Quantity));
+    }
+    return cells;
+}
+
 TComfortWorst TComfortMapView::WorstOfHeight() const
 {
     TComfortWorst w;
@@ -195,7 +209,7 @@ void TComfortMapView::DrawPlan(QPainter& P, const QRectF& Area)
     if (!(w > 0) || !(d > 0) || Area.width() < 20 || Area.height() < 20)
         return;
     const QFontMetricsF fm(P.font());
-    const double margin = fm.height() * 1.6;
+    const double margin = fm.height() * 2.2;
     const double scale = std::min((Area.width() - 2 * margin) / w, (Area.height() - 2 * margin) / d);
     if (!(scale > 0))
         return;
@@ -208,13 +222,7 @@ void TComfortMapView::DrawPlan(QPainter& P, const QRectF& Area)
     P.fillRect(room, QColor(248, 248, 248));
     // The colour map: one pixel per point, scaled smoothly over the comfort box.
     if (v_HeightIndex >= 0 && !v_Field.Empty()) {
-        const TScale scaleOf = ScaleOf(v_Field, v_Quantity);
-        QImage cells(v_Field.Columns(), v_Field.Rows(), QImage::Format_RGB32);
-        for (int j = 0; j < v_Field.Rows(); ++j) {
-            auto* line = reinterpret_cast<QRgb*>(cells.scanLine(v_Field.Rows() - 1 - j));
-            for (int i = 0; i < v_Field.Columns(); ++i)
-                line[i] = ColorOf(scaleOf, ComfortValue(v_Field.At(v_HeightIndex, i, j), v_Quantity));
-        }
+        const QImage cells = CellImage(v_Field, v_Quantity, v_HeightIndex, true);
         const QRectF box(PixelOf(in.X0, in.Z1), PixelOf(in.X1, in.Z0));
         P.save();
         P.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -254,7 +262,8 @@ void TComfortMapView::DrawPlan(QPainter& P, const QRectF& Area)
     }
     // Dimensions.
     P.setPen(Qt::black);
-    P.drawText(QRectF(room.left(), room.bottom() + 2, room.width(), fm.height() * 1.3), Qt::AlignHCenter | Qt::AlignTop,
+    P.drawText(QRectF(room.left(), room.bottom() + fm.height() * 0.6, room.width(), fm.height() * 1.3),
+               Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("X  ") + Num(w, 2) + QStringLiteral(" m"));
     P.save();
     P.translate(room.left() - 4, room.center().y());

@@ -61,6 +61,9 @@ public:
     };
     static TScale ScaleOf(const TComfortField& Field, TComfortQuantity Quantity);
     static QRgb ColorOf(const TScale& Scale, double Value);
+    // The colours of the points of height index H, one pixel a point: column I, row J (row 0 at
+    // the smallest Z unless TopRowFirst: then at the largest, as a picture shows the plan).
+    static QImage CellImage(const TComfortField& Field, TComfortQuantity Quantity, int H, bool TopRowFirst);
 
 private:
     void DrawPlan(QPainter& P, const QRectF& Area);

@@ -14,6 +14,7 @@ constexpr int MSG_ComfortWorstPoint = 802;   // "Worst point"
 constexpr int MSG_ComfortBeyondC = 803;      // "Beyond class C"
 constexpr int MSG_ComfortTitle = 804;        // "Comfort in the occupied zone"
 constexpr int MSG_ComfortPmvPpd = 805;       // "PMV / PPD"
+constexpr int MSG_ComfortSlice3D = 806;      // "Show the map as a slice in 3D"
 // Existing ones the comfort texts use.
 constexpr int MSG_ComfortDraughtRate = 540;  // "Draught rate (DR)"
 constexpr int MSG_ComfortVelocity = 541;     // "Velocity"

@@ -569,6 +569,9 @@ TEST_F(RoomScreensTest, ComfortMapFollowsTheLastRunOnly)
     EXPECT_EQ(map->FieldCount(), fields);
     QTRY_COMPARE(map->FieldCount(), fields + 1);
     EXPECT_FALSE(map->Pending());
+    // BRISAVENT_SCREENSHOTS=DIR keeps a picture of the screen for the user guide.
+    if (const QString dir = qEnvironmentVariable("BRISAVENT_SCREENSHOTS"); !dir.isEmpty())
+        s->window()->grab().save(dir + u"/simulation-comfort-map.png"_qs);
     // The season's field: heating, where the ADPI is not the figure.
     QTest::mouseClick(s->Winter(), Qt::LeftButton);
     s->RunNow();
@@ -585,6 +588,19 @@ TEST_F(RoomScreensTest, ComfortMapFollowsTheLastRunOnly)
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(map->Picture(), &move);
     EXPECT_TRUE(map->PointLabel()->text().contains(u"m/s"_qs)) << map->PointLabel()->text().toStdString();
+    // The map as a slice in the 3D picture: it goes with the jets of a run and comes back with the
+    // run's field.
+    ASSERT_TRUE(s->Projection3D());
+    EXPECT_FALSE(s->Projection3D()->GetComfortSlice());
+    map->SliceBox()->setChecked(true);
+    ASSERT_TRUE(s->Projection3D()->GetComfortSlice());
+    slider->setValue(120);
+    s->RunNow();
+    EXPECT_FALSE(s->Projection3D()->GetComfortSlice());
+    map->MakeNow();
+    EXPECT_TRUE(s->Projection3D()->GetComfortSlice());
+    map->SliceBox()->setChecked(false);
+    EXPECT_FALSE(s->Projection3D()->GetComfortSlice());
 }
 
 TEST_F(RoomScreensTest, TinyRoomAirflowKeepsTheSliderInOrder)

@@ -285,6 +285,20 @@ TEST(ComfortCli, RenderComfortMap)
             env);
         EXPECT_EQ(refused.Code, 2) << bad.join(u' ').toStdString();
     }
+    // The map as a slice in the simulation scene; a slice needs that scene.
+    const test::TProcessRun scene = test::RunProgram(
+        QStringLiteral(BRISAVENT_CLI),
+        {QStringLiteral("render"), QStringLiteral("--3d"), QStringLiteral("simulation"), QStringLiteral("--comfort-slice"),
+         QStringLiteral("1.1"), room, QStringLiteral("--png"), png},
+        env);
+    ASSERT_EQ(scene.Code, 0) << scene.Err.toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(scene.Out).object()[QStringLiteral("comfortSlice")].toBool());
+    const test::TProcessRun noScene = test::RunProgram(
+        QStringLiteral(BRISAVENT_CLI),
+        {QStringLiteral("render"), QStringLiteral("--section"), QStringLiteral("1"), QStringLiteral("--comfort-slice"),
+         QStringLiteral("1.1"), room, QStringLiteral("--png"), png},
+        env);
+    EXPECT_EQ(noScene.Code, 2);
 }
 
 TEST(ComfortCli, ReportComfortChapter)
