@@ -120,6 +120,11 @@ TFrm_Reporting::TFrm_Reporting(QWidget* Parent) : QWidget(Parent)
     Chk_FrontView = NewCheck("Chk_FrontView", "Front view", Rect_PdfOptions);
     Chk_LeftView = NewCheck("Chk_LeftView", "Left view", Rect_PdfOptions);
     Chk_AddComfort = NewCheck("Chk_AddComfort", "Comfort map", Rect_PdfOptions);
+    // Two more runs and maps per room: asked for, not by default.
+    {
+        const QSignalBlocker quiet(Chk_AddComfort);
+        Chk_AddComfort->setChecked(false);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{Chk_AddOverview, Chk_AddSelection, Chk_AddPositioning,
                                                       Chk_FrontView, Chk_LeftView, Chk_AddComfort})
         sectionsRow->addWidget(w);
