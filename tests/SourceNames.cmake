@@ -18,7 +18,7 @@ set(PATTERNS
   "a label kind given as a number (use its LT_ name)"
   "(^|[^A-Za-z0-9_])(${calls})\\([ \t]*[1-9]"
   "a message given by its number (use its msg:: name, generated from data/messages.txt)"
-  "constexpr int k?(Msg|Txt)[A-Za-z0-9_]*[ \t]*=[ \t]*[0-9]"
+  "constexpr int (k?Msg|k?Txt|MSG_)[A-Za-z0-9_]*[ \t]*=[ \t]*[0-9]"
   "a message constant defined by its number (define it from its msg:: name)")
 list(LENGTH PATTERNS n)
 math(EXPR last "${n} - 1")

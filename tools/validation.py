@@ -12,6 +12,9 @@ difference, and compares what the program gives with the reference relations:
                a warm jet stays higher than a cold one of the same airflow and |dT|
   displacement u(x) = K_Dr q0 / x                    near zone of displacement units (Nielsen; REHVA GB 1)
   draught rate DR = (34 - t)(v - 0.05)^0.62 (0.37 v Tu + 3.14), Tu = 40 %   (ISO 7730:2005)
+  ADPI         share of occupied-zone points with -1.7 < theta < 1.1 K and v < 0.35 m/s,
+               theta = (t - t_room) - 7.66 (v - 0.15); the selection guide's T50/L range for
+               ceiling diffusers (ASHRAE Fundamentals ch. 20, ADPI selection guide)
 
 Each comparison has a tolerance and a pass/fail column. The result is a set of
 markdown tables (and PNG plots with python3-matplotlib).
@@ -136,6 +139,16 @@ FLOOR_LAYER = 0.5                             # m: the layer in which the floor 
 DRAUGHT_FAMILIES = ["square", "swirl", "grille", "slot", "duct", "displacement"]
 DRAUGHT_DT = 10                               # K, summer cold and winter warm
 ROOM_TEMP = {"summer": 26.0, "winter": 20.0}
+# The ADPI sweep: the square-diffuser office cooled at a constant load, the airflow swept. The
+# handbook's selection guide for circular ceiling diffusers at 65 W/m²: maximum ADPI 93 % at
+# T50/L = 0.8, above 90 % for T50/L from 0.7 to 1.3.
+ADPI_LOAD = 65.0                              # W/m² of floor
+ADPI_AIRFLOWS = (45, 55, 65, 80, 100, 125, 150, 180)   # l/s per diffuser
+ADPI_RANGE = (0.7, 1.3)
+ADPI_PEAK = 0.8
+ADPI_MIN = 0.90
+ADPI_VT = 0.25                                # m/s: T50, the throw to 50 fpm
+RHO_CP = 1.2 * 1005.0                         # J/(m³K)
 
 
 def room_document(fam, airflow, season, delta_t, room=None, sel=None):
@@ -172,6 +185,7 @@ class Run:
         self.season = season
         self.result = None        # the JSON document printed by simulate
         self.error = None         # why the run failed
+        self.comfort = False      # also the comfort field of the occupied zone
 
 
 def run_simulate(cli, run, workdir, env):
@@ -179,7 +193,8 @@ def run_simulate(cli, run, workdir, env):
     with open(path, "w") as f:
         json.dump(run.doc, f, indent=1)
     try:
-        p = subprocess.run([cli, "simulate", path, "--season", run.season, "--profile", "velocity"],
+        p = subprocess.run([cli, "simulate", path, "--season", run.season, "--profile", "velocity"]
+                           + (["--comfort"] if run.comfort else []),
                            capture_output=True, text=True, timeout=RUN_TIMEOUT, env=env)
     except subprocess.TimeoutExpired:
         run.error = "no answer within %d s" % RUN_TIMEOUT
@@ -569,6 +584,10 @@ def plan_runs():
         room, sel, q = office(fam)
         plan.add(("office", key, "summer", DRAUGHT_DT), fam, q, "summer", -DRAUGHT_DT, room, sel)
         plan.add(("office", key, "winter", DRAUGHT_DT), fam, q, "winter", DRAUGHT_DT, room, sel)
+    fam = FAMILY["square"]
+    room, sel, _ = office(fam)
+    for q in ADPI_AIRFLOWS:
+        plan.add(("adpi", "square", q), fam, q, "summer", -adpi_delta_t(room, sel, q), room, sel).comfort = True
     for key, r in plan.runs.items():
         r.key = key
         r.name = "-".join("%g" % p if isinstance(p, float) else str(p) for p in key)
@@ -783,6 +802,57 @@ def compare_draught(plan):
     return out
 
 
+def adpi_delta_t(room, sel, q):
+    """The supply temperature difference (K, to 0.5 K) that carries ADPI_LOAD away with q l/s per
+    diffuser."""
+    area = room[0] * room[1]
+    flow = sel.get("Quantity", 1) * q / 1000.0
+    return round(2 * ADPI_LOAD * area / (RHO_CP * flow)) / 2
+
+
+def characteristic_length(result):
+    """The ASHRAE characteristic length of ceiling diffusers along the section: the distance from
+    a diffuser to the nearest wall or halfway to the next diffuser, the least over the diffusers."""
+    width = (result.get("projection") or {}).get("Width")
+    xs = sorted(d["X"] for d in result.get("devices") or []
+                if isinstance(d, dict) and d.get("Kind") == 1 and isinstance(d.get("X"), (int, float)))
+    if not xs or not isinstance(width, (int, float)):
+        return None
+    lengths = [min(x, width - x) for x in xs] + [(b - a) / 2 for a, b in zip(xs, xs[1:])]
+    return min(lengths)
+
+
+def compare_adpi(plan):
+    out = Outcome("adpi", "ADPI of a ceiling-diffuser office against the ASHRAE selection guide")
+    out.header = ["Q l/s", "ΔT K", "T50 m", "L m", "T50/L", "ADPI program %", "handbook", "result"]
+    rows = []
+    for q in ADPI_AIRFLOWS:
+        run = plan.runs[("adpi", "square", q)]
+        if out.failed(run):
+            continue
+        comfort = run.result.get("comfort") or {}
+        adpi = (comfort.get("figures") or {}).get("adpi")
+        t50 = throw_of(primary(run.result), ADPI_VT)
+        length = characteristic_length(run.result)
+        if not isinstance(adpi, (int, float)) or t50 is None or not length:
+            out.rows.append(["%g" % q, "–", "–", "–", "–", "–", "–", out.count(False)])
+            continue
+        rows.append((q, -run.doc["simSetting"]["JetTemp"] + run.doc["simSetting"]["RoomTemp"], abs(t50), length,
+                     abs(t50) / length, adpi))
+    for q, dt, t50, length, ratio, adpi in rows:
+        if ADPI_RANGE[0] <= ratio <= ADPI_RANGE[1]:
+            expect = "≥ %d %%" % round(ADPI_MIN * 100)
+            ok = adpi >= ADPI_MIN
+        else:
+            # Outside the range the handbook's ADPI falls below the limit it keeps within it.
+            expect = "< %d %%" % round(ADPI_MIN * 100)
+            ok = adpi < ADPI_MIN
+        out.rows.append(["%g" % q, fixed(dt, 1), fixed(t50, 2), fixed(length, 2), fixed(ratio, 2),
+                         fixed(adpi * 100, 1), expect, out.count(ok)])
+    out.plot = [(ratio, adpi) for *_, ratio, adpi in rows]
+    return out
+
+
 # ---------------------------------------------------------------------------------------------
 # Plots
 # ---------------------------------------------------------------------------------------------
@@ -885,6 +955,20 @@ def make_plots(outcomes, folder):
         ax.set_xlabel("DR, ISO 7730 formula (%)")
         ax.set_ylabel("DR, program (%)")
         save(fig, "draught.png")
+    o = outcomes.get("adpi")
+    if o and o.plot:
+        fig, ax = plt.subplots(figsize=(6, 4.5))
+        pts = sorted(o.plot)
+        ax.axvspan(ADPI_RANGE[0], ADPI_RANGE[1], color="0.88", label="handbook: ADPI > 90 %% for T50/L %g–%g"
+                   % ADPI_RANGE)
+        ax.axvline(ADPI_PEAK, color="0.5", ls="--", lw=1, label="handbook: maximum ADPI at T50/L = %g" % ADPI_PEAK)
+        ax.axhline(ADPI_MIN * 100, color="0.5", ls=":", lw=1)
+        ax.plot([p[0] for p in pts], [p[1] * 100 for p in pts], "o-", label="program, %g W/m²" % ADPI_LOAD)
+        ax.set_xlabel("T50/L")
+        ax.set_ylabel("ADPI (%)")
+        ax.set_ylim(0, 105)
+        ax.legend(fontsize=8, loc="lower left")
+        save(fig, "adpi.png")
     return made
 
 
@@ -915,7 +999,7 @@ def all_tables(cli, jobs, keep_dir):
     outcomes = {}
     for o in (compare_throw(plan, cat), compare_decay(plan, cat), compare_separation(plan, cat),
               compare_warm(plan), compare_warm_ceiling(plan), compare_displacement(plan),
-              compare_draught(plan)):
+              compare_draught(plan), compare_adpi(plan)):
         outcomes[o.name] = o
     tables = {"summary": summary_table(outcomes, runs)}
     for name, o in outcomes.items():

@@ -2,13 +2,16 @@
 // picture of one of the six surfaces), render --section (the simulation picture of a section, with
 // the jets simulated as the simulation screen simulates them) and render --3d (the 3D scene of the
 // positioning screen, or of the simulation screen with the jet bodies of the simulated section and
-// the one across it). The room is read exactly as `simulate` reads it.
+// the one across it) and render --comfort-map (the comfort map of the occupied zone at one height).
+// The room is read exactly as `simulate` reads it.
 
 #include "Commands.h"
 #include "MessageIds.h"
 
 #include "ClRoom.h"
 #include "ClSimSetting.h"
+#include "ComfortField.h"
+#include "ComfortMapView.h"
 #include "Projection3D.h"
 #include "Projection3DSim.h"
 #include "SettingsManager.h"
@@ -36,7 +39,9 @@ namespace brisavent::cli {
 namespace {
 
 const QString kRenderUsage = QStringLiteral(
-    "render (--surface 0..5 | --section 1|3 | --3d positioning|simulation [--section 1|3]) [FILE.json | --project FILE "
+    "render (--surface 0..5 | --section 1|3 | --3d positioning|simulation [--section 1|3] [--comfort-slice H] | "
+    "--comfort-map [--height H] "
+    "[--quantity velocity|temperature|dr|edt|pmv]) [FILE.json | --project FILE "
     "--room NAME] --png FILE [--size WxH] [--season summer|winter] [--profile velocity|temperature] [--no-legend] "
     "[--rotate X,Y,Z]");
 
@@ -62,6 +67,10 @@ struct TRenderArgs {
     bool Legend = true;
     bool HasAngles = false;
     double Angles[3] = {0, 0, 0};
+    bool ComfortMap = false;
+    double MapHeight = TComfortSettings::HeadHeight; // m above the floor
+    TComfortQuantity Quantity = TComfortQuantity::DraughtRate;
+    double SliceHeight = 0;   // m; 0: no comfort slice in the simulation scene
 };
 
 bool ParseSize(const QString& Text, int& Width, int& Height)
@@ -121,6 +130,18 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
             if (v != u"velocity" && v != u"temperature")
                 return false;
             R.Speed = v == u"velocity";
+        } else if (a == u"--comfort-map") {
+            R.ComfortMap = true;
+        } else if (a == u"--height" && hasValue) {
+            if (!ParseNumber(Args[++i], R.MapHeight) || !std::isfinite(R.MapHeight) || R.MapHeight <= 0 || R.MapHeight > 100)
+                return false;
+        } else if (a == u"--comfort-slice" && hasValue) {
+            if (!ParseNumber(Args[++i], R.SliceHeight) || !std::isfinite(R.SliceHeight) || R.SliceHeight <= 0
+                || R.SliceHeight > 100)
+                return false;
+        } else if (a == u"--quantity" && hasValue) {
+            if (!ComfortQuantityFromKey(Args[++i], R.Quantity))
+                return false;
         } else if (a == u"--no-legend") {
             R.Legend = false;
         } else if (!a.startsWith(u"--") && R.Input.isEmpty()) {
@@ -132,7 +153,10 @@ bool ParseArgs(const QStringList& Args, TRenderArgs& R)
     // One kind of picture, one source of the room, and somewhere to write it.
     // The simulation scene takes the section to simulate; the positioning scene takes none.
     const bool simScene = R.Scene3D == u"simulation";
-    const int kinds = (R.Surface >= 0) + (R.Section >= 0 && !simScene) + !R.Scene3D.isEmpty();
+    const int kinds = (R.Surface >= 0) + (R.Section >= 0 && !simScene && !R.ComfortMap) + !R.Scene3D.isEmpty()
+                      + R.ComfortMap;
+    if (R.SliceHeight > 0 && !simScene)
+        return false;
     if (kinds != 1 || (R.Section >= 0 && !R.Scene3D.isEmpty() && !simScene) || R.Png.isEmpty() || R.Input.isEmpty() == R.Project.isEmpty() || R.Project.isEmpty() != R.RoomName.isEmpty())
         return false;
     if (R.Width == 0) {
@@ -200,6 +224,32 @@ int RenderSection(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs
     return SavePng(image, R.Png);
 }
 
+// The comfort map of the occupied zone after the simulation the screen runs, and the room's
+// figures with the worst point of the height drawn.
+int RenderComfortMap(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& R)
+{
+    std::shared_ptr<TRoomSimulation> simulation;
+    if (const int failed = RunAsScreen(Room, SimInput, R, R.Section, simulation))
+        return failed;
+    const TComfortField field =
+        TComfortField::Compute(ComfortInputFrom(Room, *simulation), ComfortSettingsFor(R.Summer));
+    if (field.Empty())
+        return Fail(QStringLiteral("the room has no occupied zone"), 1);
+    const TComfortMapView view(field, R.Quantity, R.MapHeight);
+    const QImage image = TComfortMapView::Picture(field, R.Quantity, R.MapHeight, QSize(R.Width, R.Height), R.Legend);
+    if (const int failed = SavePng(image, R.Png))
+        return failed;
+    const TComfortWorst worst = view.WorstOfHeight();
+    QJsonObject out = ComfortFieldToJson(field, false);
+    out.insert(QStringLiteral("png"), R.Png);
+    out.insert(QStringLiteral("quantity"), QLatin1String(ComfortQuantityKey(R.Quantity)));
+    out.insert(QStringLiteral("height"), field.Heights()[size_t(view.HeightIndex())]);
+    out.insert(QStringLiteral("worst_of_height"),
+               QJsonObject{{QStringLiteral("value"), worst.Value}, {QStringLiteral("x"), worst.X}, {QStringLiteral("z"), worst.Z}});
+    Print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)));
+    return 0;
+}
+
 // The positioning screen's 3D scene, with the room's own turn unless one is asked, and a summary.
 int RenderScene(Cls_Room& Room, const TRenderArgs& R)
 {
@@ -238,6 +288,16 @@ int RenderSimScene(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArg
     TScene3D canvas;
     T3DSimProjection projection(canvas);
     projection.DrawSimulation(Room, *simulation);
+    if (R.SliceHeight > 0) {
+        // The comfort map of the quantity as a slice at its height.
+        const TComfortField field =
+            TComfortField::Compute(ComfortInputFrom(Room, *simulation), ComfortSettingsFor(R.Summer));
+        const int h = field.NearestHeight(R.SliceHeight);
+        const TComfortInput& in = field.Input();
+        if (h >= 0)
+            projection.ShowComfortSlice(TComfortMapView::CellImage(field, R.Quantity, h, false), in.X0, in.X1, in.Z0,
+                                        in.Z1, field.Heights()[size_t(h)]);
+    }
     if (R.HasAngles)
         projection.SetAllRotations(R.Angles[0], R.Angles[1], R.Angles[2]);
     const QImage image = TSoftwareRenderer::Render(canvas, QSize(R.Width, R.Height));
@@ -254,6 +314,7 @@ int RenderSimScene(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArg
                           {QStringLiteral("otherSection"), simulation->Other() ? simulation->Other()->SimView : 0},
                           {QStringLiteral("jetBodies"), bodies},
                           {QStringLiteral("wallJetStrips"), strips},
+                          {QStringLiteral("comfortSlice"), projection.GetComfortSlice() != nullptr},
                           {QStringLiteral("cameraZ"), projection.GetCameraZ()}};
     Print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)));
     return 0;
@@ -285,6 +346,8 @@ int Render(const QStringList& Args)
             return Fail(message, read == TInputResult::BadInput ? 2 : 1);
         if (r.Surface >= 0)
             return RenderSurface(*input.Room, r);
+        if (r.ComfortMap)
+            return RenderComfortMap(*input.Room, input.SimSetting, r);
         if (r.Scene3D == u"simulation")
             return RenderSimScene(*input.Room, input.SimSetting, r);
         if (!r.Scene3D.isEmpty())

@@ -31,7 +31,7 @@ namespace {
 const QString kReportUsage = QStringLiteral(
     "report (--project FILE | FILE.json) OUT.pdf [--scope project|building|storey|room NAME] "
     "[--sections NAME,...] [--lang en|fr|pt|es|ro]   (section names: summary selection positioning "
-    "summer-velocity summer-temperature winter-velocity winter-temperature front left intersections)");
+    "summer-velocity summer-temperature winter-velocity winter-temperature front left intersections comfort)");
 
 constexpr int kMsgStructureProject = TReporting::StructureMsgProject;
 constexpr int kMsgStructureBuilding = TReporting::StructureMsgBuilding;
@@ -66,6 +66,7 @@ bool ParseSections(const QString& Text, TReportSections& S)
                      : w == u"front"              ? &S.AddFrontView
                      : w == u"left"               ? &S.AddLeftView
                      : w == u"intersections"      ? &S.AddJetIntersections
+                     : w == u"comfort"            ? &S.AddComfort
                                                   : nullptr;
         if (!flag)
             return false;

@@ -4,6 +4,7 @@
 #include "MessageIds.h"
 
 #include "AppMetaData.h"
+#include "ComfortField.h"
 #include "FileDBAccess.h"
 #include "MsgManager.h"
 #include "RoomInput.h"
@@ -23,7 +24,7 @@ namespace {
 
 const QString kSimulateUsage =
     QStringLiteral("simulate [FILE.json | --project FILE --room NAME] [--section 1|3] [--season summer|winter] "
-                   "[--profile velocity|temperature]");
+                   "[--profile velocity|temperature] [--comfort]");
 
 struct TSimulateArgs {
     QString File;
@@ -32,6 +33,7 @@ struct TSimulateArgs {
     int Section = 0;      // 0: the one the screen shows first
     bool ForSummer = true;
     bool ForSpeed = true;
+    bool Comfort = false;  // adds the comfort field of the occupied zone
 };
 
 bool ParseArgs(const QStringList& Args, TSimulateArgs& Out)
@@ -39,6 +41,10 @@ bool ParseArgs(const QStringList& Args, TSimulateArgs& Out)
     for (qsizetype i = 0; i < Args.size(); ++i) {
         const QString& arg = Args[i];
         const bool option = arg.startsWith(QLatin1String("--"));
+        if (arg == QLatin1String("--comfort")) {
+            Out.Comfort = true;
+            continue;
+        }
         if (!option) {
             if (!Out.File.isEmpty())
                 return false;
@@ -111,7 +117,13 @@ int Simulate(const QStringList& Args)
         TRoomSimulation simulation;
         if (const int notRun = simulation.Run(room, section, args.ForSummer, args.ForSpeed))
             return Refused(TBaseMsg::GetUnicodeString(notRun));
-        Print(QString::fromUtf8(QJsonDocument(SimulationToJson(simulation)).toJson(QJsonDocument::Compact)));
+        QJsonObject result = SimulationToJson(simulation);
+        if (args.Comfort) {
+            const TComfortField field = TComfortField::Compute(ComfortInputFrom(room, simulation),
+                                                               ComfortSettingsFor(args.ForSummer));
+            result.insert(QStringLiteral("comfort"), ComfortFieldToJson(field));
+        }
+        Print(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)));
         return 0;
     });
 }

@@ -626,7 +626,8 @@ bool TReporting::BuildReport(int MsgNr, const TRepObject* MainObject, const QIma
         AddOverview(MsgNr, MainObject, rooms);
     const bool simulation =
         Sections.AddSummerVelocity || Sections.AddSummerTemp || Sections.AddWinterVelocity || Sections.AddWinterTemp;
-    if (Sections.AddSelection || Sections.AddPositioning || simulation) {
+    v_ComfortSummary.clear();
+    if (Sections.AddSelection || Sections.AddPositioning || simulation || Sections.AddComfort) {
         TMarkupParagraph* heading =
             v_Markup->AddParagraph(std::make_unique<TMarkupParagraph>(PHeading1, Msg(TxtRoomData)));
         // After the summary the rooms follow where they fit (a heading never stays alone at the
@@ -653,13 +654,18 @@ bool TReporting::BuildReport(int MsgNr, const TRepObject* MainObject, const QIma
             }
             if (simulation) {
                 AddSimulation(room, pageStart, Sections);
+                pageStart = false;
             }
+            if (Sections.AddComfort)
+                AddComfort(&room, pageStart);
             if (Progress && !Progress(i + 1, total)) {
                 Clear();
                 return false;
             }
         }
     }
+    if (Sections.AddComfort)
+        AddComfort(nullptr, false);
     if (v_Summary)
         FillSummary(rooms);
     MakeContents();

@@ -67,6 +67,8 @@ enum TReportObject : int {
     RO_ContentsTable = 22,
     RO_SummaryTable = 23,
     RO_FigureTable = 24,      // pictures side by side, their captions above them
+    RO_ComfortPicture = 25,   // the comfort map of a room and season
+    RO_ComfortTable = 26,     // the comfort figures of a room and season, and the comfort summary
 };
 
 // What the report contains.
@@ -81,6 +83,8 @@ struct TReportSections {
     bool AddJetIntersections = true;
     bool AddFrontView = false;
     bool AddLeftView = false;
+    // The comfort of the occupied zone per room and season, and a summary line per room.
+    bool AddComfort = false;
 };
 
 // The project's data shown in the intro.
@@ -217,6 +221,9 @@ private:
     TMarkupParagraph* AddDiffuserTable(Cls_Room& Room);
     std::unique_ptr<TTableFormatting> TechnicalTable(Cls_Room& Room) const;
     void AddSoundTable(Cls_Room& Room);
+    // The comfort chapter (ReportComfort.cpp): a room's comfort page per season, then (Room null)
+    // the summary of the rooms' comfort.
+    void AddComfort(Cls_Room* Room, bool PageStart);
     void MakePageStructures(const QImage& PrintLogo);
     void MakeDocumentInfo();
 
@@ -242,6 +249,8 @@ private:
     std::unique_ptr<TPageStructure> v_Header;
     std::unique_ptr<TPageStructure> v_Footer;
     std::map<const Cls_Room*, TRoomResults> v_Results;
+    // A line of the comfort summary per room: name, ADPI, draught classes, PMV, head-to-ankle.
+    std::vector<QStringList> v_ComfortSummary;
     // The outline entries in document order, and the rows of the contents table they fill.
     std::vector<TBookmark> v_Bookmarks;
     std::vector<int> v_ContentsRows;            // per entry: its row in the contents table, or -1

@@ -120,8 +120,14 @@ TFrm_Reporting::TFrm_Reporting(QWidget* Parent) : QWidget(Parent)
     Chk_AddPositioning = NewCheck("Chk_AddPositioning", "Positioning", Rect_PdfOptions);
     Chk_FrontView = NewCheck("Chk_FrontView", "Front view", Rect_PdfOptions);
     Chk_LeftView = NewCheck("Chk_LeftView", "Left view", Rect_PdfOptions);
+    Chk_AddComfort = NewCheck("Chk_AddComfort", "Comfort map", Rect_PdfOptions);
+    // Two more runs and maps per room: asked for, not by default.
+    {
+        const QSignalBlocker quiet(Chk_AddComfort);
+        Chk_AddComfort->setChecked(false);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{Chk_AddOverview, Chk_AddSelection, Chk_AddPositioning,
-                                                      Chk_FrontView, Chk_LeftView})
+                                                      Chk_FrontView, Chk_LeftView, Chk_AddComfort})
         sectionsRow->addWidget(w);
     sectionsRow->addStretch();
     auto* simulationRow = new QHBoxLayout;
@@ -344,6 +350,7 @@ void TFrm_Reporting::Rebuild()
     s.AddJetIntersections = Chk_JetIntersections->isChecked();
     s.AddFrontView = !Chk_FrontView->isHidden() && Chk_FrontView->isChecked();
     s.AddLeftView = !Chk_LeftView->isHidden() && Chk_LeftView->isChecked();
+    s.AddComfort = Chk_AddComfort->isChecked();
 
     PB_Report->hide();
     v_Building = true;

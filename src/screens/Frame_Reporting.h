@@ -87,6 +87,7 @@ private:
     QCheckBox* Chk_AddPositioning;
     QCheckBox* Chk_FrontView;
     QCheckBox* Chk_LeftView;
+    QCheckBox* Chk_AddComfort;   // the comfort chapter
     QLabel* Lbl_SummerSimulation;
     QCheckBox* Chk_AddSummerVelocity;
     QCheckBox* Chk_AddSummerTemp;

@@ -1,6 +1,9 @@
 #include "Frame_Simulation.h"
 #include "MessageIds.h"
 
+#include "ComfortMapPanel.h"
+#include "ComfortMapView.h"
+
 #include "Acoustic.h"
 #include "ClProduct.h"
 #include "ClRoom.h"
@@ -23,6 +26,7 @@
 #include "ZoneOutline.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -253,7 +257,16 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
             return v_Room && shown ? QStringLiteral("%1 section %2.dxf").arg(v_Room->GetName()).arg(shown->SimView)
                                    : QString();
         });
-    LayRoomScreen(this, Lbl_Title, card, pictures.Large, below, Btn_Back, Btn_Continue, v_Dxf);
+    // The comfort map of the occupied zone beside the section, and as a slice in the 3D picture.
+    v_ComfortMap = new TComfortMapPanel(this);
+    v_ComfortMap->SetOnChange([this] { ShowComfortSlice(); });
+    auto* large = new QWidget(this);
+    auto* largeRow = new QHBoxLayout(large);
+    largeRow->setContentsMargins(0, 0, 0, 0);
+    largeRow->setSpacing(8);
+    largeRow->addWidget(pictures.Large, 3);
+    largeRow->addWidget(v_ComfortMap, 2);
+    LayRoomScreen(this, Lbl_Title, card, large, below, Btn_Back, Btn_Continue, v_Dxf);
 
     // The controls.
     Pic_2D->SetPainter([this](QPainter& p, QSize s) { Paint2D(p, s); });
@@ -308,7 +321,8 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     SetTabChain({Cmb_Section, RB_Velocity, RB_Temperature, RB_Summer, RB_Winter, TB_Airflow, Btn_ResetAirflow,
                  Cmb_RoomTemp, Cmb_JetTemp, Cmb_Angle, Cmb_HumanSize, v_SpeedFields[0], v_SpeedFields[1],
                  v_SpeedFields[2], v_SpeedFields[3], v_DeltaTFields[0], v_DeltaTFields[1], v_DeltaTFields[2],
-                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), v_Dxf->Button(),
+                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2),
+                 v_ComfortMap->QuantityList(), v_ComfortMap->HeightList(), v_ComfortMap->SliceBox(), v_Dxf->Button(),
                  Btn_Back, Btn_Continue});
 }
 
@@ -397,6 +411,8 @@ void TFrm_Simulation::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& Flo
         v_LastRoom = TheRoom;
     }
     v_Room = TheRoom;
+    v_ComfortMap->Follow(nullptr, nullptr, true);
+    v_ComfortMap->Retranslate();
     Lbl_Title->setText(RoomTitle(kMsgTitle, TheRoom, FloorName, BuildingName));
     if (!v_Room)
         return;
@@ -701,6 +717,7 @@ void TFrm_Simulation::Run()
     }
     ShowHumanResults();
     UpdateScene3D();
+    v_ComfortMap->Follow(message == 0 ? v_Room : nullptr, v_Simulation, ForSummer());
     Pic_2D->update();
 }
 
@@ -715,6 +732,22 @@ void TFrm_Simulation::UpdateScene3D()
         v_3D->T3DProjection::DrawRoom(*v_Room, false);
     }
     v_Turn->ApplyAngles();
+}
+
+void TFrm_Simulation::ShowComfortSlice()
+{
+    if (!v_3D)
+        return;
+    const TComfortField* field = v_ComfortMap->Field();
+    const int h = field ? field->NearestHeight(v_ComfortMap->CurrentHeight()) : -1;
+    if (!v_ComfortMap->SliceShown() || h < 0) {
+        v_3D->ShowComfortSlice(QImage(), 0, 0, 0, 0, 0);
+    } else {
+        const TComfortInput& in = field->Input();
+        v_3D->ShowComfortSlice(TComfortMapView::CellImage(*field, v_ComfortMap->CurrentQuantity(), h, false), in.X0,
+                               in.X1, in.Z0, in.Z1, field->Heights()[size_t(h)]);
+    }
+    Pic_3D->update();
 }
 
 void TFrm_Simulation::ShowHumanResults()

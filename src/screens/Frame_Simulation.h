@@ -33,6 +33,7 @@ class Cls_Product;
 class Cls_Room;
 class Cls_SimSetting;
 class T3DSimProjection;
+class TComfortMapPanel;
 class TFrm_ShortMessage;
 class TRoomSimulation;
 class TScene3D;
@@ -100,6 +101,8 @@ public:
     QPushButton* ContinueButton() const { return Btn_Continue; }
     // "Export DXF": the section shown, with its jets.
     TDxfButton* DxfExport() const { return v_Dxf; }
+    // The comfort map of the occupied zone beside the section.
+    TComfortMapPanel* ComfortMap() const { return v_ComfortMap; }
     // The pixel of a section point (X along the section, Y up from the floor) in the last picture.
     QPointF SectionPixel(double X, double Y) const;
 
@@ -138,6 +141,8 @@ private:
     // Runs the jets for the controls as they are and draws everything again.
     void Run();
     void ShowHumanResults();
+    // The comfort map as a slice in the 3D picture when the map's box asks for it.
+    void ShowComfortSlice();
     void Paint2D(QPainter& Painter, QSize Size);
     void ShowError(int MsgNr);
     double RoomAirflow() const;
@@ -211,6 +216,7 @@ private:
     std::unique_ptr<TScene3D> v_Scene;
     std::unique_ptr<T3DSimProjection> v_3D;
     bool v_FieldSet = false;
+    TComfortMapPanel* v_ComfortMap = nullptr;
 };
 
 } // namespace brisavent

@@ -513,10 +513,46 @@ T3DSimProjection::~T3DSimProjection() = default;
 
 void T3DSimProjection::ClearJetMeshes()
 {
-    if (v_Room3D)
+    if (v_Room3D) {
         for (TSceneMesh* mesh : v_JetMeshes)
             v_Room3D->DeleteChild(mesh);
+        if (v_Slice)
+            v_Room3D->DeleteChild(v_Slice);
+    }
     v_JetMeshes.clear();
+    v_Slice = nullptr;
+}
+
+void T3DSimProjection::ShowComfortSlice(const QImage& Map, double X0, double X1, double Z0, double Z1, double Height)
+{
+    if (v_Room3D && v_Slice)
+        v_Room3D->DeleteChild(v_Slice);
+    v_Slice = nullptr;
+    if (!v_Room3D || !v_Room || Map.isNull() || !(X1 > X0) || !(Z1 > Z0) || !std::isfinite(Height))
+        return;
+    const double W = v_Room->GetWidth(), H = v_Room->GetHeight(), D = v_Room->GetDepth();
+    // Two triangles in the body frame (x the room's X, y the height, z the room's Z); the body is
+    // turned half round x into the room as every body is, which mirrors z: the texture runs the
+    // other way. It is sampled at the nearest texel, so every point of the field is a cell.
+    auto mesh = std::make_unique<TSceneMesh>();
+    const auto h = float(std::clamp(Height, 0.0, H));
+    const float corners[4][2] = {{float(X0), float(Z0)}, {float(X1), float(Z0)}, {float(X1), float(Z1)}, {float(X0), float(Z1)}};
+    for (const auto& c : corners) {
+        TSceneVertex v;
+        v.Position = QVector3D(c[0], h, c[1]);
+        v.Normal = QVector3D(0, 1, 0);
+        v.TexCoord = QVector2D(float((c[0] - X0) / (X1 - X0)), float((Z1 - c[1]) / (Z1 - Z0)));
+        mesh->Vertices.push_back(v);
+    }
+    mesh->Indices = {0, 1, 2, 0, 2, 3};
+    if (!v_SliceMaterial)
+        v_SliceMaterial = TSceneMaterial::MakeLit(0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFF000000);
+    v_SliceMaterial->Texture = Map.convertToFormat(QImage::Format_ARGB32);
+    mesh->Material = v_SliceMaterial;
+    mesh->Name = SliceName();
+    mesh->Opacity = 0.85f;
+    ClipAndPlace(*mesh, (X0 + X1) / 2, (Z0 + Z1) / 2, 0, TClip(), W, H, D);
+    v_Slice = static_cast<TSceneMesh*>(v_Room3D->AddChild(std::move(mesh)));
 }
 
 void T3DSimProjection::ClearRoom()

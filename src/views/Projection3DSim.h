@@ -130,6 +130,13 @@ public:
     void AddSimulation(int SimView, const std::vector<std::unique_ptr<TZone>>& Zones, int SecSimView,
                        const std::vector<std::unique_ptr<TZone>>& SecZones);
 
+    // The comfort map as a coloured slice across the room at Height (m): Map's column i and row j
+    // cover the cell i, j of the plan rectangle X0..X1, Z0..Z1 (row 0 at Z0). A null Map removes
+    // it; so does every DrawSimulation and ClearJetMeshes.
+    void ShowComfortSlice(const QImage& Map, double X0, double X1, double Z0, double Z1, double Height);
+    TSceneMesh* GetComfortSlice() const { return v_Slice; }
+    static QString SliceName() { return QStringLiteral("ComfortSlice"); }
+
     // ---- What tests and the screens look at.
     TSceneNode* GetHuman() const { return v_Human; }
     // Every jet body, in the order it was made. Names: "Jet" (a primary zone's body; Tag the
@@ -165,6 +172,8 @@ private:
     QImage v_JetColorMap;
     TMaterialRef v_JetMaterial;
     std::vector<TSceneMesh*> v_JetMeshes;
+    TSceneMesh* v_Slice = nullptr;
+    TMaterialRef v_SliceMaterial;
 };
 
 // The simulation scene of the finished run, drawn off screen with the software renderer (see the

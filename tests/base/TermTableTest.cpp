@@ -26,6 +26,7 @@ const QSet<QString>& SameInEveryLanguage()
             u"Total"_qs,                                // the same word in all five
             u"Ak"_qs, u"Vk"_qs, u"Vt"_qs, u"X"_qs, u"K"_qs, u"NR"_qs, u"Pa"_qs, u"Lw (dBA)"_qs, // symbols
             u"ΔPt"_qs, u"ΔT1"_qs, u"ΔT2"_qs, u"ΔT3"_qs, u"ΔT4"_qs,
+            u"ADPI"_qs, u"PMV"_qs, u"PMV / PPD"_qs,     // the standards' indices
             u"cfh"_qs, u"cfm"_qs, u"cfs"_qs, u"ft"_qs, u"ft/s"_qs, u"ft²"_qs, u"ft³"_qs, u"inH2O"_qs, // units
             u"l/s"_qs, u"m"_qs, u"m/s"_qs, u"mBar"_qs, u"mm"_qs, u"mmH2O"_qs, u"m²"_qs, u"m³"_qs,
             u"m³/h"_qs, u"m³/min"_qs, u"m³/s"_qs, u"s"_qs, u"°C"_qs, u"°CΔT"_qs, u"°F"_qs, u"°FΔT"_qs,

@@ -8,6 +8,7 @@
 #include "model/RoomFixture.h"
 #include "model/SampleCatalogue.h"
 
+#include "ComfortMessages.h"
 #include "MsgManager.h"
 #include "ReportMessages.h"
 #include "RoomLayout.h"
@@ -101,6 +102,22 @@ TEST_F(ReportingScreen, RoomLeavesOutTheSummaryAndProjectBringsItBack)
     // Unticking a chapter rebuilds without it.
     QTest::mouseClick(Find<QCheckBox>("Chk_AddSelection"), Qt::LeftButton);
     EXPECT_FALSE(HasHeading(*v_Frame->Report(), TBaseMsg::GetUnicodeString(610, {QStringLiteral("Office")})));
+}
+
+TEST_F(ReportingScreen, TheComfortBoxAddsTheComfortChapter)
+{
+    v_Building = v_Sim->GetAvailableBuildings(false).front().get();
+    Cls_Room& room = LaidRoom(QStringLiteral("Office"), "TWR", 4, 1);
+    Show(room);
+    const QString chapter = TBaseMsg::GetUnicodeString(MSG_ComfortTitle) + QStringLiteral(": Office");
+    auto* comfort = Find<QCheckBox>("Chk_AddComfort");
+    EXPECT_FALSE(comfort->isChecked());
+    EXPECT_FALSE(HasHeading(*v_Frame->Report(), chapter));
+    EXPECT_EQ(v_Frame->Report()->PictureCount(RO_ComfortPicture), 0);
+    QTest::mouseClick(comfort, Qt::LeftButton);
+    EXPECT_TRUE(HasHeading(*v_Frame->Report(), chapter));
+    // A map per season.
+    EXPECT_EQ(v_Frame->Report()->PictureCount(RO_ComfortPicture), 2);
 }
 
 TEST_F(ReportingScreen, FrontAndLeftViewOnlyForRoomsOfBothSections)

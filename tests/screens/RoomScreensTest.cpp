@@ -11,6 +11,7 @@
 #include "ClSelSetting.h"
 #include "ClSimSetting.h"
 #include "ClWall.h"
+#include "ComfortMapPanel.h"
 #include "Frame_Positioning.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Simulation.h"
@@ -546,6 +547,60 @@ TEST_F(RoomScreensTest, AirflowSliderRunsOncePerFrameWithTheLastValue)
     QTest::mouseClick(s->ResetAirflowButton(), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(s->SimSetting()->GetUnitAirflow(), 37.5);
     EXPECT_EQ(s->UnitAirflowReference()->palette().color(QPalette::WindowText), QColor::fromRgba(0xFF4A4A4A));
+}
+
+TEST_F(RoomScreensTest, ComfortMapFollowsTheLastRunOnly)
+{
+    TFrm_Simulation* s = Simulate();
+    ASSERT_TRUE(s);
+    TComfortMapPanel* map = s->ComfortMap();
+    ASSERT_TRUE(map);
+    map->MakeNow();
+    const int fields = map->FieldCount();
+    ASSERT_TRUE(map->Field() && !map->Field()->Empty());
+    EXPECT_TRUE(map->Field()->Figures().Cooling);
+    // Every frame of a slider drag runs the jets; the map waits for the last of them.
+    QSlider* slider = s->AirflowSlider();
+    for (int v = 100; v <= 300; v += 50) {
+        slider->setValue(v);
+        s->RunNow();
+        EXPECT_TRUE(map->Pending());
+    }
+    EXPECT_EQ(map->FieldCount(), fields);
+    QTRY_COMPARE(map->FieldCount(), fields + 1);
+    EXPECT_FALSE(map->Pending());
+    // BRISAVENT_SCREENSHOTS=DIR keeps a picture of the screen for the user guide.
+    if (const QString dir = qEnvironmentVariable("BRISAVENT_SCREENSHOTS"); !dir.isEmpty())
+        s->window()->grab().save(dir + u"/simulation-comfort-map.png"_qs);
+    // The season's field: heating, where the ADPI is not the figure.
+    QTest::mouseClick(s->Winter(), Qt::LeftButton);
+    s->RunNow();
+    map->MakeNow();
+    ASSERT_TRUE(map->Field());
+    EXPECT_FALSE(map->Field()->Figures().Cooling);
+    // The quantity and height lists, and the values under the pointer.
+    EXPECT_EQ(map->QuantityList()->count(), ComfortQuantityCount);
+    EXPECT_EQ(map->HeightList()->count(), 4);
+    map->Picture()->repaint();
+    const QPoint middle = map->Picture()->rect().center() - QPoint(map->Picture()->width() / 6, 0);
+    QTest::mouseMove(map->Picture(), middle);
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle), map->Picture()->mapToGlobal(QPointF(middle)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(map->Picture(), &move);
+    EXPECT_TRUE(map->PointLabel()->text().contains(u"m/s"_qs)) << map->PointLabel()->text().toStdString();
+    // The map as a slice in the 3D picture: it goes with the jets of a run and comes back with the
+    // run's field.
+    ASSERT_TRUE(s->Projection3D());
+    EXPECT_FALSE(s->Projection3D()->GetComfortSlice());
+    map->SliceBox()->setChecked(true);
+    ASSERT_TRUE(s->Projection3D()->GetComfortSlice());
+    slider->setValue(120);
+    s->RunNow();
+    EXPECT_FALSE(s->Projection3D()->GetComfortSlice());
+    map->MakeNow();
+    EXPECT_TRUE(s->Projection3D()->GetComfortSlice());
+    map->SliceBox()->setChecked(false);
+    EXPECT_FALSE(s->Projection3D()->GetComfortSlice());
 }
 
 TEST_F(RoomScreensTest, TinyRoomAirflowKeepsTheSliderInOrder)
