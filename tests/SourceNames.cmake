@@ -1,8 +1,9 @@
 # Checks that domain numbers are written by name in the sources (cmake -DSRC=<dir> -P ...):
-# product categories (PC_*), label kinds (LT_*, LP_*) and messages (msg::*, generated from
-# data/messages.txt). It refuses a category compared with a digit, a label added with a digit, a
-# bare number given to a call that takes a message, and a message constant defined by its number
-# (the number lives in data/messages.txt only).
+# product categories (PC_*), label kinds (LT_*, LP_*), messages (msg::*, generated from
+# data/messages.txt) and the fields of the records (each record's F_* constants). It refuses a
+# category compared with a digit, a label added with a digit, a bare number given to a call that
+# takes a message, a message constant defined by its number (the number lives in
+# data/messages.txt only), and a record field declared or accessed by its index.
 
 # Calls whose first argument is a message number.
 set(MESSAGE_CALLS
@@ -19,7 +20,11 @@ set(PATTERNS
   "(^|[^A-Za-z0-9_])(${calls})\\([ \t]*[1-9]"
   "a message given by its number (use its msg:: name, generated from data/messages.txt)"
   "constexpr int (k?Msg|k?Txt|MSG_)[A-Za-z0-9_]*[ \t]*=[ \t]*[0-9]"
-  "a message constant defined by its number (define it from its msg:: name)")
+  "a message constant defined by its number (define it from its msg:: name)"
+  "Add[A-Za-z]+Field\\([^,]*,[ \t]*[0-9]"
+  "a record field declared by its index (use the record's F_ name)"
+  "(^|[^A-Za-z0-9_.>])(Get|Set)[A-Za-z]*Val\\([ \t]*[0-9]"
+  "a record field read or written by its index (use the record's F_ name)")
 list(LENGTH PATTERNS n)
 math(EXPR last "${n} - 1")
 
@@ -48,4 +53,4 @@ endforeach()
 if(faults GREATER 0)
   message(FATAL_ERROR "${faults} number(s) without their name in the sources")
 endif()
-message(STATUS "Categories, labels and messages are written by name")
+message(STATUS "Categories, labels, messages and record fields are written by name")

@@ -182,11 +182,6 @@ public:
     // Ctrl+Z and Ctrl+Shift+Z: the last edit of the open project undone, or the last undone made again.
     void UndoEdit(bool Redo);
     TUndoHistory* UndoHistory() const { return v_Undo; }
-    // The names of the floor and the building that hold Room in the open project; empty when
-    // it is not there.
-    void GetRoomParents(const Cls_Room* Room, QString& Floor, QString& Building) const;
-    // The storey and building of the open project that hold Room (null when none does).
-    void GetHierarchy(const Cls_Room* Room, Cls_Floor*& Floor, Cls_Building*& Building) const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

@@ -2,10 +2,35 @@
 
 #include "ClClient.h"
 #include "ClUser.h"
+#include "MessageIds.h"
 
 #include <algorithm>
+#include <array>
 
 namespace brisavent {
+
+namespace {
+
+constexpr std::array<TStepInfo, StepCount> kSteps{{
+    {"Item_Login", "Connect", msg::ShowsTheScreenToLogin},
+    {"Item_Manage", "Manage", msg::ShowsTheScreenWithClients},
+    {"Item_Project", "Project", msg::DisplayTheProjectDetailsTo},
+    {"Item_Config", "Configuration", msg::ShowsTheScreenToCreate},
+    {"Item_Product", "Product", msg::ShowsTheScreenToSelect},
+    {"Item_Positioning", "Positioning", msg::ShowsTheScreenToDefine},
+    {"Item_Simulation", "Simulation", msg::ShowsTheScreenToSimulate},
+    {"Item_Reporting", "Reporting", msg::ShowsTheScreenToDefine332},
+    {"Item_Units", "Units / Dimensions", msg::ShowsTheDifferentUnitsE},
+    {"Item_Preferences", "Preferences", msg::ShowsSeveralPredefinedSettingsWhich},
+    {"Item_Colors", "Colors", msg::ShowsAScreenWithDifferent},
+}};
+
+} // namespace
+
+const TStepInfo& StepInfo(TStep Step)
+{
+    return kSteps[size_t(std::clamp(int(Step), 0, StepCount - 1))];
+}
 
 bool TWorkflow::AlwaysEnabled(TStep Step)
 {

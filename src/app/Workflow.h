@@ -25,6 +25,15 @@ enum TStep : int {
     StepCount
 };
 
+// A step's entry in the step list: its component name, its English caption and the message that
+// explains it in the bottom bar.
+struct TStepInfo {
+    const char* Name;
+    const char* Caption;
+    int HoverMsg;
+};
+const TStepInfo& StepInfo(TStep Step);
+
 class TWorkflow {
 public:
     // Connect, Units, Preferences and Colors may always be entered.

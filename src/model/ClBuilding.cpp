@@ -13,14 +13,14 @@ Cls_Building::~Cls_Building() = default;
 void Cls_Building::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_SimProject_CLS_REF"), 2, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_SimProject_OBJ_REF"), 3, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_SimProject_CLS_REF"), F_SimProject_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_SimProject_OBJ_REF"), F_SimProject_OBJ_REF, 0);
 }
 
-void Cls_Building::SetSimProject(const Cls_SimProject* TheObject) { SetRelatedObject(2, 3, TheObject); }
-std::unique_ptr<Cls_SimProject> Cls_Building::GetSimProject() const { return GetRelatedAs<Cls_SimProject>(2, 3); }
+void Cls_Building::SetSimProject(const Cls_SimProject* TheObject) { SetRelatedObject(F_SimProject_CLS_REF, F_SimProject_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_SimProject> Cls_Building::GetSimProject() const { return GetRelatedAs<Cls_SimProject>(F_SimProject_CLS_REF, F_SimProject_OBJ_REF); }
 
 Cls_Building* Cls_Building::SaveBuilding(Cls_SimProject& TheProject, Cls_Building* TheBuilding, const QString& TheName)
 {

@@ -17,6 +17,10 @@ class Cls_Building : public TRepObject {
 public:
     static constexpr int TID = 11;
     static constexpr int FieldCount = 4;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_Name = 1, F_SimProject_CLS_REF = 2, F_SimProject_OBJ_REF = 3,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Building(int ObjID = 0);
@@ -25,8 +29,8 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetName() const { return GetUnicodeStringVal(1); }
-    void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
+    QString GetName() const { return GetUnicodeStringVal(F_Name); }
+    void SetName(const QString& TheVal) { SetUnicodeStringVal(F_Name, TheVal); }
     void SetSimProject(const Cls_SimProject* TheObject);
     std::unique_ptr<Cls_SimProject> GetSimProject() const;
     void GetSimProjectRef(int& TargetTID, int& TargetObjID) const { GetRelation(2, 3, TargetTID, TargetObjID); }

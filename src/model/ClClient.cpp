@@ -15,21 +15,21 @@ Cls_Client::~Cls_Client() = default;
 void Cls_Client::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
-    TheTable.AddDoubleField(QStringLiteral("Fld_LastChange"), 2, 0.0);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), 3, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Telephone"), 4, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_User_CLS_REF"), 5, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_User_OBJ_REF"), 6, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Image_CLS_REF"), 7, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Image_OBJ_REF"), 8, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
+    TheTable.AddDoubleField(QStringLiteral("Fld_LastChange"), F_LastChange, 0.0);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), F_Address, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Telephone"), F_Telephone, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_User_CLS_REF"), F_User_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_User_OBJ_REF"), F_User_OBJ_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Image_CLS_REF"), F_Image_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Image_OBJ_REF"), F_Image_OBJ_REF, 0);
 }
 
-void Cls_Client::SetUser(const Cls_User* TheObject) { SetRelatedObject(5, 6, TheObject); }
-std::unique_ptr<Cls_User> Cls_Client::GetUser() const { return GetRelatedAs<Cls_User>(5, 6); }
-void Cls_Client::SetImage(const Cls_Image* TheObject) { SetRelatedObject(7, 8, TheObject); }
-std::unique_ptr<Cls_Image> Cls_Client::GetImage() const { return GetRelatedAs<Cls_Image>(7, 8); }
+void Cls_Client::SetUser(const Cls_User* TheObject) { SetRelatedObject(F_User_CLS_REF, F_User_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_User> Cls_Client::GetUser() const { return GetRelatedAs<Cls_User>(F_User_CLS_REF, F_User_OBJ_REF); }
+void Cls_Client::SetImage(const Cls_Image* TheObject) { SetRelatedObject(F_Image_CLS_REF, F_Image_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Image> Cls_Client::GetImage() const { return GetRelatedAs<Cls_Image>(F_Image_CLS_REF, F_Image_OBJ_REF); }
 
 Cls_Client* Cls_Client::SaveClient(Cls_User& TheUser, Cls_Client* TheClient, const QString& TheName,
                                    const QString& ThePhone, const QString& TheAddress, const TImageControl& TheImage)

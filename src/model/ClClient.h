@@ -20,6 +20,11 @@ class Cls_Client : public TRepObject {
 public:
     static constexpr int TID = 0;
     static constexpr int FieldCount = 9;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_Name = 1, F_LastChange = 2, F_Address = 3, F_Telephone = 4, F_User_CLS_REF = 5,
+        F_User_OBJ_REF = 6, F_Image_CLS_REF = 7, F_Image_OBJ_REF = 8,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Client(int ObjID = 0);
@@ -28,14 +33,14 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetName() const { return GetUnicodeStringVal(1); }
-    void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
-    double GetLastChange() const { return GetDoubleVal(2); }
-    void SetLastChange(double TheVal) { SetDoubleVal(2, TheVal); }
-    QString GetAddress() const { return GetUnicodeStringVal(3); }
-    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(3, TheVal); }
-    QString GetTelephone() const { return GetUnicodeStringVal(4); }
-    void SetTelephone(const QString& TheVal) { SetUnicodeStringVal(4, TheVal); }
+    QString GetName() const { return GetUnicodeStringVal(F_Name); }
+    void SetName(const QString& TheVal) { SetUnicodeStringVal(F_Name, TheVal); }
+    double GetLastChange() const { return GetDoubleVal(F_LastChange); }
+    void SetLastChange(double TheVal) { SetDoubleVal(F_LastChange, TheVal); }
+    QString GetAddress() const { return GetUnicodeStringVal(F_Address); }
+    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(F_Address, TheVal); }
+    QString GetTelephone() const { return GetUnicodeStringVal(F_Telephone); }
+    void SetTelephone(const QString& TheVal) { SetUnicodeStringVal(F_Telephone, TheVal); }
     void SetUser(const Cls_User* TheObject);
     std::unique_ptr<Cls_User> GetUser() const;
     void GetUserRef(int& TargetTID, int& TargetObjID) const { GetRelation(5, 6, TargetTID, TargetObjID); }

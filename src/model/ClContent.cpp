@@ -5,8 +5,8 @@ namespace brisavent {
 void Cls_Content::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddVarBinaryField(QStringLiteral("Fld_Data"), 1);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddVarBinaryField(QStringLiteral("Fld_Data"), F_Data);
 }
 
 

@@ -8,18 +8,18 @@ namespace brisavent {
 void Cls_Device::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddIntegerField(QStringLiteral("Fld_RowNr"), 1, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ColNr"), 2, 0);
-    TheTable.AddBooleanField(QStringLiteral("Fld_IsDiffuser"), 3, true);
-    TheTable.AddBooleanField(QStringLiteral("Fld_IsRotated"), 4, false);
-    TheTable.AddBooleanField(QStringLiteral("Fld_IsSwapped"), 5, false);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Wall_CLS_REF"), 6, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Wall_OBJ_REF"), 7, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddIntegerField(QStringLiteral("Fld_RowNr"), F_RowNr, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ColNr"), F_ColNr, 0);
+    TheTable.AddBooleanField(QStringLiteral("Fld_IsDiffuser"), F_IsDiffuser, true);
+    TheTable.AddBooleanField(QStringLiteral("Fld_IsRotated"), F_IsRotated, false);
+    TheTable.AddBooleanField(QStringLiteral("Fld_IsSwapped"), F_IsSwapped, false);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Wall_CLS_REF"), F_Wall_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Wall_OBJ_REF"), F_Wall_OBJ_REF, 0);
 }
 
-void Cls_Device::SetWall(const Cls_Wall* TheObject) { SetRelatedObject(6, 7, TheObject); }
-std::unique_ptr<Cls_Wall> Cls_Device::GetWall() const { return GetRelatedAs<Cls_Wall>(6, 7); }
+void Cls_Device::SetWall(const Cls_Wall* TheObject) { SetRelatedObject(F_Wall_CLS_REF, F_Wall_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Wall> Cls_Device::GetWall() const { return GetRelatedAs<Cls_Wall>(F_Wall_CLS_REF, F_Wall_OBJ_REF); }
 
 void Cls_Device::SetSections(Cls_Section* TheRow, Cls_Section* TheCol)
 {

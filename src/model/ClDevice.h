@@ -17,6 +17,11 @@ class Cls_Device : public TRepObject {
 public:
     static constexpr int TID = 21;
     static constexpr int FieldCount = 8;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_RowNr = 1, F_ColNr = 2, F_IsDiffuser = 3, F_IsRotated = 4, F_IsSwapped = 5,
+        F_Wall_CLS_REF = 6, F_Wall_OBJ_REF = 7,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Device(int ObjID = 0) : TRepObject(TID, ObjID) {}
@@ -24,16 +29,16 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    int GetRowNr() const { return GetIntegerVal(1); }
-    void SetRowNr(int TheVal) { SetIntegerVal(1, TheVal); }
-    int GetColNr() const { return GetIntegerVal(2); }
-    void SetColNr(int TheVal) { SetIntegerVal(2, TheVal); }
-    bool GetIsDiffuser() const { return GetBooleanVal(3); }
-    void SetIsDiffuser(bool TheVal) { SetBooleanVal(3, TheVal); }
-    bool GetIsRotated() const { return GetBooleanVal(4); }
-    void SetIsRotated(bool TheVal) { SetBooleanVal(4, TheVal); }
-    bool GetIsSwapped() const { return GetBooleanVal(5); }
-    void SetIsSwapped(bool TheVal) { SetBooleanVal(5, TheVal); }
+    int GetRowNr() const { return GetIntegerVal(F_RowNr); }
+    void SetRowNr(int TheVal) { SetIntegerVal(F_RowNr, TheVal); }
+    int GetColNr() const { return GetIntegerVal(F_ColNr); }
+    void SetColNr(int TheVal) { SetIntegerVal(F_ColNr, TheVal); }
+    bool GetIsDiffuser() const { return GetBooleanVal(F_IsDiffuser); }
+    void SetIsDiffuser(bool TheVal) { SetBooleanVal(F_IsDiffuser, TheVal); }
+    bool GetIsRotated() const { return GetBooleanVal(F_IsRotated); }
+    void SetIsRotated(bool TheVal) { SetBooleanVal(F_IsRotated, TheVal); }
+    bool GetIsSwapped() const { return GetBooleanVal(F_IsSwapped); }
+    void SetIsSwapped(bool TheVal) { SetBooleanVal(F_IsSwapped, TheVal); }
     void SetWall(const Cls_Wall* TheObject);
     std::unique_ptr<Cls_Wall> GetWall() const;
     void GetWallRef(int& TargetTID, int& TargetObjID) const { GetRelation(6, 7, TargetTID, TargetObjID); }

@@ -15,13 +15,13 @@ namespace brisavent {
 void Cls_ExportClient::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), 2, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Telephone"), 3, QString());
-    TheTable.AddVarBinaryField(QStringLiteral("Fld_ClientLogo"), 4);
-    TheTable.AddIntegerField(QStringLiteral("Fld_LogoWidth"), 5, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_LogoHeight"), 6, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), F_Address, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Telephone"), F_Telephone, QString());
+    TheTable.AddVarBinaryField(QStringLiteral("Fld_ClientLogo"), F_ClientLogo);
+    TheTable.AddIntegerField(QStringLiteral("Fld_LogoWidth"), F_LogoWidth, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_LogoHeight"), F_LogoHeight, 0);
 }
 
 std::unique_ptr<Cls_ExportClient> Cls_ExportClient::ExportClientData(Cls_Client& TheClient)

@@ -14,6 +14,11 @@ class Cls_ExportClient : public TRepObject {
 public:
     static constexpr int TID = 6;
     static constexpr int FieldCount = 7;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_Name = 1, F_Address = 2, F_Telephone = 3, F_ClientLogo = 4, F_LogoWidth = 5,
+        F_LogoHeight = 6,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_ExportClient(int ObjID = 0) : TRepObject(TID, ObjID) {}
@@ -21,18 +26,18 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetName() const { return GetUnicodeStringVal(1); }
-    void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
-    QString GetAddress() const { return GetUnicodeStringVal(2); }
-    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(2, TheVal); }
-    QString GetTelephone() const { return GetUnicodeStringVal(3); }
-    void SetTelephone(const QString& TheVal) { SetUnicodeStringVal(3, TheVal); }
-    const QByteArray* GetClientLogo() const { return GetVarBinaryVal(4); }
-    void SetClientLogo(const QByteArray* TheStream) { SetVarBinaryVal(4, TheStream); }
-    int GetLogoWidth() const { return GetIntegerVal(5); }
-    void SetLogoWidth(int TheVal) { SetIntegerVal(5, TheVal); }
-    int GetLogoHeight() const { return GetIntegerVal(6); }
-    void SetLogoHeight(int TheVal) { SetIntegerVal(6, TheVal); }
+    QString GetName() const { return GetUnicodeStringVal(F_Name); }
+    void SetName(const QString& TheVal) { SetUnicodeStringVal(F_Name, TheVal); }
+    QString GetAddress() const { return GetUnicodeStringVal(F_Address); }
+    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(F_Address, TheVal); }
+    QString GetTelephone() const { return GetUnicodeStringVal(F_Telephone); }
+    void SetTelephone(const QString& TheVal) { SetUnicodeStringVal(F_Telephone, TheVal); }
+    const QByteArray* GetClientLogo() const { return GetVarBinaryVal(F_ClientLogo); }
+    void SetClientLogo(const QByteArray* TheStream) { SetVarBinaryVal(F_ClientLogo, TheStream); }
+    int GetLogoWidth() const { return GetIntegerVal(F_LogoWidth); }
+    void SetLogoWidth(int TheVal) { SetIntegerVal(F_LogoWidth, TheVal); }
+    int GetLogoHeight() const { return GetIntegerVal(F_LogoHeight); }
+    void SetLogoHeight(int TheVal) { SetIntegerVal(F_LogoHeight, TheVal); }
     // The Cls_ExportProject records that belong to this one.
     TObjectList GetAllExportProject() const { return GetAllRelated(7, 15, 16); }
 

@@ -11,27 +11,27 @@ namespace brisavent {
 void Cls_ExportProject::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_CreationDate"), 2, 0);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Reference"), 3, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Version"), 4, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), 5, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Description"), 6, QString());
-    TheTable.AddVarBinaryField(QStringLiteral("Fld_ProjectData"), 7);
-    TheTable.AddVarBinaryField(QStringLiteral("Fld_ProjectPict"), 8);
-    TheTable.AddIntegerField(QStringLiteral("Fld_PictWidth"), 9, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_PictHeight"), 10, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Diffusers"), 11, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Buildings"), 12, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Floors"), 13, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Rooms"), 14, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ExportClient_CLS_REF"), 15, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ExportClient_OBJ_REF"), 16, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_CreationDate"), F_CreationDate, 0);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Reference"), F_Reference, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Version"), F_Version, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), F_Address, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Description"), F_Description, QString());
+    TheTable.AddVarBinaryField(QStringLiteral("Fld_ProjectData"), F_ProjectData);
+    TheTable.AddVarBinaryField(QStringLiteral("Fld_ProjectPict"), F_ProjectPict);
+    TheTable.AddIntegerField(QStringLiteral("Fld_PictWidth"), F_PictWidth, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_PictHeight"), F_PictHeight, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Diffusers"), F_Diffusers, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Buildings"), F_Buildings, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Floors"), F_Floors, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Rooms"), F_Rooms, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ExportClient_CLS_REF"), F_ExportClient_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ExportClient_OBJ_REF"), F_ExportClient_OBJ_REF, 0);
 }
 
-void Cls_ExportProject::SetExportClient(const Cls_ExportClient* TheObject) { SetRelatedObject(15, 16, TheObject); }
-std::unique_ptr<Cls_ExportClient> Cls_ExportProject::GetExportClient() const { return GetRelatedAs<Cls_ExportClient>(15, 16); }
+void Cls_ExportProject::SetExportClient(const Cls_ExportClient* TheObject) { SetRelatedObject(F_ExportClient_CLS_REF, F_ExportClient_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_ExportClient> Cls_ExportProject::GetExportClient() const { return GetRelatedAs<Cls_ExportClient>(F_ExportClient_CLS_REF, F_ExportClient_OBJ_REF); }
 
 std::unique_ptr<Cls_ExportProject> Cls_ExportProject::ExportProjectData(const Cls_ExportClient& ExportedClient,
                                                                         Cls_Project& TheProject)

@@ -13,14 +13,14 @@ Cls_Floor::~Cls_Floor() = default;
 void Cls_Floor::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_Building_CLS_REF"), 2, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Building_OBJ_REF"), 3, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_Building_CLS_REF"), F_Building_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Building_OBJ_REF"), F_Building_OBJ_REF, 0);
 }
 
-void Cls_Floor::SetBuilding(const Cls_Building* TheObject) { SetRelatedObject(2, 3, TheObject); }
-std::unique_ptr<Cls_Building> Cls_Floor::GetBuilding() const { return GetRelatedAs<Cls_Building>(2, 3); }
+void Cls_Floor::SetBuilding(const Cls_Building* TheObject) { SetRelatedObject(F_Building_CLS_REF, F_Building_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Building> Cls_Floor::GetBuilding() const { return GetRelatedAs<Cls_Building>(F_Building_CLS_REF, F_Building_OBJ_REF); }
 
 Cls_Floor* Cls_Floor::SaveFloor(Cls_Building& TheBuilding, Cls_Floor* TheFloor, const QString& TheName)
 {

@@ -16,6 +16,10 @@ class Cls_Floor : public TRepObject {
 public:
     static constexpr int TID = 12;
     static constexpr int FieldCount = 4;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_Name = 1, F_Building_CLS_REF = 2, F_Building_OBJ_REF = 3,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Floor(int ObjID = 0);
@@ -24,8 +28,8 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetName() const { return GetUnicodeStringVal(1); }
-    void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
+    QString GetName() const { return GetUnicodeStringVal(F_Name); }
+    void SetName(const QString& TheVal) { SetUnicodeStringVal(F_Name, TheVal); }
     void SetBuilding(const Cls_Building* TheObject);
     std::unique_ptr<Cls_Building> GetBuilding() const;
     void GetBuildingRef(int& TargetTID, int& TargetObjID) const { GetRelation(2, 3, TargetTID, TargetObjID); }

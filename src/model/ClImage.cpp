@@ -10,10 +10,10 @@ namespace brisavent {
 void Cls_Image::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddVarBinaryField(QStringLiteral("Fld_ImageData"), 1);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Width"), 2, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Height"), 3, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddVarBinaryField(QStringLiteral("Fld_ImageData"), F_ImageData);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Width"), F_Width, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Height"), F_Height, 0);
 }
 
 void Cls_Image::SaveImage(const TImageControl& TheImage)

@@ -19,6 +19,10 @@ class Cls_Image : public TRepObject {
 public:
     static constexpr int TID = 5;
     static constexpr int FieldCount = 4;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_ImageData = 1, F_Width = 2, F_Height = 3,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Image(int ObjID = 0) : TRepObject(TID, ObjID) {}
@@ -26,12 +30,12 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    const QByteArray* GetImageData() const { return GetVarBinaryVal(1); }
-    void SetImageData(const QByteArray* TheStream) { SetVarBinaryVal(1, TheStream); }
-    int GetWidth() const { return GetIntegerVal(2); }
-    void SetWidth(int TheVal) { SetIntegerVal(2, TheVal); }
-    int GetHeight() const { return GetIntegerVal(3); }
-    void SetHeight(int TheVal) { SetIntegerVal(3, TheVal); }
+    const QByteArray* GetImageData() const { return GetVarBinaryVal(F_ImageData); }
+    void SetImageData(const QByteArray* TheStream) { SetVarBinaryVal(F_ImageData, TheStream); }
+    int GetWidth() const { return GetIntegerVal(F_Width); }
+    void SetWidth(int TheVal) { SetIntegerVal(F_Width, TheVal); }
+    int GetHeight() const { return GetIntegerVal(F_Height); }
+    void SetHeight(int TheVal) { SetIntegerVal(F_Height, TheVal); }
 
     // The control's picture, encoded as PNG, becomes the image data.
     void SaveImage(const TImageControl& TheImage);

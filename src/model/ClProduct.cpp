@@ -14,45 +14,45 @@ namespace brisavent {
 void Cls_Product::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddIntegerField(QStringLiteral("Fld_GrillKind"), 1, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Mounting"), 2, 0);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_SubCategory"), 3, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Range"), 4, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_Category"), 5, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Industry"), 6, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Tertiary"), 7, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Hospital"), 8, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp3"), 9, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp5"), 10, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp1"), 11, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp4"), 12, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp2"), 13, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_LengthMin"), 14, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_LengthMax"), 15, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_WidthMin"), 16, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_WidthMax"), 17, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_SizeMax"), 18, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_SizeMin"), 19, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_SlotMax"), 20, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_SlotMin"), 21, 0);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Size"), 22, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_SubCatItemID"), 23, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_RangeItemID"), 24, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_FullItemID"), 25, 0);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_ValidFrom"), 26, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_ValidUntil"), 27, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_Status"), 28, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Photo100_CLS_REF"), 29, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Photo100_OBJ_REF"), 30, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_IndirectData_CLS_REF"), 31, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_IndirectData_OBJ_REF"), 32, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddIntegerField(QStringLiteral("Fld_GrillKind"), F_GrillKind, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Mounting"), F_Mounting, 0);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_SubCategory"), F_SubCategory, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Range"), F_Range, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_Category"), F_Category, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Industry"), F_Industry, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Tertiary"), F_Tertiary, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Hospital"), F_Hospital, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp3"), F_TertiaryApp3, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp5"), F_TertiaryApp5, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp1"), F_TertiaryApp1, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp4"), F_TertiaryApp4, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_TertiaryApp2"), F_TertiaryApp2, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_LengthMin"), F_LengthMin, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_LengthMax"), F_LengthMax, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_WidthMin"), F_WidthMin, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_WidthMax"), F_WidthMax, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_SizeMax"), F_SizeMax, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_SizeMin"), F_SizeMin, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_SlotMax"), F_SlotMax, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_SlotMin"), F_SlotMin, 0);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Size"), F_Size, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_SubCatItemID"), F_SubCatItemID, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_RangeItemID"), F_RangeItemID, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_FullItemID"), F_FullItemID, 0);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_ValidFrom"), F_ValidFrom, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_ValidUntil"), F_ValidUntil, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_Status"), F_Status, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Photo100_CLS_REF"), F_Photo100_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Photo100_OBJ_REF"), F_Photo100_OBJ_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_IndirectData_CLS_REF"), F_IndirectData_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_IndirectData_OBJ_REF"), F_IndirectData_OBJ_REF, 0);
 }
 
-void Cls_Product::SetPhoto100(const Cls_Photo100* TheObject) { SetRelatedObject(29, 30, TheObject); }
-std::unique_ptr<Cls_Photo100> Cls_Product::GetPhoto100() const { return GetRelatedAs<Cls_Photo100>(29, 30); }
-void Cls_Product::SetIndirectData(const Cls_IndirectData* TheObject) { SetRelatedObject(31, 32, TheObject); }
-std::unique_ptr<Cls_IndirectData> Cls_Product::GetIndirectData() const { return GetRelatedAs<Cls_IndirectData>(31, 32); }
+void Cls_Product::SetPhoto100(const Cls_Photo100* TheObject) { SetRelatedObject(F_Photo100_CLS_REF, F_Photo100_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Photo100> Cls_Product::GetPhoto100() const { return GetRelatedAs<Cls_Photo100>(F_Photo100_CLS_REF, F_Photo100_OBJ_REF); }
+void Cls_Product::SetIndirectData(const Cls_IndirectData* TheObject) { SetRelatedObject(F_IndirectData_CLS_REF, F_IndirectData_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_IndirectData> Cls_Product::GetIndirectData() const { return GetRelatedAs<Cls_IndirectData>(F_IndirectData_CLS_REF, F_IndirectData_OBJ_REF); }
 
 void Cls_Product::SetProductState(const QString& ToDayDB)
 {

@@ -19,6 +19,16 @@ class Cls_Product : public TRepObject {
 public:
     static constexpr int TID = 16;
     static constexpr int FieldCount = 33;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_GrillKind = 1, F_Mounting = 2, F_SubCategory = 3, F_Range = 4, F_Category = 5,
+        F_Industry = 6, F_Tertiary = 7, F_Hospital = 8, F_TertiaryApp3 = 9, F_TertiaryApp5 = 10,
+        F_TertiaryApp1 = 11, F_TertiaryApp4 = 12, F_TertiaryApp2 = 13, F_LengthMin = 14,
+        F_LengthMax = 15, F_WidthMin = 16, F_WidthMax = 17, F_SizeMax = 18, F_SizeMin = 19,
+        F_SlotMax = 20, F_SlotMin = 21, F_Size = 22, F_SubCatItemID = 23, F_RangeItemID = 24,
+        F_FullItemID = 25, F_ValidFrom = 26, F_ValidUntil = 27, F_Status = 28, F_Photo100_CLS_REF = 29,
+        F_Photo100_OBJ_REF = 30, F_IndirectData_CLS_REF = 31, F_IndirectData_OBJ_REF = 32,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Product(int ObjID = 0) : TRepObject(TID, ObjID) {}
@@ -26,62 +36,62 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    int GetGrillKind() const { return GetIntegerVal(1); }
-    void SetGrillKind(int TheVal) { SetIntegerVal(1, TheVal); }
-    int GetMounting() const { return GetIntegerVal(2); }
-    void SetMounting(int TheVal) { SetIntegerVal(2, TheVal); }
-    QString GetSubCategory() const { return GetUnicodeStringVal(3); }
-    void SetSubCategory(const QString& TheVal) { SetUnicodeStringVal(3, TheVal); }
-    QString GetRange() const { return GetUnicodeStringVal(4); }
-    void SetRange(const QString& TheVal) { SetUnicodeStringVal(4, TheVal); }
-    int GetCategory() const { return GetIntegerVal(5); }
-    void SetCategory(int TheVal) { SetIntegerVal(5, TheVal); }
-    int GetIndustry() const { return GetIntegerVal(6); }
-    void SetIndustry(int TheVal) { SetIntegerVal(6, TheVal); }
-    int GetTertiary() const { return GetIntegerVal(7); }
-    void SetTertiary(int TheVal) { SetIntegerVal(7, TheVal); }
-    int GetHospital() const { return GetIntegerVal(8); }
-    void SetHospital(int TheVal) { SetIntegerVal(8, TheVal); }
-    int GetTertiaryApp3() const { return GetIntegerVal(9); }
-    void SetTertiaryApp3(int TheVal) { SetIntegerVal(9, TheVal); }
-    int GetTertiaryApp5() const { return GetIntegerVal(10); }
-    void SetTertiaryApp5(int TheVal) { SetIntegerVal(10, TheVal); }
-    int GetTertiaryApp1() const { return GetIntegerVal(11); }
-    void SetTertiaryApp1(int TheVal) { SetIntegerVal(11, TheVal); }
-    int GetTertiaryApp4() const { return GetIntegerVal(12); }
-    void SetTertiaryApp4(int TheVal) { SetIntegerVal(12, TheVal); }
-    int GetTertiaryApp2() const { return GetIntegerVal(13); }
-    void SetTertiaryApp2(int TheVal) { SetIntegerVal(13, TheVal); }
-    int GetLengthMin() const { return GetIntegerVal(14); }
-    void SetLengthMin(int TheVal) { SetIntegerVal(14, TheVal); }
-    int GetLengthMax() const { return GetIntegerVal(15); }
-    void SetLengthMax(int TheVal) { SetIntegerVal(15, TheVal); }
-    int GetWidthMin() const { return GetIntegerVal(16); }
-    void SetWidthMin(int TheVal) { SetIntegerVal(16, TheVal); }
-    int GetWidthMax() const { return GetIntegerVal(17); }
-    void SetWidthMax(int TheVal) { SetIntegerVal(17, TheVal); }
-    int GetSizeMax() const { return GetIntegerVal(18); }
-    void SetSizeMax(int TheVal) { SetIntegerVal(18, TheVal); }
-    int GetSizeMin() const { return GetIntegerVal(19); }
-    void SetSizeMin(int TheVal) { SetIntegerVal(19, TheVal); }
-    int GetSlotMax() const { return GetIntegerVal(20); }
-    void SetSlotMax(int TheVal) { SetIntegerVal(20, TheVal); }
-    int GetSlotMin() const { return GetIntegerVal(21); }
-    void SetSlotMin(int TheVal) { SetIntegerVal(21, TheVal); }
-    QString GetSize() const { return GetUnicodeStringVal(22); }
-    void SetSize(const QString& TheVal) { SetUnicodeStringVal(22, TheVal); }
-    int GetSubCatItemID() const { return GetIntegerVal(23); }
-    void SetSubCatItemID(int TheVal) { SetIntegerVal(23, TheVal); }
-    int GetRangeItemID() const { return GetIntegerVal(24); }
-    void SetRangeItemID(int TheVal) { SetIntegerVal(24, TheVal); }
-    int GetFullItemID() const { return GetIntegerVal(25); }
-    void SetFullItemID(int TheVal) { SetIntegerVal(25, TheVal); }
-    QString GetValidFrom() const { return GetUnicodeStringVal(26); }
-    void SetValidFrom(const QString& TheVal) { SetUnicodeStringVal(26, TheVal); }
-    QString GetValidUntil() const { return GetUnicodeStringVal(27); }
-    void SetValidUntil(const QString& TheVal) { SetUnicodeStringVal(27, TheVal); }
-    int GetStatus() const { return GetIntegerVal(28); }
-    void SetStatus(int TheVal) { SetIntegerVal(28, TheVal); }
+    int GetGrillKind() const { return GetIntegerVal(F_GrillKind); }
+    void SetGrillKind(int TheVal) { SetIntegerVal(F_GrillKind, TheVal); }
+    int GetMounting() const { return GetIntegerVal(F_Mounting); }
+    void SetMounting(int TheVal) { SetIntegerVal(F_Mounting, TheVal); }
+    QString GetSubCategory() const { return GetUnicodeStringVal(F_SubCategory); }
+    void SetSubCategory(const QString& TheVal) { SetUnicodeStringVal(F_SubCategory, TheVal); }
+    QString GetRange() const { return GetUnicodeStringVal(F_Range); }
+    void SetRange(const QString& TheVal) { SetUnicodeStringVal(F_Range, TheVal); }
+    int GetCategory() const { return GetIntegerVal(F_Category); }
+    void SetCategory(int TheVal) { SetIntegerVal(F_Category, TheVal); }
+    int GetIndustry() const { return GetIntegerVal(F_Industry); }
+    void SetIndustry(int TheVal) { SetIntegerVal(F_Industry, TheVal); }
+    int GetTertiary() const { return GetIntegerVal(F_Tertiary); }
+    void SetTertiary(int TheVal) { SetIntegerVal(F_Tertiary, TheVal); }
+    int GetHospital() const { return GetIntegerVal(F_Hospital); }
+    void SetHospital(int TheVal) { SetIntegerVal(F_Hospital, TheVal); }
+    int GetTertiaryApp3() const { return GetIntegerVal(F_TertiaryApp3); }
+    void SetTertiaryApp3(int TheVal) { SetIntegerVal(F_TertiaryApp3, TheVal); }
+    int GetTertiaryApp5() const { return GetIntegerVal(F_TertiaryApp5); }
+    void SetTertiaryApp5(int TheVal) { SetIntegerVal(F_TertiaryApp5, TheVal); }
+    int GetTertiaryApp1() const { return GetIntegerVal(F_TertiaryApp1); }
+    void SetTertiaryApp1(int TheVal) { SetIntegerVal(F_TertiaryApp1, TheVal); }
+    int GetTertiaryApp4() const { return GetIntegerVal(F_TertiaryApp4); }
+    void SetTertiaryApp4(int TheVal) { SetIntegerVal(F_TertiaryApp4, TheVal); }
+    int GetTertiaryApp2() const { return GetIntegerVal(F_TertiaryApp2); }
+    void SetTertiaryApp2(int TheVal) { SetIntegerVal(F_TertiaryApp2, TheVal); }
+    int GetLengthMin() const { return GetIntegerVal(F_LengthMin); }
+    void SetLengthMin(int TheVal) { SetIntegerVal(F_LengthMin, TheVal); }
+    int GetLengthMax() const { return GetIntegerVal(F_LengthMax); }
+    void SetLengthMax(int TheVal) { SetIntegerVal(F_LengthMax, TheVal); }
+    int GetWidthMin() const { return GetIntegerVal(F_WidthMin); }
+    void SetWidthMin(int TheVal) { SetIntegerVal(F_WidthMin, TheVal); }
+    int GetWidthMax() const { return GetIntegerVal(F_WidthMax); }
+    void SetWidthMax(int TheVal) { SetIntegerVal(F_WidthMax, TheVal); }
+    int GetSizeMax() const { return GetIntegerVal(F_SizeMax); }
+    void SetSizeMax(int TheVal) { SetIntegerVal(F_SizeMax, TheVal); }
+    int GetSizeMin() const { return GetIntegerVal(F_SizeMin); }
+    void SetSizeMin(int TheVal) { SetIntegerVal(F_SizeMin, TheVal); }
+    int GetSlotMax() const { return GetIntegerVal(F_SlotMax); }
+    void SetSlotMax(int TheVal) { SetIntegerVal(F_SlotMax, TheVal); }
+    int GetSlotMin() const { return GetIntegerVal(F_SlotMin); }
+    void SetSlotMin(int TheVal) { SetIntegerVal(F_SlotMin, TheVal); }
+    QString GetSize() const { return GetUnicodeStringVal(F_Size); }
+    void SetSize(const QString& TheVal) { SetUnicodeStringVal(F_Size, TheVal); }
+    int GetSubCatItemID() const { return GetIntegerVal(F_SubCatItemID); }
+    void SetSubCatItemID(int TheVal) { SetIntegerVal(F_SubCatItemID, TheVal); }
+    int GetRangeItemID() const { return GetIntegerVal(F_RangeItemID); }
+    void SetRangeItemID(int TheVal) { SetIntegerVal(F_RangeItemID, TheVal); }
+    int GetFullItemID() const { return GetIntegerVal(F_FullItemID); }
+    void SetFullItemID(int TheVal) { SetIntegerVal(F_FullItemID, TheVal); }
+    QString GetValidFrom() const { return GetUnicodeStringVal(F_ValidFrom); }
+    void SetValidFrom(const QString& TheVal) { SetUnicodeStringVal(F_ValidFrom, TheVal); }
+    QString GetValidUntil() const { return GetUnicodeStringVal(F_ValidUntil); }
+    void SetValidUntil(const QString& TheVal) { SetUnicodeStringVal(F_ValidUntil, TheVal); }
+    int GetStatus() const { return GetIntegerVal(F_Status); }
+    void SetStatus(int TheVal) { SetIntegerVal(F_Status, TheVal); }
     void SetPhoto100(const Cls_Photo100* TheObject);
     std::unique_ptr<Cls_Photo100> GetPhoto100() const;
     void GetPhoto100Ref(int& TargetTID, int& TargetObjID) const { GetRelation(29, 30, TargetTID, TargetObjID); }

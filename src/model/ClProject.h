@@ -18,6 +18,13 @@ class Cls_Project : public TRepObject {
 public:
     static constexpr int TID = 4;
     static constexpr int FieldCount = 18;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_Name = 1, F_LastChange = 2, F_Address = 3, F_CreationDate = 4, F_Reference = 5,
+        F_Version = 6, F_Description = 7, F_Diffusers = 8, F_Buildings = 9, F_Floors = 10, F_Rooms = 11,
+        F_Client_CLS_REF = 12, F_Client_OBJ_REF = 13, F_Image_CLS_REF = 14, F_Image_OBJ_REF = 15,
+        F_Content_CLS_REF = 16, F_Content_OBJ_REF = 17,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Project(int ObjID = 0);
@@ -26,28 +33,28 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetName() const { return GetUnicodeStringVal(1); }
-    void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
-    double GetLastChange() const { return GetDoubleVal(2); }
-    void SetLastChange(double TheVal) { SetDoubleVal(2, TheVal); }
-    QString GetAddress() const { return GetUnicodeStringVal(3); }
-    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(3, TheVal); }
-    int GetCreationDate() const { return GetIntegerVal(4); }
-    void SetCreationDate(int TheVal) { SetIntegerVal(4, TheVal); }
-    QString GetReference() const { return GetUnicodeStringVal(5); }
-    void SetReference(const QString& TheVal) { SetUnicodeStringVal(5, TheVal); }
-    QString GetVersion() const { return GetUnicodeStringVal(6); }
-    void SetVersion(const QString& TheVal) { SetUnicodeStringVal(6, TheVal); }
-    QString GetDescription() const { return GetUnicodeStringVal(7); }
-    void SetDescription(const QString& TheVal) { SetUnicodeStringVal(7, TheVal); }
-    int GetDiffusers() const { return GetIntegerVal(8); }
-    void SetDiffusers(int TheVal) { SetIntegerVal(8, TheVal); }
-    int GetBuildings() const { return GetIntegerVal(9); }
-    void SetBuildings(int TheVal) { SetIntegerVal(9, TheVal); }
-    int GetFloors() const { return GetIntegerVal(10); }
-    void SetFloors(int TheVal) { SetIntegerVal(10, TheVal); }
-    int GetRooms() const { return GetIntegerVal(11); }
-    void SetRooms(int TheVal) { SetIntegerVal(11, TheVal); }
+    QString GetName() const { return GetUnicodeStringVal(F_Name); }
+    void SetName(const QString& TheVal) { SetUnicodeStringVal(F_Name, TheVal); }
+    double GetLastChange() const { return GetDoubleVal(F_LastChange); }
+    void SetLastChange(double TheVal) { SetDoubleVal(F_LastChange, TheVal); }
+    QString GetAddress() const { return GetUnicodeStringVal(F_Address); }
+    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(F_Address, TheVal); }
+    int GetCreationDate() const { return GetIntegerVal(F_CreationDate); }
+    void SetCreationDate(int TheVal) { SetIntegerVal(F_CreationDate, TheVal); }
+    QString GetReference() const { return GetUnicodeStringVal(F_Reference); }
+    void SetReference(const QString& TheVal) { SetUnicodeStringVal(F_Reference, TheVal); }
+    QString GetVersion() const { return GetUnicodeStringVal(F_Version); }
+    void SetVersion(const QString& TheVal) { SetUnicodeStringVal(F_Version, TheVal); }
+    QString GetDescription() const { return GetUnicodeStringVal(F_Description); }
+    void SetDescription(const QString& TheVal) { SetUnicodeStringVal(F_Description, TheVal); }
+    int GetDiffusers() const { return GetIntegerVal(F_Diffusers); }
+    void SetDiffusers(int TheVal) { SetIntegerVal(F_Diffusers, TheVal); }
+    int GetBuildings() const { return GetIntegerVal(F_Buildings); }
+    void SetBuildings(int TheVal) { SetIntegerVal(F_Buildings, TheVal); }
+    int GetFloors() const { return GetIntegerVal(F_Floors); }
+    void SetFloors(int TheVal) { SetIntegerVal(F_Floors, TheVal); }
+    int GetRooms() const { return GetIntegerVal(F_Rooms); }
+    void SetRooms(int TheVal) { SetIntegerVal(F_Rooms, TheVal); }
     void SetClient(const Cls_Client* TheObject);
     std::unique_ptr<Cls_Client> GetClient() const;
     void GetClientRef(int& TargetTID, int& TargetObjID) const { GetRelation(12, 13, TargetTID, TargetObjID); }

@@ -19,41 +19,41 @@ Cls_Room::~Cls_Room() = default;
 void Cls_Room::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
-    TheTable.AddDoubleField(QStringLiteral("Fld_Width"), 2, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Depth"), 3, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Height"), 4, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RoomSummerTemp"), 5, 20.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_JetSummerTemp"), 6, 20.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RoomSupplyAirflow"), 7, 500.0 / 3.6);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortHeight"), 8, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceLeft"), 9, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceFront"), 10, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceRight"), 11, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceBack"), 12, 0.0);
-    TheTable.AddBooleanField(QStringLiteral("Fld_SupplyAndExhaust"), 13, false);
-    TheTable.AddDoubleField(QStringLiteral("Fld_MaxNoiseRate"), 14, 0.0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Angle"), 15, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_SimView"), 16, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_GrillKind"), 17, 0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_JetWinterTemp"), 18, 20.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RoomWinterTemp"), 19, 20.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RoomExhaustAirflow"), 20, 500.0 / 3.6);
-    TheTable.AddIntegerField(QStringLiteral("Fld_AcousticType"), 21, 0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_AcousticData"), 22, -1.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RotatePosX"), 23, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RotatePosY"), 24, 30.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RotatePosZ"), 25, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RotateSimX"), 26, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RotateSimY"), 27, 30.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RotateSimZ"), 28, 0.0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Floor_CLS_REF"), 29, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Floor_OBJ_REF"), 30, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
+    TheTable.AddDoubleField(QStringLiteral("Fld_Width"), F_Width, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Depth"), F_Depth, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Height"), F_Height, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RoomSummerTemp"), F_RoomSummerTemp, 20.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_JetSummerTemp"), F_JetSummerTemp, 20.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RoomSupplyAirflow"), F_RoomSupplyAirflow, 500.0 / 3.6);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortHeight"), F_ComfortHeight, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceLeft"), F_ComfortDistanceLeft, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceFront"), F_ComfortDistanceFront, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceRight"), F_ComfortDistanceRight, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortDistanceBack"), F_ComfortDistanceBack, 0.0);
+    TheTable.AddBooleanField(QStringLiteral("Fld_SupplyAndExhaust"), F_SupplyAndExhaust, false);
+    TheTable.AddDoubleField(QStringLiteral("Fld_MaxNoiseRate"), F_MaxNoiseRate, 0.0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Angle"), F_Angle, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_SimView"), F_SimView, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_GrillKind"), F_GrillKind, 0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_JetWinterTemp"), F_JetWinterTemp, 20.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RoomWinterTemp"), F_RoomWinterTemp, 20.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RoomExhaustAirflow"), F_RoomExhaustAirflow, 500.0 / 3.6);
+    TheTable.AddIntegerField(QStringLiteral("Fld_AcousticType"), F_AcousticType, 0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_AcousticData"), F_AcousticData, -1.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RotatePosX"), F_RotatePosX, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RotatePosY"), F_RotatePosY, 30.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RotatePosZ"), F_RotatePosZ, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RotateSimX"), F_RotateSimX, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RotateSimY"), F_RotateSimY, 30.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RotateSimZ"), F_RotateSimZ, 0.0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Floor_CLS_REF"), F_Floor_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Floor_OBJ_REF"), F_Floor_OBJ_REF, 0);
 }
 
-void Cls_Room::SetFloor(const Cls_Floor* TheObject) { SetRelatedObject(29, 30, TheObject); }
-std::unique_ptr<Cls_Floor> Cls_Room::GetFloor() const { return GetRelatedAs<Cls_Floor>(29, 30); }
+void Cls_Room::SetFloor(const Cls_Floor* TheObject) { SetRelatedObject(F_Floor_CLS_REF, F_Floor_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Floor> Cls_Room::GetFloor() const { return GetRelatedAs<Cls_Floor>(F_Floor_CLS_REF, F_Floor_OBJ_REF); }
 
 // ---------------------------------------------------------------- creation and names
 

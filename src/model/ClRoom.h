@@ -33,6 +33,16 @@ class Cls_Room : public TRepObject {
 public:
     static constexpr int TID = 13;
     static constexpr int FieldCount = 31;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_Name = 1, F_Width = 2, F_Depth = 3, F_Height = 4, F_RoomSummerTemp = 5,
+        F_JetSummerTemp = 6, F_RoomSupplyAirflow = 7, F_ComfortHeight = 8, F_ComfortDistanceLeft = 9,
+        F_ComfortDistanceFront = 10, F_ComfortDistanceRight = 11, F_ComfortDistanceBack = 12,
+        F_SupplyAndExhaust = 13, F_MaxNoiseRate = 14, F_Angle = 15, F_SimView = 16, F_GrillKind = 17,
+        F_JetWinterTemp = 18, F_RoomWinterTemp = 19, F_RoomExhaustAirflow = 20, F_AcousticType = 21,
+        F_AcousticData = 22, F_RotatePosX = 23, F_RotatePosY = 24, F_RotatePosZ = 25, F_RotateSimX = 26,
+        F_RotateSimY = 27, F_RotateSimZ = 28, F_Floor_CLS_REF = 29, F_Floor_OBJ_REF = 30,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Room(int ObjID = 0);
@@ -41,62 +51,62 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetName() const { return GetUnicodeStringVal(1); }
-    void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
-    double GetWidth() const { return GetDoubleVal(2); }
-    void SetWidth(double TheVal) { SetDoubleVal(2, TheVal); }
-    double GetDepth() const { return GetDoubleVal(3); }
-    void SetDepth(double TheVal) { SetDoubleVal(3, TheVal); }
-    double GetHeight() const { return GetDoubleVal(4); }
-    void SetHeight(double TheVal) { SetDoubleVal(4, TheVal); }
-    double GetRoomSummerTemp() const { return GetDoubleVal(5); }
-    void SetRoomSummerTemp(double TheVal) { SetDoubleVal(5, TheVal); }
-    double GetJetSummerTemp() const { return GetDoubleVal(6); }
-    void SetJetSummerTemp(double TheVal) { SetDoubleVal(6, TheVal); }
-    double GetRoomSupplyAirflow() const { return GetDoubleVal(7); }
-    void SetRoomSupplyAirflow(double TheVal) { SetDoubleVal(7, TheVal); }
-    double GetComfortHeight() const { return GetDoubleVal(8); }
-    void SetComfortHeight(double TheVal) { SetDoubleVal(8, TheVal); }
-    double GetComfortDistanceLeft() const { return GetDoubleVal(9); }
-    void SetComfortDistanceLeft(double TheVal) { SetDoubleVal(9, TheVal); }
-    double GetComfortDistanceFront() const { return GetDoubleVal(10); }
-    void SetComfortDistanceFront(double TheVal) { SetDoubleVal(10, TheVal); }
-    double GetComfortDistanceRight() const { return GetDoubleVal(11); }
-    void SetComfortDistanceRight(double TheVal) { SetDoubleVal(11, TheVal); }
-    double GetComfortDistanceBack() const { return GetDoubleVal(12); }
-    void SetComfortDistanceBack(double TheVal) { SetDoubleVal(12, TheVal); }
-    bool GetSupplyAndExhaust() const { return GetBooleanVal(13); }
-    void SetSupplyAndExhaust(bool TheVal) { SetBooleanVal(13, TheVal); }
-    double GetMaxNoiseRate() const { return GetDoubleVal(14); }
-    void SetMaxNoiseRate(double TheVal) { SetDoubleVal(14, TheVal); }
-    int GetAngle() const { return GetIntegerVal(15); }
-    void SetAngle(int TheVal) { SetIntegerVal(15, TheVal); }
-    int GetSimView() const { return GetIntegerVal(16); }
-    void SetSimView(int TheVal) { SetIntegerVal(16, TheVal); }
-    int GetGrillKind() const { return GetIntegerVal(17); }
-    void SetGrillKind(int TheVal) { SetIntegerVal(17, TheVal); }
-    double GetJetWinterTemp() const { return GetDoubleVal(18); }
-    void SetJetWinterTemp(double TheVal) { SetDoubleVal(18, TheVal); }
-    double GetRoomWinterTemp() const { return GetDoubleVal(19); }
-    void SetRoomWinterTemp(double TheVal) { SetDoubleVal(19, TheVal); }
-    double GetRoomExhaustAirflow() const { return GetDoubleVal(20); }
-    void SetRoomExhaustAirflow(double TheVal) { SetDoubleVal(20, TheVal); }
-    int GetAcousticType() const { return GetIntegerVal(21); }
-    void SetAcousticType(int TheVal) { SetIntegerVal(21, TheVal); }
-    double GetAcousticData() const { return GetDoubleVal(22); }
-    void SetAcousticData(double TheVal) { SetDoubleVal(22, TheVal); }
-    double GetRotatePosX() const { return GetDoubleVal(23); }
-    void SetRotatePosX(double TheVal) { SetDoubleVal(23, TheVal); }
-    double GetRotatePosY() const { return GetDoubleVal(24); }
-    void SetRotatePosY(double TheVal) { SetDoubleVal(24, TheVal); }
-    double GetRotatePosZ() const { return GetDoubleVal(25); }
-    void SetRotatePosZ(double TheVal) { SetDoubleVal(25, TheVal); }
-    double GetRotateSimX() const { return GetDoubleVal(26); }
-    void SetRotateSimX(double TheVal) { SetDoubleVal(26, TheVal); }
-    double GetRotateSimY() const { return GetDoubleVal(27); }
-    void SetRotateSimY(double TheVal) { SetDoubleVal(27, TheVal); }
-    double GetRotateSimZ() const { return GetDoubleVal(28); }
-    void SetRotateSimZ(double TheVal) { SetDoubleVal(28, TheVal); }
+    QString GetName() const { return GetUnicodeStringVal(F_Name); }
+    void SetName(const QString& TheVal) { SetUnicodeStringVal(F_Name, TheVal); }
+    double GetWidth() const { return GetDoubleVal(F_Width); }
+    void SetWidth(double TheVal) { SetDoubleVal(F_Width, TheVal); }
+    double GetDepth() const { return GetDoubleVal(F_Depth); }
+    void SetDepth(double TheVal) { SetDoubleVal(F_Depth, TheVal); }
+    double GetHeight() const { return GetDoubleVal(F_Height); }
+    void SetHeight(double TheVal) { SetDoubleVal(F_Height, TheVal); }
+    double GetRoomSummerTemp() const { return GetDoubleVal(F_RoomSummerTemp); }
+    void SetRoomSummerTemp(double TheVal) { SetDoubleVal(F_RoomSummerTemp, TheVal); }
+    double GetJetSummerTemp() const { return GetDoubleVal(F_JetSummerTemp); }
+    void SetJetSummerTemp(double TheVal) { SetDoubleVal(F_JetSummerTemp, TheVal); }
+    double GetRoomSupplyAirflow() const { return GetDoubleVal(F_RoomSupplyAirflow); }
+    void SetRoomSupplyAirflow(double TheVal) { SetDoubleVal(F_RoomSupplyAirflow, TheVal); }
+    double GetComfortHeight() const { return GetDoubleVal(F_ComfortHeight); }
+    void SetComfortHeight(double TheVal) { SetDoubleVal(F_ComfortHeight, TheVal); }
+    double GetComfortDistanceLeft() const { return GetDoubleVal(F_ComfortDistanceLeft); }
+    void SetComfortDistanceLeft(double TheVal) { SetDoubleVal(F_ComfortDistanceLeft, TheVal); }
+    double GetComfortDistanceFront() const { return GetDoubleVal(F_ComfortDistanceFront); }
+    void SetComfortDistanceFront(double TheVal) { SetDoubleVal(F_ComfortDistanceFront, TheVal); }
+    double GetComfortDistanceRight() const { return GetDoubleVal(F_ComfortDistanceRight); }
+    void SetComfortDistanceRight(double TheVal) { SetDoubleVal(F_ComfortDistanceRight, TheVal); }
+    double GetComfortDistanceBack() const { return GetDoubleVal(F_ComfortDistanceBack); }
+    void SetComfortDistanceBack(double TheVal) { SetDoubleVal(F_ComfortDistanceBack, TheVal); }
+    bool GetSupplyAndExhaust() const { return GetBooleanVal(F_SupplyAndExhaust); }
+    void SetSupplyAndExhaust(bool TheVal) { SetBooleanVal(F_SupplyAndExhaust, TheVal); }
+    double GetMaxNoiseRate() const { return GetDoubleVal(F_MaxNoiseRate); }
+    void SetMaxNoiseRate(double TheVal) { SetDoubleVal(F_MaxNoiseRate, TheVal); }
+    int GetAngle() const { return GetIntegerVal(F_Angle); }
+    void SetAngle(int TheVal) { SetIntegerVal(F_Angle, TheVal); }
+    int GetSimView() const { return GetIntegerVal(F_SimView); }
+    void SetSimView(int TheVal) { SetIntegerVal(F_SimView, TheVal); }
+    int GetGrillKind() const { return GetIntegerVal(F_GrillKind); }
+    void SetGrillKind(int TheVal) { SetIntegerVal(F_GrillKind, TheVal); }
+    double GetJetWinterTemp() const { return GetDoubleVal(F_JetWinterTemp); }
+    void SetJetWinterTemp(double TheVal) { SetDoubleVal(F_JetWinterTemp, TheVal); }
+    double GetRoomWinterTemp() const { return GetDoubleVal(F_RoomWinterTemp); }
+    void SetRoomWinterTemp(double TheVal) { SetDoubleVal(F_RoomWinterTemp, TheVal); }
+    double GetRoomExhaustAirflow() const { return GetDoubleVal(F_RoomExhaustAirflow); }
+    void SetRoomExhaustAirflow(double TheVal) { SetDoubleVal(F_RoomExhaustAirflow, TheVal); }
+    int GetAcousticType() const { return GetIntegerVal(F_AcousticType); }
+    void SetAcousticType(int TheVal) { SetIntegerVal(F_AcousticType, TheVal); }
+    double GetAcousticData() const { return GetDoubleVal(F_AcousticData); }
+    void SetAcousticData(double TheVal) { SetDoubleVal(F_AcousticData, TheVal); }
+    double GetRotatePosX() const { return GetDoubleVal(F_RotatePosX); }
+    void SetRotatePosX(double TheVal) { SetDoubleVal(F_RotatePosX, TheVal); }
+    double GetRotatePosY() const { return GetDoubleVal(F_RotatePosY); }
+    void SetRotatePosY(double TheVal) { SetDoubleVal(F_RotatePosY, TheVal); }
+    double GetRotatePosZ() const { return GetDoubleVal(F_RotatePosZ); }
+    void SetRotatePosZ(double TheVal) { SetDoubleVal(F_RotatePosZ, TheVal); }
+    double GetRotateSimX() const { return GetDoubleVal(F_RotateSimX); }
+    void SetRotateSimX(double TheVal) { SetDoubleVal(F_RotateSimX, TheVal); }
+    double GetRotateSimY() const { return GetDoubleVal(F_RotateSimY); }
+    void SetRotateSimY(double TheVal) { SetDoubleVal(F_RotateSimY, TheVal); }
+    double GetRotateSimZ() const { return GetDoubleVal(F_RotateSimZ); }
+    void SetRotateSimZ(double TheVal) { SetDoubleVal(F_RotateSimZ, TheVal); }
     void SetFloor(const Cls_Floor* TheObject);
     std::unique_ptr<Cls_Floor> GetFloor() const;
     void GetFloorRef(int& TargetTID, int& TargetObjID) const { GetRelation(29, 30, TargetTID, TargetObjID); }

@@ -13,6 +13,12 @@ class Cls_Section : public TRepObject {
 public:
     static constexpr int TID = 20;
     static constexpr int FieldCount = 11;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_IsRow = 1, F_HasDiffusers = 2, F_IsDuct = 3, F_DistanceFromRefWall = 4,
+        F_SectionWidth = 5, F_Rank = 6, F_DuctHeight = 7, F_IsImmovable = 8, F_Wall_CLS_REF = 9,
+        F_Wall_OBJ_REF = 10,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Section(int ObjID = 0) : TRepObject(TID, ObjID) {}
@@ -20,22 +26,22 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    bool GetIsRow() const { return GetBooleanVal(1); }
-    void SetIsRow(bool TheVal) { SetBooleanVal(1, TheVal); }
-    bool GetHasDiffusers() const { return GetBooleanVal(2); }
-    void SetHasDiffusers(bool TheVal) { SetBooleanVal(2, TheVal); }
-    bool GetIsDuct() const { return GetBooleanVal(3); }
-    void SetIsDuct(bool TheVal) { SetBooleanVal(3, TheVal); }
-    double GetDistanceFromRefWall() const { return GetDoubleVal(4); }
-    void SetDistanceFromRefWall(double TheVal) { SetDoubleVal(4, TheVal); }
-    double GetSectionWidth() const { return GetDoubleVal(5); }
-    void SetSectionWidth(double TheVal) { SetDoubleVal(5, TheVal); }
-    int GetRank() const { return GetIntegerVal(6); }
-    void SetRank(int TheVal) { SetIntegerVal(6, TheVal); }
-    double GetDuctHeight() const { return GetDoubleVal(7); }
-    void SetDuctHeight(double TheVal) { SetDoubleVal(7, TheVal); }
-    bool GetIsImmovable() const { return GetBooleanVal(8); }
-    void SetIsImmovable(bool TheVal) { SetBooleanVal(8, TheVal); }
+    bool GetIsRow() const { return GetBooleanVal(F_IsRow); }
+    void SetIsRow(bool TheVal) { SetBooleanVal(F_IsRow, TheVal); }
+    bool GetHasDiffusers() const { return GetBooleanVal(F_HasDiffusers); }
+    void SetHasDiffusers(bool TheVal) { SetBooleanVal(F_HasDiffusers, TheVal); }
+    bool GetIsDuct() const { return GetBooleanVal(F_IsDuct); }
+    void SetIsDuct(bool TheVal) { SetBooleanVal(F_IsDuct, TheVal); }
+    double GetDistanceFromRefWall() const { return GetDoubleVal(F_DistanceFromRefWall); }
+    void SetDistanceFromRefWall(double TheVal) { SetDoubleVal(F_DistanceFromRefWall, TheVal); }
+    double GetSectionWidth() const { return GetDoubleVal(F_SectionWidth); }
+    void SetSectionWidth(double TheVal) { SetDoubleVal(F_SectionWidth, TheVal); }
+    int GetRank() const { return GetIntegerVal(F_Rank); }
+    void SetRank(int TheVal) { SetIntegerVal(F_Rank, TheVal); }
+    double GetDuctHeight() const { return GetDoubleVal(F_DuctHeight); }
+    void SetDuctHeight(double TheVal) { SetDoubleVal(F_DuctHeight, TheVal); }
+    bool GetIsImmovable() const { return GetBooleanVal(F_IsImmovable); }
+    void SetIsImmovable(bool TheVal) { SetBooleanVal(F_IsImmovable, TheVal); }
     void SetWall(const Cls_Wall* TheObject);
     std::unique_ptr<Cls_Wall> GetWall() const;
     void GetWallRef(int& TargetTID, int& TargetObjID) const { GetRelation(9, 10, TargetTID, TargetObjID); }

@@ -1,6 +1,8 @@
 #include "ClSimProject.h"
 
 #include "ClBuilding.h"
+#include "ClFloor.h"
+#include "ClRoom.h"
 #include "ClProject.h"
 #include "RecordLists.h"
 
@@ -12,8 +14,8 @@ Cls_SimProject::~Cls_SimProject() = default;
 void Cls_SimProject::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
 }
 
 
@@ -90,6 +92,31 @@ void Cls_SimProject::CollectRooms(std::vector<Cls_Room*>& RoomList)
 {
     for (const auto& building : GetAvailableBuildings(true))
         building->CollectRooms(RoomList);
+}
+
+void Cls_SimProject::FindRoomParents(const Cls_Room* Room, Cls_Floor*& Floor, Cls_Building*& Building)
+{
+    Floor = nullptr;
+    Building = nullptr;
+    if (!Room)
+        return;
+    for (const auto& building : GetAvailableBuildings(false))
+        for (const auto& floor : building->GetAvailableFloors(false))
+            for (const auto& room : floor->GetAvailableRooms(false))
+                if (room.get() == Room) {
+                    Floor = floor.get();
+                    Building = building.get();
+                    return;
+                }
+}
+
+void Cls_SimProject::FindRoomParentNames(const Cls_Room* Room, QString& Floor, QString& Building)
+{
+    Cls_Floor* floor = nullptr;
+    Cls_Building* building = nullptr;
+    FindRoomParents(Room, floor, building);
+    Floor = floor ? floor->GetName() : QString();
+    Building = building ? building->GetName() : QString();
 }
 
 void Cls_SimProject::UpdateCounts(Cls_Project* TheProject)

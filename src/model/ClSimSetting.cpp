@@ -9,36 +9,36 @@ namespace brisavent {
 void Cls_SimSetting::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddIntegerField(QStringLiteral("Fld_View"), 1, 0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_RoomTemp"), 2, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_JetTemp"), 3, 0.0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Angle"), 4, 0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_UnitAirflow"), 5, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_HumanSize"), 6, 1.7);
-    TheTable.AddDoubleField(QStringLiteral("Fld_HumanPos"), 7, 0.0);
-    TheTable.AddBooleanField(QStringLiteral("Fld_ForSummer"), 8, true);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human1X"), 9, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human1Y"), 10, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human2X"), 11, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human2Y"), 12, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human3X"), 13, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human3Y"), 14, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human4X"), 15, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human4Y"), 16, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human5X"), 17, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_Human5Y"), 18, 1000.0);
-    TheTable.AddBooleanField(QStringLiteral("Fld_ForSpeed"), 19, true);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal1"), 20, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal2"), 21, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal3"), 22, 1000.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal4"), 23, 1000.0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Room_CLS_REF"), 24, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Room_OBJ_REF"), 25, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddIntegerField(QStringLiteral("Fld_View"), F_View, 0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_RoomTemp"), F_RoomTemp, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_JetTemp"), F_JetTemp, 0.0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Angle"), F_Angle, 0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_UnitAirflow"), F_UnitAirflow, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_HumanSize"), F_HumanSize, 1.7);
+    TheTable.AddDoubleField(QStringLiteral("Fld_HumanPos"), F_HumanPos, 0.0);
+    TheTable.AddBooleanField(QStringLiteral("Fld_ForSummer"), F_ForSummer, true);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human1X"), F_Human1X, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human1Y"), F_Human1Y, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human2X"), F_Human2X, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human2Y"), F_Human2Y, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human3X"), F_Human3X, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human3Y"), F_Human3Y, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human4X"), F_Human4X, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human4Y"), F_Human4Y, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human5X"), F_Human5X, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_Human5Y"), F_Human5Y, 1000.0);
+    TheTable.AddBooleanField(QStringLiteral("Fld_ForSpeed"), F_ForSpeed, true);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal1"), F_ContourVal1, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal2"), F_ContourVal2, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal3"), F_ContourVal3, 1000.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ContourVal4"), F_ContourVal4, 1000.0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Room_CLS_REF"), F_Room_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Room_OBJ_REF"), F_Room_OBJ_REF, 0);
 }
 
-void Cls_SimSetting::SetRoom(const Cls_Room* TheObject) { SetRelatedObject(24, 25, TheObject); }
-std::unique_ptr<Cls_Room> Cls_SimSetting::GetRoom() const { return GetRelatedAs<Cls_Room>(24, 25); }
+void Cls_SimSetting::SetRoom(const Cls_Room* TheObject) { SetRelatedObject(F_Room_CLS_REF, F_Room_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Room> Cls_SimSetting::GetRoom() const { return GetRelatedAs<Cls_Room>(F_Room_CLS_REF, F_Room_OBJ_REF); }
 
 namespace {
 

@@ -16,6 +16,14 @@ class Cls_SimSetting : public TRepObject {
 public:
     static constexpr int TID = 22;
     static constexpr int FieldCount = 26;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_View = 1, F_RoomTemp = 2, F_JetTemp = 3, F_Angle = 4, F_UnitAirflow = 5,
+        F_HumanSize = 6, F_HumanPos = 7, F_ForSummer = 8, F_Human1X = 9, F_Human1Y = 10, F_Human2X = 11,
+        F_Human2Y = 12, F_Human3X = 13, F_Human3Y = 14, F_Human4X = 15, F_Human4Y = 16, F_Human5X = 17,
+        F_Human5Y = 18, F_ForSpeed = 19, F_ContourVal1 = 20, F_ContourVal2 = 21, F_ContourVal3 = 22,
+        F_ContourVal4 = 23, F_Room_CLS_REF = 24, F_Room_OBJ_REF = 25,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_SimSetting(int ObjID = 0) : TRepObject(TID, ObjID) {}
@@ -23,52 +31,52 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    int GetView() const { return GetIntegerVal(1); }
-    void SetView(int TheVal) { SetIntegerVal(1, TheVal); }
-    double GetRoomTemp() const { return GetDoubleVal(2); }
-    void SetRoomTemp(double TheVal) { SetDoubleVal(2, TheVal); }
-    double GetJetTemp() const { return GetDoubleVal(3); }
-    void SetJetTemp(double TheVal) { SetDoubleVal(3, TheVal); }
-    int GetAngle() const { return GetIntegerVal(4); }
-    void SetAngle(int TheVal) { SetIntegerVal(4, TheVal); }
-    double GetUnitAirflow() const { return GetDoubleVal(5); }
-    void SetUnitAirflow(double TheVal) { SetDoubleVal(5, TheVal); }
-    double GetHumanSize() const { return GetDoubleVal(6); }
-    void SetHumanSize(double TheVal) { SetDoubleVal(6, TheVal); }
-    double GetHumanPos() const { return GetDoubleVal(7); }
-    void SetHumanPos(double TheVal) { SetDoubleVal(7, TheVal); }
-    bool GetForSummer() const { return GetBooleanVal(8); }
-    void SetForSummer(bool TheVal) { SetBooleanVal(8, TheVal); }
-    double GetHuman1X() const { return GetDoubleVal(9); }
-    void SetHuman1X(double TheVal) { SetDoubleVal(9, TheVal); }
-    double GetHuman1Y() const { return GetDoubleVal(10); }
-    void SetHuman1Y(double TheVal) { SetDoubleVal(10, TheVal); }
-    double GetHuman2X() const { return GetDoubleVal(11); }
-    void SetHuman2X(double TheVal) { SetDoubleVal(11, TheVal); }
-    double GetHuman2Y() const { return GetDoubleVal(12); }
-    void SetHuman2Y(double TheVal) { SetDoubleVal(12, TheVal); }
-    double GetHuman3X() const { return GetDoubleVal(13); }
-    void SetHuman3X(double TheVal) { SetDoubleVal(13, TheVal); }
-    double GetHuman3Y() const { return GetDoubleVal(14); }
-    void SetHuman3Y(double TheVal) { SetDoubleVal(14, TheVal); }
-    double GetHuman4X() const { return GetDoubleVal(15); }
-    void SetHuman4X(double TheVal) { SetDoubleVal(15, TheVal); }
-    double GetHuman4Y() const { return GetDoubleVal(16); }
-    void SetHuman4Y(double TheVal) { SetDoubleVal(16, TheVal); }
-    double GetHuman5X() const { return GetDoubleVal(17); }
-    void SetHuman5X(double TheVal) { SetDoubleVal(17, TheVal); }
-    double GetHuman5Y() const { return GetDoubleVal(18); }
-    void SetHuman5Y(double TheVal) { SetDoubleVal(18, TheVal); }
-    bool GetForSpeed() const { return GetBooleanVal(19); }
-    void SetForSpeed(bool TheVal) { SetBooleanVal(19, TheVal); }
-    double GetContourVal1() const { return GetDoubleVal(20); }
-    void SetContourVal1(double TheVal) { SetDoubleVal(20, TheVal); }
-    double GetContourVal2() const { return GetDoubleVal(21); }
-    void SetContourVal2(double TheVal) { SetDoubleVal(21, TheVal); }
-    double GetContourVal3() const { return GetDoubleVal(22); }
-    void SetContourVal3(double TheVal) { SetDoubleVal(22, TheVal); }
-    double GetContourVal4() const { return GetDoubleVal(23); }
-    void SetContourVal4(double TheVal) { SetDoubleVal(23, TheVal); }
+    int GetView() const { return GetIntegerVal(F_View); }
+    void SetView(int TheVal) { SetIntegerVal(F_View, TheVal); }
+    double GetRoomTemp() const { return GetDoubleVal(F_RoomTemp); }
+    void SetRoomTemp(double TheVal) { SetDoubleVal(F_RoomTemp, TheVal); }
+    double GetJetTemp() const { return GetDoubleVal(F_JetTemp); }
+    void SetJetTemp(double TheVal) { SetDoubleVal(F_JetTemp, TheVal); }
+    int GetAngle() const { return GetIntegerVal(F_Angle); }
+    void SetAngle(int TheVal) { SetIntegerVal(F_Angle, TheVal); }
+    double GetUnitAirflow() const { return GetDoubleVal(F_UnitAirflow); }
+    void SetUnitAirflow(double TheVal) { SetDoubleVal(F_UnitAirflow, TheVal); }
+    double GetHumanSize() const { return GetDoubleVal(F_HumanSize); }
+    void SetHumanSize(double TheVal) { SetDoubleVal(F_HumanSize, TheVal); }
+    double GetHumanPos() const { return GetDoubleVal(F_HumanPos); }
+    void SetHumanPos(double TheVal) { SetDoubleVal(F_HumanPos, TheVal); }
+    bool GetForSummer() const { return GetBooleanVal(F_ForSummer); }
+    void SetForSummer(bool TheVal) { SetBooleanVal(F_ForSummer, TheVal); }
+    double GetHuman1X() const { return GetDoubleVal(F_Human1X); }
+    void SetHuman1X(double TheVal) { SetDoubleVal(F_Human1X, TheVal); }
+    double GetHuman1Y() const { return GetDoubleVal(F_Human1Y); }
+    void SetHuman1Y(double TheVal) { SetDoubleVal(F_Human1Y, TheVal); }
+    double GetHuman2X() const { return GetDoubleVal(F_Human2X); }
+    void SetHuman2X(double TheVal) { SetDoubleVal(F_Human2X, TheVal); }
+    double GetHuman2Y() const { return GetDoubleVal(F_Human2Y); }
+    void SetHuman2Y(double TheVal) { SetDoubleVal(F_Human2Y, TheVal); }
+    double GetHuman3X() const { return GetDoubleVal(F_Human3X); }
+    void SetHuman3X(double TheVal) { SetDoubleVal(F_Human3X, TheVal); }
+    double GetHuman3Y() const { return GetDoubleVal(F_Human3Y); }
+    void SetHuman3Y(double TheVal) { SetDoubleVal(F_Human3Y, TheVal); }
+    double GetHuman4X() const { return GetDoubleVal(F_Human4X); }
+    void SetHuman4X(double TheVal) { SetDoubleVal(F_Human4X, TheVal); }
+    double GetHuman4Y() const { return GetDoubleVal(F_Human4Y); }
+    void SetHuman4Y(double TheVal) { SetDoubleVal(F_Human4Y, TheVal); }
+    double GetHuman5X() const { return GetDoubleVal(F_Human5X); }
+    void SetHuman5X(double TheVal) { SetDoubleVal(F_Human5X, TheVal); }
+    double GetHuman5Y() const { return GetDoubleVal(F_Human5Y); }
+    void SetHuman5Y(double TheVal) { SetDoubleVal(F_Human5Y, TheVal); }
+    bool GetForSpeed() const { return GetBooleanVal(F_ForSpeed); }
+    void SetForSpeed(bool TheVal) { SetBooleanVal(F_ForSpeed, TheVal); }
+    double GetContourVal1() const { return GetDoubleVal(F_ContourVal1); }
+    void SetContourVal1(double TheVal) { SetDoubleVal(F_ContourVal1, TheVal); }
+    double GetContourVal2() const { return GetDoubleVal(F_ContourVal2); }
+    void SetContourVal2(double TheVal) { SetDoubleVal(F_ContourVal2, TheVal); }
+    double GetContourVal3() const { return GetDoubleVal(F_ContourVal3); }
+    void SetContourVal3(double TheVal) { SetDoubleVal(F_ContourVal3, TheVal); }
+    double GetContourVal4() const { return GetDoubleVal(F_ContourVal4); }
+    void SetContourVal4(double TheVal) { SetDoubleVal(F_ContourVal4, TheVal); }
     void SetRoom(const Cls_Room* TheObject);
     std::unique_ptr<Cls_Room> GetRoom() const;
     void GetRoomRef(int& TargetTID, int& TargetObjID) const { GetRelation(24, 25, TargetTID, TargetObjID); }

@@ -18,18 +18,18 @@ Cls_User::~Cls_User() = default;
 void Cls_User::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), 1, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Email"), 2, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Telephone"), 3, QString());
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), 4, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_UserType"), 5, 1);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Image_CLS_REF"), 6, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Image_OBJ_REF"), 7, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Name"), F_Name, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Email"), F_Email, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Telephone"), F_Telephone, QString());
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_Address"), F_Address, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_UserType"), F_UserType, 1);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Image_CLS_REF"), F_Image_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Image_OBJ_REF"), F_Image_OBJ_REF, 0);
 }
 
-void Cls_User::SetImage(const Cls_Image* TheObject) { SetRelatedObject(6, 7, TheObject); }
-std::unique_ptr<Cls_Image> Cls_User::GetImage() const { return GetRelatedAs<Cls_Image>(6, 7); }
+void Cls_User::SetImage(const Cls_Image* TheObject) { SetRelatedObject(F_Image_CLS_REF, F_Image_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Image> Cls_User::GetImage() const { return GetRelatedAs<Cls_Image>(F_Image_CLS_REF, F_Image_OBJ_REF); }
 
 Cls_User* Cls_User::GetUser(const QString& EMail)
 {

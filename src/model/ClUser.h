@@ -19,6 +19,11 @@ class Cls_User : public TRepObject {
 public:
     static constexpr int TID = 2;
     static constexpr int FieldCount = 8;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_Name = 1, F_Email = 2, F_Telephone = 3, F_Address = 4, F_UserType = 5,
+        F_Image_CLS_REF = 6, F_Image_OBJ_REF = 7,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_User(int ObjID = 0);
@@ -27,16 +32,16 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetName() const { return GetUnicodeStringVal(1); }
-    void SetName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
-    QString GetEmail() const { return GetUnicodeStringVal(2); }
-    void SetEmail(const QString& TheVal) { SetUnicodeStringVal(2, TheVal); }
-    QString GetTelephone() const { return GetUnicodeStringVal(3); }
-    void SetTelephone(const QString& TheVal) { SetUnicodeStringVal(3, TheVal); }
-    QString GetAddress() const { return GetUnicodeStringVal(4); }
-    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(4, TheVal); }
-    int GetUserType() const { return GetIntegerVal(5); }
-    void SetUserType(int TheVal) { SetIntegerVal(5, TheVal); }
+    QString GetName() const { return GetUnicodeStringVal(F_Name); }
+    void SetName(const QString& TheVal) { SetUnicodeStringVal(F_Name, TheVal); }
+    QString GetEmail() const { return GetUnicodeStringVal(F_Email); }
+    void SetEmail(const QString& TheVal) { SetUnicodeStringVal(F_Email, TheVal); }
+    QString GetTelephone() const { return GetUnicodeStringVal(F_Telephone); }
+    void SetTelephone(const QString& TheVal) { SetUnicodeStringVal(F_Telephone, TheVal); }
+    QString GetAddress() const { return GetUnicodeStringVal(F_Address); }
+    void SetAddress(const QString& TheVal) { SetUnicodeStringVal(F_Address, TheVal); }
+    int GetUserType() const { return GetIntegerVal(F_UserType); }
+    void SetUserType(int TheVal) { SetIntegerVal(F_UserType, TheVal); }
     void SetImage(const Cls_Image* TheObject);
     std::unique_ptr<Cls_Image> GetImage() const;
     void GetImageRef(int& TargetTID, int& TargetObjID) const { GetRelation(6, 7, TargetTID, TargetObjID); }

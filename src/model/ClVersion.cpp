@@ -5,14 +5,14 @@ namespace brisavent {
 void Cls_Version::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddUnicodeStringField(QStringLiteral("Fld_ProgramName"), 1, QString());
-    TheTable.AddIntegerField(QStringLiteral("Fld_ProgramSubVersion"), 2, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ProgramVersion"), 3, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ProductDBVersion"), 4, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ProductDBSubVersion"), 5, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_UserDBVersion"), 6, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_UserDBSubVersion"), 7, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddUnicodeStringField(QStringLiteral("Fld_ProgramName"), F_ProgramName, QString());
+    TheTable.AddIntegerField(QStringLiteral("Fld_ProgramSubVersion"), F_ProgramSubVersion, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ProgramVersion"), F_ProgramVersion, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ProductDBVersion"), F_ProductDBVersion, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ProductDBSubVersion"), F_ProductDBSubVersion, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_UserDBVersion"), F_UserDBVersion, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_UserDBSubVersion"), F_UserDBSubVersion, 0);
 }
 
 

@@ -11,6 +11,11 @@ class Cls_Version : public TRepObject {
 public:
     static constexpr int TID = 27;
     static constexpr int FieldCount = 8;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_ProgramName = 1, F_ProgramSubVersion = 2, F_ProgramVersion = 3,
+        F_ProductDBVersion = 4, F_ProductDBSubVersion = 5, F_UserDBVersion = 6, F_UserDBSubVersion = 7,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Version(int ObjID = 0) : TRepObject(TID, ObjID) {}
@@ -18,20 +23,20 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    QString GetProgramName() const { return GetUnicodeStringVal(1); }
-    void SetProgramName(const QString& TheVal) { SetUnicodeStringVal(1, TheVal); }
-    int GetProgramSubVersion() const { return GetIntegerVal(2); }
-    void SetProgramSubVersion(int TheVal) { SetIntegerVal(2, TheVal); }
-    int GetProgramVersion() const { return GetIntegerVal(3); }
-    void SetProgramVersion(int TheVal) { SetIntegerVal(3, TheVal); }
-    int GetProductDBVersion() const { return GetIntegerVal(4); }
-    void SetProductDBVersion(int TheVal) { SetIntegerVal(4, TheVal); }
-    int GetProductDBSubVersion() const { return GetIntegerVal(5); }
-    void SetProductDBSubVersion(int TheVal) { SetIntegerVal(5, TheVal); }
-    int GetUserDBVersion() const { return GetIntegerVal(6); }
-    void SetUserDBVersion(int TheVal) { SetIntegerVal(6, TheVal); }
-    int GetUserDBSubVersion() const { return GetIntegerVal(7); }
-    void SetUserDBSubVersion(int TheVal) { SetIntegerVal(7, TheVal); }
+    QString GetProgramName() const { return GetUnicodeStringVal(F_ProgramName); }
+    void SetProgramName(const QString& TheVal) { SetUnicodeStringVal(F_ProgramName, TheVal); }
+    int GetProgramSubVersion() const { return GetIntegerVal(F_ProgramSubVersion); }
+    void SetProgramSubVersion(int TheVal) { SetIntegerVal(F_ProgramSubVersion, TheVal); }
+    int GetProgramVersion() const { return GetIntegerVal(F_ProgramVersion); }
+    void SetProgramVersion(int TheVal) { SetIntegerVal(F_ProgramVersion, TheVal); }
+    int GetProductDBVersion() const { return GetIntegerVal(F_ProductDBVersion); }
+    void SetProductDBVersion(int TheVal) { SetIntegerVal(F_ProductDBVersion, TheVal); }
+    int GetProductDBSubVersion() const { return GetIntegerVal(F_ProductDBSubVersion); }
+    void SetProductDBSubVersion(int TheVal) { SetIntegerVal(F_ProductDBSubVersion, TheVal); }
+    int GetUserDBVersion() const { return GetIntegerVal(F_UserDBVersion); }
+    void SetUserDBVersion(int TheVal) { SetIntegerVal(F_UserDBVersion, TheVal); }
+    int GetUserDBSubVersion() const { return GetIntegerVal(F_UserDBSubVersion); }
+    void SetUserDBSubVersion(int TheVal) { SetIntegerVal(F_UserDBSubVersion, TheVal); }
 
     // A version number major * 10 + minor as text "major.minor".
     static QString Version2String(int VersionNr);

@@ -82,21 +82,21 @@ Cls_Wall::~Cls_Wall()
 void Cls_Wall::Initialize(TMetaTable& TheTable, int FieldCount)
 {
     TheTable.SetMaxFields(FieldCount);
-    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), 0, 0, true);
-    TheTable.AddIntegerField(QStringLiteral("Fld_View"), 1, 0);
-    TheTable.AddBooleanField(QStringLiteral("Fld_WallHasDiffusers"), 2, false);
-    TheTable.AddDoubleField(QStringLiteral("Fld_WallWidth"), 3, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_WallHeight"), 4, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortX"), 5, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortY"), 6, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortHeight"), 7, 0.0);
-    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortWidth"), 8, 0.0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Room_CLS_REF"), 9, 0);
-    TheTable.AddIntegerField(QStringLiteral("Fld_Room_OBJ_REF"), 10, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_ID"), F_ID, 0, true);
+    TheTable.AddIntegerField(QStringLiteral("Fld_View"), F_View, 0);
+    TheTable.AddBooleanField(QStringLiteral("Fld_WallHasDiffusers"), F_WallHasDiffusers, false);
+    TheTable.AddDoubleField(QStringLiteral("Fld_WallWidth"), F_WallWidth, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_WallHeight"), F_WallHeight, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortX"), F_ComfortX, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortY"), F_ComfortY, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortHeight"), F_ComfortHeight, 0.0);
+    TheTable.AddDoubleField(QStringLiteral("Fld_ComfortWidth"), F_ComfortWidth, 0.0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Room_CLS_REF"), F_Room_CLS_REF, 0);
+    TheTable.AddIntegerField(QStringLiteral("Fld_Room_OBJ_REF"), F_Room_OBJ_REF, 0);
 }
 
-void Cls_Wall::SetRoom(const Cls_Room* TheObject) { SetRelatedObject(9, 10, TheObject); }
-std::unique_ptr<Cls_Room> Cls_Wall::GetRoom() const { return GetRelatedAs<Cls_Room>(9, 10); }
+void Cls_Wall::SetRoom(const Cls_Room* TheObject) { SetRelatedObject(F_Room_CLS_REF, F_Room_OBJ_REF, TheObject); }
+std::unique_ptr<Cls_Room> Cls_Wall::GetRoom() const { return GetRelatedAs<Cls_Room>(F_Room_CLS_REF, F_Room_OBJ_REF); }
 
 // ---------------------------------------------------------------- lists
 

@@ -22,6 +22,12 @@ class Cls_Wall : public TRepObject {
 public:
     static constexpr int TID = 19;
     static constexpr int FieldCount = 11;
+    // The fields by index, as declared in Initialize and stored ("Fld_" and the name).
+    enum TField : int {
+        F_ID = 0, F_View = 1, F_WallHasDiffusers = 2, F_WallWidth = 3, F_WallHeight = 4, F_ComfortX = 5,
+        F_ComfortY = 6, F_ComfortHeight = 7, F_ComfortWidth = 8, F_Room_CLS_REF = 9,
+        F_Room_OBJ_REF = 10,
+    };
 
     // 0: a new object at its initial values; above 0: the stored object; below 0: an empty shell.
     explicit Cls_Wall(int ObjID = 0);
@@ -30,22 +36,22 @@ public:
     // Declares the fields in index order.
     static void Initialize(TMetaTable& TheTable, int FieldCount);
 
-    int GetView() const { return GetIntegerVal(1); }
-    void SetView(int TheVal) { SetIntegerVal(1, TheVal); }
-    bool GetWallHasDiffusers() const { return GetBooleanVal(2); }
-    void SetWallHasDiffusers(bool TheVal) { SetBooleanVal(2, TheVal); }
-    double GetWallWidth() const { return GetDoubleVal(3); }
-    void SetWallWidth(double TheVal) { SetDoubleVal(3, TheVal); }
-    double GetWallHeight() const { return GetDoubleVal(4); }
-    void SetWallHeight(double TheVal) { SetDoubleVal(4, TheVal); }
-    double GetComfortX() const { return GetDoubleVal(5); }
-    void SetComfortX(double TheVal) { SetDoubleVal(5, TheVal); }
-    double GetComfortY() const { return GetDoubleVal(6); }
-    void SetComfortY(double TheVal) { SetDoubleVal(6, TheVal); }
-    double GetComfortHeight() const { return GetDoubleVal(7); }
-    void SetComfortHeight(double TheVal) { SetDoubleVal(7, TheVal); }
-    double GetComfortWidth() const { return GetDoubleVal(8); }
-    void SetComfortWidth(double TheVal) { SetDoubleVal(8, TheVal); }
+    int GetView() const { return GetIntegerVal(F_View); }
+    void SetView(int TheVal) { SetIntegerVal(F_View, TheVal); }
+    bool GetWallHasDiffusers() const { return GetBooleanVal(F_WallHasDiffusers); }
+    void SetWallHasDiffusers(bool TheVal) { SetBooleanVal(F_WallHasDiffusers, TheVal); }
+    double GetWallWidth() const { return GetDoubleVal(F_WallWidth); }
+    void SetWallWidth(double TheVal) { SetDoubleVal(F_WallWidth, TheVal); }
+    double GetWallHeight() const { return GetDoubleVal(F_WallHeight); }
+    void SetWallHeight(double TheVal) { SetDoubleVal(F_WallHeight, TheVal); }
+    double GetComfortX() const { return GetDoubleVal(F_ComfortX); }
+    void SetComfortX(double TheVal) { SetDoubleVal(F_ComfortX, TheVal); }
+    double GetComfortY() const { return GetDoubleVal(F_ComfortY); }
+    void SetComfortY(double TheVal) { SetDoubleVal(F_ComfortY, TheVal); }
+    double GetComfortHeight() const { return GetDoubleVal(F_ComfortHeight); }
+    void SetComfortHeight(double TheVal) { SetDoubleVal(F_ComfortHeight, TheVal); }
+    double GetComfortWidth() const { return GetDoubleVal(F_ComfortWidth); }
+    void SetComfortWidth(double TheVal) { SetDoubleVal(F_ComfortWidth, TheVal); }
     void SetRoom(const Cls_Room* TheObject);
     std::unique_ptr<Cls_Room> GetRoom() const;
     void GetRoomRef(int& TargetTID, int& TargetObjID) const { GetRelation(9, 10, TargetTID, TargetObjID); }

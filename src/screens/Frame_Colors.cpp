@@ -1,7 +1,7 @@
 #include "Frame_Colors.h"
 
 #include "FormTranslation.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "WorldToCanvas.h"
 
 #include <QGridLayout>

@@ -490,22 +490,6 @@ void TFrm_Config::Btn_ContinueClick()
         v_Callbacks.OpenRoom(v_CurrRoom);
 }
 
-void TFrm_Config::GetRoomParents(const Cls_Room* Room, QString& FloorName, QString& BuildingName) const
-{
-    Cls_Floor* floor = nullptr;
-    Cls_Building* building = nullptr;
-    GetHierarchy(Room, floor, building);
-    FloorName = floor ? floor->GetName() : QString();
-    BuildingName = building ? building->GetName() : QString();
-}
-
-void TFrm_Config::GetHierarchy(const Cls_Room* Room, Cls_Floor*& Floor, Cls_Building*& Building) const
-{
-    const bool current = Room && v_CurrRoom && records::SameRecord(Room, v_CurrRoom);
-    Floor = current ? v_CurrFloor : nullptr;
-    Building = current ? v_CurrBuilding : nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Menus and commands
 

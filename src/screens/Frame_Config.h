@@ -63,10 +63,6 @@ public:
     // building, a storey and a room, and the room panel opens for that room. Another content than
     // the one shown closes what was open on the old one.
     void DisplayTree(Cls_SimProject* TheSimProject);
-    // The storey's and building's names (objects) of Room when it is the current room; else
-    // empty texts (nulls).
-    void GetRoomParents(const Cls_Room* Room, QString& FloorName, QString& BuildingName) const;
-    void GetHierarchy(const Cls_Room* Room, Cls_Floor*& Floor, Cls_Building*& Building) const;
     void HideMenus();
     // The display units changed: the tree and an open room panel show the values in the new units.
     void UnitChanged() override;

@@ -3,7 +3,7 @@
 #include "ClBuilding.h"
 #include "ClSimProject.h"
 #include "Frame_ShortMessage.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // The client editor of the client grid: name, telephone, address and logo of one client. Saving
 // under the name of another client of the user merges the two into that other client.
 
-#include "Frame_TileGrid.h"
+#include "PictureBox.h"
 
 #include <QWidget>
 

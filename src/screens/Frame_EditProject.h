@@ -4,7 +4,7 @@
 // saves user, client and project in that order.
 
 #include "Frame_EditClient.h"
-#include "Frame_TileGrid.h"
+#include "PictureBox.h"
 
 #include <QWidget>
 

@@ -10,7 +10,7 @@
 #include "FormTranslation.h"
 #include "Frame_ExplainRoomType.h"
 #include "Frame_ShortMessage.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"

@@ -1,6 +1,6 @@
 #include "Frame_ExplainRoomType.h"
 
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "MessageNumbers.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "Frame_NoData.h"
 
 #include "FormTranslation.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "MsgManager.h"
 
 #include <QLabel>

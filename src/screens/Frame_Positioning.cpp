@@ -9,7 +9,7 @@
 #include "FormTranslation.h"
 #include "Frame_ProductTiles.h"
 #include "Frame_ShortMessage.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "Frame_Usage.h"
 #include "MessageNumbers.h"
 #include "MsgManager.h"

@@ -3,7 +3,7 @@
 #include "Conversions.h"
 #include "FormTranslation.h"
 #include "Frame_ShortMessage.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "HumanFigure.h"
 #include "PreferenceStores.h"
 #include "RoomDataCheck.h"

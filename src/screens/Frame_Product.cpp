@@ -6,7 +6,7 @@
 #include "FormTranslation.h"
 #include "Frame_ProductIcons.h"
 #include "Frame_ShortMessage.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "Frame_Usage.h"
 #include "MsgManager.h"
 #include "ProductCatalogue.h"

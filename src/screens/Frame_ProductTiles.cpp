@@ -4,7 +4,7 @@
 #include "ClProduct.h"
 #include "ClRoom.h"
 #include "FormTranslation.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "Frame_ProductIcons.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"

@@ -3,7 +3,7 @@
 #include "ClProduct.h"
 #include "ClRoom.h"
 #include "FormTranslation.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "PreferenceStores.h"
 #include "ProductCatalogue.h"
 

@@ -14,7 +14,7 @@
 #include "FormTranslation.h"
 #include "Frame_ProductTiles.h"
 #include "Frame_ShortMessage.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "MessageNumbers.h"
 #include "MsgManager.h"
 #include "Projection3DSim.h"

@@ -1,10 +1,15 @@
 #pragma once
-// What the client and the project management screens have in common: the shell's callbacks, the
-// file choosers, picture preparation, the tile command menu, the tiles and the tile grid with its
-// pools and layout, and the overview frame with its command bar, search column and empty-state
-// panel. The client and project screens fill in what differs.
+// What the client and the project management screens have in common: the tile command menu, the
+// tiles and the tile grid with its pools and layout, and the overview frame with its command bar,
+// search column and empty-state panel. The client and project screens fill in what differs. The
+// pieces other screens use as well have headers of their own: FileChoosers.h, FormKit.h,
+// PictureBox.h, ManageCallbacks.h.
 
 #include "ClImage.h"
+#include "FileChoosers.h"
+#include "FormKit.h"
+#include "ManageCallbacks.h"
+#include "PictureBox.h"
 #include "ScreenKit.h"
 
 #include <QIcon>
@@ -42,141 +47,6 @@ class TRectangle;
 class TRepObject;
 class TFrm_NoData;
 class TFrm_ShortMessage;
-
-// What the shell hands the management screens.
-struct TManageCallbacks {
-    std::function<void(QObject*)> HoverControls;
-    std::function<void(Cls_Client*)> OpenClient;
-    std::function<void(Cls_Project*)> OpenProject;
-    std::function<void(Cls_Project*)> EditProject;
-    std::function<void(Cls_Client*)> ResetCmdsFor;
-    std::function<QWidget*(int, const QStringList&, std::function<void(bool)>)> SetupQuestion;
-    std::function<void()> SwitchToNewProject;
-    std::function<void(Cls_Client*, Cls_Project*)> UpdateClientProject;
-};
-
-// Asks for a file: (owner, title, filter) -> the chosen file name, empty when cancelled. Screens
-// keep one as a member so that tests can answer without a modal dialog.
-using TFileChooser = std::function<QString(QWidget* Owner, const QString& Title, const QString& Filter)>;
-// The file dialogs open in the folder last used for files of the same filter, and in the user's
-// home folder the first time.
-QString ChooseSaveFile(QWidget* Owner, const QString& Title, const QString& Filter);
-QString ChooseOpenFile(QWidget* Owner, const QString& Title, const QString& Filter);
-// The folder a dialog with Filter opens in, and the file chosen in the last one.
-QString StartFolder(const QString& Filter);
-void RememberFolder(const QString& Filter, const QString& Chosen);
-
-// File filters of exchange files and of pictures, in the current language. The picture filter
-// names every kind of picture that is read (PNG and JPEG).
-QString ExportFileFilter();
-QString PictureFileFilter();
-
-// Tells the user, in the error bar, why a file chosen for import (Writing false) or export
-// (Writing true) could not be used: in words the user can act on, naming only the file, never the
-// store's insides. A failure of the server is shown with its own message.
-void ShowFileError(TFrm_ShortMessage* Bar, const TMetaDBException& Error, const QString& FileName, bool Writing);
-// The message ShowFileError shows for a file store failure (0: a server failure, shown as is).
-int FileErrorMessage(const TMetaDBException& Error, const QString& FileName, bool Writing);
-
-// Control colours.
-constexpr std::uint32_t kTextColor = 0xFF4A4A4A;
-constexpr std::uint32_t kSelectColor = 0xFF006FAD;
-constexpr std::uint32_t kErrorColor = 0xFFFF0000;
-
-// The style of a flat button that reads as a link.
-QString LinkStyle();
-// The icons of the screens, drawn rather than loaded so that they scale and need no files: 'm'
-// menu, 's' search, 'c' collapse, 'e' expand, 'i' information, 'u' upload, anything else delete.
-QIcon DrawnIcon(char Kind, std::uint32_t Color = kSelectColor);
-
-// The picture placed, centred and scaled to fit, on a transparent square whose side is the larger
-// of its width and height; a square wider than three times ControlWidth (rounded) is scaled down
-// to that. A null picture stays null.
-QImage PreparePicture(const QImage& Source, double ControlWidth);
-
-// The search pattern of a typed text: trimmed, with a star appended unless it ends with one; empty
-// when nothing was typed.
-QString LookupPattern(const QString& Typed);
-
-// A field label in error is red, otherwise in the text colour.
-void SetLabelError(QLabel* Label, bool InError);
-bool LabelInError(const QLabel* Label);
-// A required field left empty: message MsgNr in the error bar, its label red, the focus in it.
-// As soon as the field holds a text again, the label and the bar are cleared.
-void ShowFieldError(TFrm_ShortMessage* Bar, int MsgNr, QLabel* Label, QLineEdit* Edit);
-// Hides the error bar after an action that worked (null: no bar).
-void ClearErrorBar(TFrm_ShortMessage* Bar);
-void SetTextColor(QWidget* Control, std::uint32_t Color);
-
-// A white card with a blue title (a term) above a grid of fields, returned in Grid.
-QWidget* MakeCard(QWidget* Parent, const char* Name, const QString& Title, QGridLayout*& Grid);
-
-// A screen of cards that scrolls when the window is too small for it: Screen (named Name, on the
-// screens' light background) gets a scroll area whose content widget is returned, for the
-// caller to lay out.
-QWidget* MakeScrollPage(QWidget* Screen, const char* Name);
-// A column of cards, 10 pixels apart.
-QWidget* MakeColumn(QWidget* Parent);
-// A bold heading inside a card.
-QLabel* MakeSubHeading(const QString& Text, QWidget* Parent);
-
-// A label with a design text and font.
-QLabel* MakeLabel(const QString& Text, const char* Name, QWidget* Parent, int PixelSize = 13);
-// "Back" and "Continue" (Btn_Back, Btn_Continue) at the right of a new row.
-QHBoxLayout* MakeBackContinue(QWidget* Parent, QPushButton*& Back, QPushButton*& Continue);
-
-// A picture control with its upload and delete icons. The picture is what the user sees; the
-// delete icon shows only while there is one.
-class TPictureBox : public QWidget {
-public:
-    TPictureBox(QWidget* Parent, const char* ImageName, const char* UploadName, const char* DeleteName, int Side = 100);
-    void SetPicture(const QImage& Picture);
-    QImage Picture() const { return v_Picture; }
-    // Shows the picture Owner keeps (Load: its loader), or none without an owner.
-    template <class T>
-    void ShowStored(T* Owner, bool (T::*Load)(TImageControl&));
-    // The control as the records store it: the picture and the control's size.
-    TImageControl Control() const;
-    int ControlWidth() const;
-    QLabel* Image() const { return Img_Picture; }
-    QToolButton* Upload() const { return Img_Upload; }
-    QToolButton* Delete() const { return Img_Delete; }
-
-private:
-    QLabel* Img_Picture;
-    QToolButton* Img_Upload;
-    QToolButton* Img_Delete;
-    QImage v_Picture;
-};
-
-template <class T>
-void TPictureBox::ShowStored(T* Owner, bool (T::*Load)(TImageControl&))
-{
-    TImageControl image = Control();
-    image.Bitmap = QImage();
-    if (Owner)
-        (Owner->*Load)(image);
-    SetPicture(image.Bitmap);
-}
-
-// Reads a picture file chosen by the user and prepares it for a control of width ControlWidth: a
-// null picture when no file was chosen or it is no PNG or JPEG picture (whatever its name says).
-QImage LoadPictureFile(const QString& FileName, double ControlWidth);
-
-// Asks for a picture file (dialog titled TitleMsg) and shows it in Box, prepared for a control of
-// width LimitWidth. Nothing changes when no file is chosen; a file that is no picture is said so
-// in Bar.
-void UploadPicture(TPictureBox* Box, const TFileChooser& Chooser, int TitleMsg, double LimitWidth, QWidget* Owner,
-                   TFrm_ShortMessage* Bar);
-// Asks QuestionMsg with Screen disabled; Yes clears the picture of Box. The question closes and
-// Screen is enabled again whatever the answer.
-void AskClearPicture(TPictureBox* Box, int QuestionMsg, const TManageCallbacks& Callbacks, QWidget* Screen);
-
-// A caption label (named LabelName when given) and Control in the next row of Grid; returns the label.
-QLabel* AddRow(QGridLayout* Grid, const QString& Caption, const char* LabelName, QWidget* Control, QWidget* Parent);
-// The same with a new line edit named EditName as the control.
-QLineEdit* AddField(QGridLayout* Grid, const QString& Caption, const char* LabelName, const char* EditName,
-                    QWidget* Parent, QLabel** Label = nullptr);
 
 // A command menu: a list box of commands beside the tile or tree row it serves. A tile's menu has
 // Edit, Copy, Export and Delete.

@@ -1,5 +1,7 @@
 #include "ComfortField.h"
 
+#include "JetFormulas.h"
+
 #include "ThermalComfort.h"
 
 #include "ClDevice.h"
@@ -56,7 +58,7 @@ TComfortPath PathOf(const TZone& Zone)
         s.H = line[k].Y;
         s.Uc = d.Velocity;
         s.Tc = d.Temp;
-        s.B = std::max(kLeastWidth, TZone::SpreadCoefficient(d.JetType) * (d.S - x0));
+        s.B = std::max(kLeastWidth, jet::SpreadCoefficient(d.JetType) * (d.S - x0));
         s.Reach = d.Velocity > TComfortInput::NegligibleVelocity
                       ? s.B * std::sqrt(std::log(d.Velocity / TComfortInput::NegligibleVelocity) / kProfile)
                       : 0;
@@ -200,7 +202,7 @@ TComfortInput ComfortInputFrom(Cls_Room& Room, const TRoomSimulation& Simulation
     const TSectionSimulation* other = Simulation.Other();
     // Vertical jets look the same in both sections: the shown one holds them.
     const bool bothSections = other && other->Setting && other->SimView != shown->SimView
-                              && !TZone::IsVerticalType(setup.JetType);
+                              && !jet::IsVerticalType(setup.JetType);
     for (const TSectionSimulation* section : {shown, bothSections ? other : nullptr}) {
         if (!section)
             continue;

@@ -21,7 +21,7 @@
 #include "Frame_Config.h"
 #include "Frame_DimProduct.h"
 #include "Frame_EditRoom.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 #include "Frame_Positioning.h"
 #include "Frame_Reporting.h"
 #include "Frame_Simulation.h"

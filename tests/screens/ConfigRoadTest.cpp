@@ -144,7 +144,7 @@ TEST(ConfigRoad, ANewUserConfiguresTwoBuildingsAndContinuesToTheProduct)
         EXPECT_EQ(reception->GetHeight(), 3);
         EXPECT_EQ(reception->GetAcousticType(), 1);
         QString floor, building;
-        window.GetRoomParents(reception, floor, building);
+        window.CurrentSimProject()->FindRoomParentNames(reception, floor, building);
         EXPECT_EQ(std::pair(floor, building), std::pair(u"Ground floor"_qs, u"North wing"_qs));
 
         // And once more from the tree: the room selected, "Continue".

@@ -734,7 +734,7 @@ TEST_F(ConfigScreenTest, ContinueGoesOnWithTheSelectedRoomOnly)
     EXPECT_EQ(Config()->CurrentRoom(), FirstRoom()) << "the storey's room stays current";
     EXPECT_FALSE(v_Window->IsStepEnabled(TFrm_Brisavent::Item_Product));
     QString floor, building;
-    Config()->GetRoomParents(FirstRoom(), floor, building);
+    v_Window->CurrentSimProject()->FindRoomParentNames(FirstRoom(), floor, building);
     EXPECT_EQ(std::pair(floor, building), std::pair(u"Storey_1"_qs, u"Building_1"_qs));
 
     // A double click on a room opens it.
@@ -743,7 +743,7 @@ TEST_F(ConfigScreenTest, ContinueGoesOnWithTheSelectedRoomOnly)
     EXPECT_EQ(v_Window->CurrentSimRoom(), FirstRoom());
     Cls_Floor* f = nullptr;
     Cls_Building* b = nullptr;
-    Config()->GetHierarchy(FirstRoom(), f, b);
+    v_Window->CurrentSimProject()->FindRoomParents(FirstRoom(), f, b);
     EXPECT_EQ(std::pair(f, b), std::pair(FirstFloor(), FirstBuilding()));
 }
 

@@ -21,7 +21,7 @@
 #include "Translation.h"
 #include "Units.h"
 #include "MsgManager.h"
-#include "Frame_TileGrid.h"
+#include "FormKit.h"
 
 #include <QApplication>
 #include <QCheckBox>
