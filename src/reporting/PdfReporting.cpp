@@ -5,6 +5,7 @@
 #include "PdfReporting.h"
 
 #include "EmbeddedTTFont.h"
+#include "PictureEncoder.h"
 #include "ReportMessages.h"
 #include "MsgManager.h"
 
@@ -113,14 +114,14 @@ bool TPDFReporting::Run(QIODevice& Device, bool CompressIt, TTextMarkup* Structu
                         const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                         TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
                         double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result,
-                        bool EmbedAllFonts, bool LayoutOnly)
+                        bool EmbedAllFonts, bool LayoutOnly, const TPictureEncoder* Encoded)
 {
     TTextAttrsManager* shared = Structure ? &Structure->GetTextAttrsManager() : nullptr;
     const double scale = shared ? shared->GetScale() : 0;
     bool ok = false;
     try {
         TPDFReporting writer(&Device, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer,
-                             LeftMargin, RightMargin, TopMargin, BottomMargin, EmbedAllFonts, LayoutOnly);
+                             LeftMargin, RightMargin, TopMargin, BottomMargin, EmbedAllFonts, LayoutOnly, Encoded);
         writer.FlushBuffer();
         ok = !writer.v_WriteFailed;
         if (Result) {
@@ -141,10 +142,10 @@ bool TPDFReporting::WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* St
                              const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                              TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                              double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                             TPdfResult* Result, bool EmbedAllFonts)
+                             TPdfResult* Result, bool EmbedAllFonts, const TPictureEncoder* Encoded)
 {
     return Run(Device, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer, LeftMargin,
-               RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts, false);
+               RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts, false, Encoded);
 }
 
 namespace {
@@ -179,7 +180,7 @@ bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarku
                             const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                             TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                             double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                            TPdfResult* Result, bool EmbedAllFonts)
+                            TPdfResult* Result, bool EmbedAllFonts, const TPictureEncoder* Encoded)
 {
     const auto fail = [&](int MsgNr, const QString& Detail) {
         if (Result) {
@@ -193,7 +194,7 @@ bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarku
     if (FileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(MsgPdfFolderNotWritable, file.errorString());
     if (!WritePdf(file, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer, LeftMargin,
-                  RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts)) {
+                  RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts, Encoded)) {
         const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString();
         file.cancelWriting();
         return fail(MsgPdfNotWritten, why);
@@ -209,8 +210,8 @@ TPDFReporting::TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Struct
                              const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                              TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                              double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                             bool EmbedAllFonts, bool LayoutOnly)
-    : v_fs(fs), v_CompressIt(CompressIt), v_EmbedAllFonts(EmbedAllFonts), v_LayoutOnly(LayoutOnly), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
+                             bool EmbedAllFonts, bool LayoutOnly, const TPictureEncoder* Encoded)
+    : v_fs(fs), v_CompressIt(CompressIt), v_Encoded(Encoded), v_EmbedAllFonts(EmbedAllFonts), v_LayoutOnly(LayoutOnly), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
       v_Footer(Footer), v_Structure(Structure), v_GetPlaceHolder(GetPlaceHolder), v_Created(CreationTime())
 {
     v_PDFBuffer.reserve(BufferSize);
@@ -827,7 +828,9 @@ void TPDFReporting::WriteImages()
     const auto work = [&] {
         for (size_t i = next++; i < encoded.size() && !failed; i = next++) {
             try {
-                encoded[i] = EncodeStream(EncodeImagePixels(v_ImageList[i].Bitmap), true);
+                const QImage& bitmap = v_ImageList[i].Bitmap;
+                std::optional<QByteArray> done = v_CompressIt && v_Encoded ? v_Encoded->Take(bitmap) : std::nullopt;
+                encoded[i] = done ? std::move(*done) : EncodeStream(EncodeImagePixels(bitmap), true);
             } catch (...) {
                 failed = true;
             }

@@ -34,6 +34,8 @@ class QIODevice;
 
 namespace brisavent {
 
+class TPictureEncoder;
+
 enum TPdfObjectTypes : int {
     RootObj,
     InfoObj,
@@ -103,13 +105,14 @@ public:
                         const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                         TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
                         double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr,
-                        bool EmbedAllFonts = false);
-    // The same into an open device; false when a write failed or the drawing failed.
+                        bool EmbedAllFonts = false, const TPictureEncoder* Encoded = nullptr);
+    // The same into an open device; false when a write failed or the drawing failed. Encoded: the
+    // pictures encoded while the report was built (a compressed file takes them from there).
     static bool WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* Structure,
                          const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                          TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
                          double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr,
-                         bool EmbedAllFonts = false);
+                         bool EmbedAllFonts = false, const TPictureEncoder* Encoded = nullptr);
 
     // Lays the document out as WritePdf would, writing nothing: the page count and where each
     // outline entry lands, for a table of contents. False when the drawing failed.
@@ -142,12 +145,14 @@ private:
     TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
                   TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
                   TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
-                  double BottomMargin, bool EmbedAllFonts, bool LayoutOnly = false);
+                  double BottomMargin, bool EmbedAllFonts, bool LayoutOnly = false,
+                  const TPictureEncoder* Encoded = nullptr);
     ~TPDFReporting();
     static bool Run(QIODevice& Device, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
                     TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
                     TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
-                    double BottomMargin, TPdfResult* Result, bool EmbedAllFonts, bool LayoutOnly);
+                    double BottomMargin, TPdfResult* Result, bool EmbedAllFonts, bool LayoutOnly,
+                    const TPictureEncoder* Encoded = nullptr);
     TPDFReporting(const TPDFReporting&) = delete;
     TPDFReporting& operator=(const TPDFReporting&) = delete;
 
@@ -233,6 +238,7 @@ private:
     // ---- state
     QIODevice* v_fs;
     bool v_CompressIt;
+    const TPictureEncoder* v_Encoded = nullptr;
     bool v_EmbedAllFonts = false;
     bool v_LayoutOnly = false;      // pages are laid out, nothing after them is written
     std::vector<TPdfOutlineEntry> v_Outline;

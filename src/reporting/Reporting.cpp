@@ -6,6 +6,7 @@
 #include "DateTimeNumber.h"
 #include "Gauge.h"
 #include "MsgManager.h"
+#include "PictureEncoder.h"
 #include "PreferenceStores.h"
 #include "RegularFile.h"
 #include "ReportMessages.h"
@@ -322,6 +323,7 @@ void TReporting::Clear()
     v_Markup.reset();
     v_Tables.clear();
     v_Pictures.clear();
+    v_Encoder.reset();
     v_Results.clear();
     v_Bookmarks.clear();
     v_ContentsRows.clear();
@@ -368,6 +370,9 @@ QString TReporting::BandLevelText(double Level)
 
 int TReporting::AddPicture(int ClsId, QImage Picture)
 {
+    if (!v_Encoder)
+        v_Encoder = std::make_unique<TPictureEncoder>();
+    v_Encoder->Add(Picture);
     auto& list = v_Pictures[ClsId];
     list.push_back(std::move(Picture));
     return int(list.size()) - 1;
@@ -1529,7 +1534,7 @@ bool TReporting::InterpretForPdf(const QString& FileName, const QImage& PrintLog
     }
     return TPDFReporting::SavePdf(FileName, true, v_Markup.get(), PlaceHolders(), v_IntroHeader.get(),
                                   v_IntroFooter.get(), v_Header.get(), v_Footer.get(), margin, margin, margin, margin,
-                                  Result, true);
+                                  Result, true, v_Encoder.get());
 }
 
 } // namespace brisavent
