@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace brisavent {
@@ -536,8 +538,14 @@ bool ReadPdfJsonDocument(const QByteArray& Json, const TPictureLoader& Loader, T
 
 TPictureLoader FilePictureLoader(const QString& Folder)
 {
-    return [Folder](const QString& Name, QString& Error) {
+    // A file named several times (under other names, through links) is decoded once: the
+    // document's pictures share its pixels.
+    auto decoded = std::make_shared<std::map<QString, QImage>>();
+    return [Folder, decoded](const QString& Name, QString& Error) {
         const QString path = QDir(Folder).absoluteFilePath(Name);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (const auto it = decoded->find(canonical); !canonical.isEmpty() && it != decoded->end())
+            return it->second;
         // Only a regular file: a pipe would keep the reader waiting.
         QFile file;
         if (const platform::TOpenResult opened = platform::OpenRegularFile(file, path); opened != platform::TOpenResult::Opened) {
@@ -556,6 +564,8 @@ TPictureLoader FilePictureLoader(const QString& Folder)
             Error = QStringLiteral("cannot read the picture %1: %2").arg(Name, reader.errorString());
         else if (qint64(image.width()) * image.height() > MaxPicturePixels)
             Error = QStringLiteral("the picture %1 is larger than %2 pixels").arg(Name).arg(MaxPicturePixels), image = QImage();
+        if (!image.isNull() && !canonical.isEmpty())
+            (*decoded)[canonical] = image;
         return image;
     };
 }

@@ -519,6 +519,9 @@ void TPDFReporting::FillRect(TColor Fill, double x, double top, double w, double
 void TPDFReporting::PlaceImage(int ImageIndex, double x, double y, double w, double h)
 {
     MarkPageImage(ImageIndex);
+    TImageRep& rep = v_ImageList[size_t(ImageIndex)];
+    rep.PrintedWidth = std::max(rep.PrintedWidth, w);
+    rep.PrintedHeight = std::max(rep.PrintedHeight, h);
     ContentLine("q");
     ContentLine(Num(w, 3) + " 0 0 " + Num(h, 3) + ' ' + Num(x, 3) + ' ' + Num(y, 3) + " cm");
     ContentLine("/PdfImg" + Int(v_ImageList[size_t(ImageIndex)].ImgIndex) + " Do");
@@ -629,8 +632,11 @@ void TPDFReporting::ShowTextRun(const QByteArray& String, TPdfFontFaces Face, co
 
 int TPDFReporting::FindOrAddImage(int ClsId, int ObjId, const QImage& Bitmap)
 {
+    // One image object for each picture: the same placeholder, or the same pixels (a picture a
+    // document uses under several names is decoded once and written once).
     for (const TImageRep& rep : v_ImageList)
-        if (rep.ImgClsId == ClsId && rep.ImgObjId == ObjId)
+        if ((rep.ImgClsId == ClsId && rep.ImgObjId == ObjId) ||
+            (!Bitmap.isNull() && rep.Bitmap.cacheKey() == Bitmap.cacheKey()))
             return rep.ImgIndex;
     TImageRep rep;
     rep.ImgClsId = ClsId;
@@ -818,8 +824,24 @@ QByteArray TPDFReporting::Ascii85Encode(const QByteArray& Data)
     return out;
 }
 
+QImage TPDFReporting::PrintSized(const QImage& Bitmap, double PrintedWidth, double PrintedHeight)
+{
+    const double needW = std::ceil(PrintedWidth / 72 * ImageDpi), needH = std::ceil(PrintedHeight / 72 * ImageDpi);
+    if (Bitmap.isNull() || !(needW >= 1 && needH >= 1) || (Bitmap.width() <= needW && Bitmap.height() <= needH))
+        return Bitmap;
+    // The aspect of the pixels stays; neither side below what the print needs.
+    const double factor = std::max(needW / Bitmap.width(), needH / Bitmap.height());
+    if (factor >= 1)
+        return Bitmap;
+    const int w = std::max(1, int(std::ceil(Bitmap.width() * factor)));
+    const int h = std::max(1, int(std::ceil(Bitmap.height() * factor)));
+    return Bitmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void TPDFReporting::WriteImages()
 {
+    for (TImageRep& rep : v_ImageList)
+        rep.Bitmap = PrintSized(rep.Bitmap, rep.PrintedWidth, rep.PrintedHeight);
     // Encoding and compressing the pictures is most of the work of a report: it is done for
     // several pictures side by side, and the results are written in order.
     std::vector<QByteArray> encoded(v_ImageList.size());

@@ -73,6 +73,8 @@ struct TImageRep {
     int ImgIndex = 0;       // position in the writer's list, used in its resource name
     QImage Bitmap;
     int PdfXRef = 0;        // object number of its image object
+    double PrintedWidth = 0;  // the largest size it is shown at (points)
+    double PrintedHeight = 0;
 };
 
 // Where an outline entry of the document landed: its page (from 1) and the top of its paragraph.
@@ -140,6 +142,11 @@ public:
     static QByteArray LiteralString(QStringView Text);
     // The image data of a picture: RGB bytes row by row from the top, composited over white.
     static QByteArray EncodeImagePixels(const QImage& Bitmap);
+    // The resolution a picture is written with at most (dots per inch of its printed size).
+    static constexpr double ImageDpi = 300;
+    // Bitmap scaled down to ImageDpi at the largest size it is printed at (points); the bitmap
+    // itself when it has no more pixels than that or is not printed.
+    static QImage PrintSized(const QImage& Bitmap, double PrintedWidth, double PrintedHeight);
 
 private:
     TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,

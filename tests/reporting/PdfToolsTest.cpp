@@ -173,6 +173,43 @@ TEST_F(TCliFixture, TenPagesWithTheirNumbersAndOneLogo)
     }
 }
 
+// One large picture file named three times (once through a link) and shown six times: decoded
+// once, written as one image object, at 300 dpi of the size it is printed at.
+TEST_F(TCliFixture, APictureUsedManyTimesIsWrittenOnceAtItsPrintedSize)
+{
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 80, 40));
+    for (int x = 0; x < photo.width(); x += 50)
+        for (int y = 0; y < photo.height(); ++y)
+            photo.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(photo.save(Path(QStringLiteral("photo.png"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("photo.png")), Path(QStringLiteral("link.png"))));
+    QJsonArray content;
+    for (int i = 0; i < 6; ++i)
+        content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("picture")},
+                                   {QStringLiteral("picture"), QStringLiteral("p%1").arg(i % 3)}});
+    QJsonObject doc = Doc(content);
+    doc[QStringLiteral("pictures")] = QJsonObject{{QStringLiteral("p0"), QStringLiteral("photo.png")},
+                                                  {QStringLiteral("p1"), QStringLiteral("./photo.png")},
+                                                  {QStringLiteral("p2"), QStringLiteral("link.png")}};
+    const TProcessRun run = Pdf(doc);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QStringList images =
+        RunTool("pdfimages", {QStringLiteral("-list"), Path(QStringLiteral("out.pdf"))}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 6);
+    const QStringList first = images.first().simplified().split(u' ');
+    const int width = first.value(3).toInt(), height = first.value(4).toInt();
+    // Printed across the text width of A4 (at most 17 cm): about 2000 pixels at 300 dpi.
+    EXPECT_LT(width, 2100);
+    EXPECT_GT(width, 1000);
+    EXPECT_NEAR(double(width) / height, 1.5, 0.01);
+    for (const QString& row : images) {
+        const QStringList cells = row.simplified().split(u' ');
+        EXPECT_EQ(cells.value(10), first.value(10)) << row.toStdString();
+        EXPECT_NEAR(cells.value(12).toDouble(), 300, 1) << row.toStdString(); // x-ppi
+    }
+}
+
 TEST_F(TCliFixture, TheSampleDocumentReadsBackAndRenders)
 {
     const QString source = QStringLiteral(BRISAVENT_TEST_DATA "/pdf/sample.json");
