@@ -5,6 +5,7 @@
 #include "ReportMessages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -348,6 +349,35 @@ TEST_F(TCliFixture, AWriteThatFailsHalfWayLeavesTheEarlierFile)
     const TProcessRun again = RunProgram(kCli, {QStringLiteral("pdf"), Path(QStringLiteral("doc.json")), target}, Env);
     EXPECT_EQ(again.Code, 0) << again.Err.toStdString();
     EXPECT_GT(QFileInfo(target).size(), 20000);
+}
+
+// Merges cost time by the cells they cover: a document may ask for a million merged cells in all,
+// and one asking for more (here the whole of a 50,000-cell table merged again and again) is
+// refused at once with the reason, where it used to run for minutes.
+TEST_F(TCliFixture, MergesBeyondTheDocumentsBoundAreRefused)
+{
+    const auto document = [](int Merges) {
+        QByteArray row = "[" + QByteArray("\"\",").repeated(24) + "\"\"]";
+        QByteArray rows = "[" + (row + ",").repeated(1999) + row + "]";
+        QByteArray merges = "[" + QByteArray("[0, 1999, 0, 24],").repeated(Merges - 1) + "[0, 1999, 0, 24]]";
+        return "{\"content\": [{\"type\": \"table\", \"rows\": " + rows + ", \"merge\": " + merges + "}]}";
+    };
+    struct Case {
+        int Merges;
+        int Code;
+    };
+    for (const Case& c : {Case{20, 0}, Case{21, 1}, Case{100000, 1}}) {
+        Save(QStringLiteral("merges.json"), document(c.Merges));
+        QElapsedTimer timer;
+        timer.start();
+        const TProcessRun run =
+            RunProgram(kCli, {QStringLiteral("pdf"), Path(QStringLiteral("merges.json")), Path(QStringLiteral("merges.pdf"))}, Env);
+        EXPECT_EQ(run.Code, c.Code) << c.Merges << ": " << run.Err.toStdString();
+        if (c.Code != 0)
+            EXPECT_TRUE(run.Err.contains(QStringLiteral("the merges of a document cover at most 1000000 cells in all")))
+                << run.Err.toStdString();
+        EXPECT_LT(timer.elapsed(), 60000) << c.Merges;
+    }
 }
 
 TEST_F(TCliFixture, BadInputIsRefusedWithAReason)
