@@ -2,15 +2,21 @@
 // pictures of 800 x 640 pixels (the size of the report's plan and section views), compressed as
 // the report writes it, into memory and into a file.
 
+#include "PdfJsonDocument.h"
 #include "PdfReporting.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+
+#include <sys/resource.h>
 
 using namespace brisavent;
 
@@ -160,6 +166,60 @@ void EncodePictures(benchmark::State& State)
             benchmark::DoNotOptimize(TPDFReporting::FlateEncode(TPDFReporting::EncodeImagePixels(view)));
 }
 BENCHMARK(EncodePictures)->Unit(benchmark::kMillisecond);
+
+// The peak memory of the process so far (MB), from the kernel's high-water mark.
+double PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// The `pdf` command's work on a document that names one 5000 x 5000 photograph 40 times, each name
+// shown once: decoded once, written once at its printed size. Goal: within 300 MB at the peak
+// (run it alone: --benchmark_filter=PictureUsedFortyTimes; the peak is the process's).
+void PictureUsedFortyTimes(benchmark::State& State)
+{
+    QTemporaryDir dir;
+    {
+        QImage photo(5000, 5000, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x)
+                line[x] = qRgb(x * 255 / photo.width(), y * 255 / photo.height(), (x ^ y) & 0xFF);
+        }
+        photo.save(dir.filePath(QStringLiteral("photo.png")));
+    }
+    QJsonObject pictures;
+    QJsonArray content;
+    for (int i = 0; i < 40; ++i) {
+        pictures[QStringLiteral("p%1").arg(i)] = QStringLiteral("photo.png");
+        content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("picture")},
+                                   {QStringLiteral("picture"), QStringLiteral("p%1").arg(i)}});
+    }
+    const QByteArray json =
+        QJsonDocument(QJsonObject{{QStringLiteral("pictures"), pictures}, {QStringLiteral("content"), content}}).toJson();
+    const double before = PeakMegabytes();
+    int pages = 0;
+    for (auto _ : State) {
+        TPdfJsonDocument doc;
+        QString error;
+        if (!ReadPdfJsonDocument(json, FilePictureLoader(dir.path()), doc, error)) {
+            State.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        TPdfResult result;
+        TPDFReporting::SavePdf(dir.filePath(QStringLiteral("out.pdf")), doc.Compress, doc.Markup.get(),
+                               doc.PlaceHolders(), doc.IntroHeader.get(), doc.IntroFooter.get(), doc.Header.get(),
+                               doc.Footer.get(), doc.LeftMargin, doc.RightMargin, doc.TopMargin, doc.BottomMargin,
+                               &result);
+        pages = result.PageCount;
+    }
+    State.counters["pages"] = pages;
+    State.counters["peak_MB"] = PeakMegabytes();
+    State.counters["peak_MB_before"] = before;
+}
+BENCHMARK(PictureUsedFortyTimes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -89,15 +89,18 @@ void BM_ReportOfTwentyRooms(benchmark::State& State)
     const QImage logo = TReportArtwork::FrontLogo(), intro = TReportArtwork::IntroPicture(),
                  print = TReportArtwork::PrintLogo();
     int pages = 0;
+    double bytes = 0;
     for (auto _ : State) {
         TReporting report(TReportIntro{}, &project.Project());
         report.BuildReport(553, &project.Project(), logo, intro, project.Rooms(), TReportSections{});
         TPdfResult result;
         benchmark::DoNotOptimize(report.InterpretForPdf(dir.filePath(QStringLiteral("r.pdf")), print, &result));
         pages = result.PageCount;
+        bytes = double(result.Bytes);
     }
     State.counters["rooms"] = double(project.Rooms().size());
     State.counters["pages"] = pages;
+    State.counters["bytes"] = bytes;
 }
 BENCHMARK(BM_ReportOfTwentyRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -21,7 +21,7 @@ const TRoomSimulation& HallSimulation()
     static const std::unique_ptr<TRoomSimulation> sim = [] {
         auto s = std::make_unique<TRoomSimulation>();
         Cls_Room& room = *HallRoom();
-        if (s->Run(room, TRoomSimulation::FirstSimView(room), true, true) != 0)
+        if (s->Run(TSimulationInput::FromRoom(room, TRoomSimulation::FirstSimView(room), true, true)) != 0)
             throw std::runtime_error("the hall cannot be simulated");
         return s;
     }();

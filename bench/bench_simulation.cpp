@@ -104,7 +104,7 @@ void RunRoom(benchmark::State& State, Cls_Room* Room)
     size_t zones = 0;
     for (auto _ : State) {
         TRoomSimulation sim;
-        sim.Run(*Room, view, true, true);
+        sim.Run(TSimulationInput::FromRoom(*Room, view, true, true));
         zones = sim.Shown().Zones.size() + (sim.Other() ? sim.Other()->Zones.size() : 0);
         benchmark::DoNotOptimize(sim.AverageResidualSpeed());
     }

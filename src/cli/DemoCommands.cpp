@@ -276,7 +276,7 @@ bool SimulateRoom(Cls_Room& Room, QJsonObject& Out, QString& Message)
         }
         TRoomSimulation::PrepareSetting(Room, *setting);
         TRoomSimulation simulation;
-        if (const int notRun = simulation.Run(Room, section, summer, true)) {
+        if (const int notRun = simulation.Run(TSimulationInput::FromRoom(Room, section, summer, true))) {
             Message = TBaseMsg::GetUnicodeString(notRun);
             return false;
         }
@@ -389,7 +389,7 @@ bool WriteDemoExports(TDemoProject& Demo, const QDir& Folder, QJsonObject& Files
         for (int view : TRoomSimulation::SimViews(*room)) {
             Cls_SimSetting* setting = room->FindSimSetting(view, true, true);
             TRoomSimulation simulation;
-            if (!setting || simulation.Run(*room, view, true, true) != 0)
+            if (!setting || simulation.Run(TSimulationInput::FromRoom(*room, view, true, true)) != 0)
                 continue;
             files.emplace_back(stem + QStringLiteral("section %1.dxf").arg(view), TDxfExport::Section(*room, simulation));
         }

@@ -147,7 +147,7 @@ int ExportDxf(const TExportArgs& Args, Cls_SimProject& Project)
             return Fail(TBaseMsg::GetUnicodeString(msg::CannotFindASelectedSupply));
         TRoomSimulation::PrepareSetting(*room, *setting);
         TRoomSimulation simulation;
-        if (const int notRun = simulation.Run(*room, view, Args.Summer, Args.Speed))
+        if (const int notRun = simulation.Run(TSimulationInput::FromRoom(*room, view, Args.Summer, Args.Speed)))
             return Fail(TBaseMsg::GetUnicodeString(notRun));
         data = TDxfExport::Section(*room, simulation);
     }

@@ -207,7 +207,7 @@ int RunAsScreen(Cls_Room& Room, const QJsonObject& SimInput, const TRenderArgs& 
         return Fail(message, 2);
     TRoomSimulation::PrepareSetting(Room, *setting);
     Out = std::make_shared<TRoomSimulation>();
-    if (const int notRun = Out->Run(Room, Section, R.Summer, R.Speed))
+    if (const int notRun = Out->Run(TSimulationInput::FromRoom(Room, Section, R.Summer, R.Speed)))
         return Fail(TBaseMsg::GetUnicodeString(notRun), 1);
     return 0;
 }

@@ -115,7 +115,7 @@ int Simulate(const QStringList& Args)
             return Fail(message, 2);
         TRoomSimulation::PrepareSetting(room, *setting);
         TRoomSimulation simulation;
-        if (const int notRun = simulation.Run(room, section, args.ForSummer, args.ForSpeed))
+        if (const int notRun = simulation.Run(TSimulationInput::FromRoom(room, section, args.ForSummer, args.ForSpeed)))
             return Refused(TBaseMsg::GetUnicodeString(notRun));
         QJsonObject result = SimulationToJson(simulation);
         if (args.Comfort) {

@@ -4,6 +4,7 @@
 #include "ClProduct.h"
 #include "ClRoom.h"
 #include "ClSelSetting.h"
+#include "UnitAirflow.h"
 
 #include <cmath>
 #include <numbers>
@@ -150,7 +151,7 @@ TDeviceBody DeviceBody(const Cls_Device& Device, int View, const Cls_Product& Pr
 double UnitAirflow(const Cls_Room& Room, const Cls_SelSetting& Setting, int Kind)
 {
     const double roomAirflow = Kind == GK_Supply ? Room.GetRoomSupplyAirflow() : Room.GetRoomExhaustAirflow();
-    return Setting.GetQuantity() > 0 ? roomAirflow / Setting.GetQuantity() : 0;
+    return AirflowPerDevice(roomAirflow, Setting.GetQuantity());
 }
 
 std::vector<TDeviceGroup> PlacedDevices(Cls_Room& Room)

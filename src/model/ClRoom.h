@@ -24,6 +24,7 @@ class Cls_SelSetting;
 class Cls_SimSetting;
 class Cls_Wall;
 class THumanMeasuringPoints;
+struct TRoomSound;
 
 using TSelSettingList = std::vector<std::unique_ptr<Cls_SelSetting>>;
 using TWallList = std::vector<std::unique_ptr<Cls_Wall>>;
@@ -287,15 +288,16 @@ public:
     // spacing (0, 0 without a main wall).
     void GetParallelData(int SimView, int& ParDevices, double& ParDistance);
     // The sound pressure (dB(A)) of all placed devices at HumanPoint, the supply devices at
-    // UnitAirflow (l/s) each. Fills in and stores the default room type when the room has no
-    // acoustic data yet. Uses the devices' 3D positions as they are.
+    // UnitAirflow (l/s) each. Uses the devices' 3D positions as they are.
     double GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow);
     // The sound power (dB(A)) of one supply device at UnitAirflow; 0 without a supply product.
     double CalcSupplySoundPower(double UnitAirflow);
-    // Adds the sound of Devices, each of power SoundPower, at HumanPoint to PowerSum;
-    // Reverberation is the room's reverberant term 4/Rc.
-    static double CalcSoundLevelSum(double PowerSum, double Reverberation, const TDeviceList& Devices,
-                                    double SoundPower, const TPoint3D& HumanPoint);
+    // Fills in and stores the default room type when the room has no acoustic data yet.
+    void EnsureAcousticData();
+    // Every placed device as a sound source, the supply devices at UnitAirflow (l/s) each, with
+    // the room's reverberant term (EnsureAcousticData first). Uses the devices' 3D positions as
+    // they are.
+    TRoomSound GetRoomSound(double UnitAirflow);
     // The sound levels at the head and the chest of the occupant of TheSimSetting's section,
     // stored in Human.
     void CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human);

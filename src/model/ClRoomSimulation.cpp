@@ -13,6 +13,8 @@
 #include "ClWall.h"
 #include "HumanMeasuringPoints.h"
 #include "RecordLists.h"
+#include "RoomSound.h"
+#include "UnitAirflow.h"
 #include "Units.h"
 
 #include <array>
@@ -79,10 +81,9 @@ std::unique_ptr<Cls_SimSetting> Cls_Room::NewSimSetting(int Index)
     const bool forSpeed = ((Index - 1) / 2) % 2 == 0;
     const int view = Index % 2 == 1 ? 3 : 1;
     auto setting = std::make_unique<Cls_SimSetting>();
-    // The room's airflow shared over the supply devices; all of it without a quantity.
-    double unitAirflow = GetRoomSupplyAirflow();
-    if (const Cls_SelSetting* supply = GetSelSetting(GK_Supply); supply && supply->GetQuantity() > 0)
-        unitAirflow /= supply->GetQuantity();
+    // The room's airflow shared over the supply devices.
+    const Cls_SelSetting* supply = GetSelSetting(GK_Supply);
+    const double unitAirflow = AirflowPerDevice(GetRoomSupplyAirflow(), supply ? supply->GetQuantity() : 0);
     // Both profiles of a season simulate the room's own design temperatures: a temperature
     // profile of a room at supply temperature shows that there is no difference to show rather
     // than one made up for it.
@@ -430,18 +431,6 @@ double Cls_Room::CalcSupplySoundPower(double UnitAirflow)
     return product->GetLwA(UnitAirflow, product->GetArea(setting->GetAk()));
 }
 
-double Cls_Room::CalcSoundLevelSum(double PowerSum, double Reverberation, const TDeviceList& Devices,
-                                   double SoundPower, const TPoint3D& HumanPoint)
-{
-    for (const auto& device : Devices) {
-        const TPoint3D p = device->Get3D();
-        const double dx = double(p.X) - HumanPoint.X, dy = double(p.Y) - HumanPoint.Y, dz = double(p.Z) - HumanPoint.Z;
-        PowerSum = TAcoustic::AddDeviceSound(PowerSum, Reverberation, SoundPower, device->GetSoundDirection(),
-                                             std::sqrt(dx * dx + dy * dy + dz * dz));
-    }
-    return PowerSum;
-}
-
 double Cls_Room::MeanAbsorption() const
 {
     const double w = GetWidth(), d = GetDepth(), h = GetHeight();
@@ -453,36 +442,65 @@ double Cls_Room::MeanAbsorption() const
     }
 }
 
-double Cls_Room::GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow)
+void Cls_Room::EnsureAcousticData()
 {
+    if (GetAcousticData() >= 0)
+        return;
+    SetAcousticType(0);
+    SetAcousticData(TAcoustic::GetDefaultRoomType(GetWidth(), GetDepth(), GetHeight()));
+    records::StoreIfStored(*this);
+}
+
+TRoomSound Cls_Room::GetRoomSound(double UnitAirflow)
+{
+    EnsureAcousticData();
+    TRoomSound sound;
     const double w = GetWidth(), d = GetDepth(), h = GetHeight();
-    if (GetAcousticData() < 0) {
-        SetAcousticType(0);
-        SetAcousticData(TAcoustic::GetDefaultRoomType(w, d, h));
-        records::StoreIfStored(*this);
-    }
     const double alpha = MeanAbsorption();
     const double surface = 2 * (w * d + w * h + d * h);
     // Without a surface or any absorption the reverberant field has no finite level: no result.
     if (!(surface * alpha > 0))
-        return 0;
+        return sound;
+    sound.Valid = true;
     // Room constant Rc = S·α / (1 − α); a room absorbing everything has no reverberant field.
-    const double reverberation = alpha < 1 ? 4 * (1 - alpha) / (surface * alpha) : 0;
-    double sum = 0;
+    sound.Reverberation = alpha < 1 ? 4 * (1 - alpha) / (surface * alpha) : 0;
+    const auto add = [&](const TDeviceList& Devices, double Power) {
+        for (const auto& device : Devices)
+            sound.Sources.push_back({device->Get3D(), device->GetSoundDirection(), Power});
+    };
     const double supplyPower = CalcSupplySoundPower(UnitAirflow);
     for (Cls_Wall* wall : {v_MainWall.get(), v_OppositeWall.get()})
         if (wall)
-            sum = CalcSoundLevelSum(sum, reverberation, wall->GetDevices(GK_Supply), supplyPower, HumanPoint);
+            add(wall->GetDevices(GK_Supply), supplyPower);
     if (GetSupplyAndExhaust()) {
         const Cls_SelSetting* exhaust = GetSelSetting(GK_Exhaust);
         const double exhaustPower = exhaust ? exhaust->GetUnitDBA() : 0;
         for (Cls_Wall* wall : {v_MainWall.get(), v_OppositeWall.get()})
             if (wall)
-                sum = CalcSoundLevelSum(sum, reverberation, wall->GetDevices(GK_Exhaust), exhaustPower, HumanPoint);
+                add(wall->GetDevices(GK_Exhaust), exhaustPower);
         for (const auto& wall : v_ExhaustWalls)
-            sum = CalcSoundLevelSum(sum, reverberation, wall->GetDevices(GK_Exhaust), exhaustPower, HumanPoint);
+            add(wall->GetDevices(GK_Exhaust), exhaustPower);
+    }
+    return sound;
+}
+
+double TRoomSound::Level(const TPoint3D& Point) const
+{
+    if (!Valid)
+        return 0;
+    double sum = 0;
+    for (const TSoundSource& source : Sources) {
+        const TPoint3D& p = source.Position;
+        const double dx = double(p.X) - Point.X, dy = double(p.Y) - Point.Y, dz = double(p.Z) - Point.Z;
+        sum = TAcoustic::AddDeviceSound(sum, Reverberation, source.Power, source.Directivity,
+                                        std::sqrt(dx * dx + dy * dy + dz * dz));
     }
     return TAcoustic::GetSoundLevel(sum);
+}
+
+double Cls_Room::GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow)
+{
+    return GetRoomSound(UnitAirflow).Level(HumanPoint);
 }
 
 void Cls_Room::CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human)
@@ -494,8 +512,8 @@ void Cls_Room::CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THuma
     TPoint3D head, chest;
     THumanMeasuringPoints::GetHuman3DSoundPoints(GetWidth(), GetHeight(), GetDepth(), TheSimSetting, other, head,
                                                  chest);
-    const double airflow = TheSimSetting.GetUnitAirflow();
-    Human.SetSoundLevels(GetSoundLevel(head, airflow), GetSoundLevel(chest, airflow));
+    const TRoomSound sound = GetRoomSound(TheSimSetting.GetUnitAirflow());
+    Human.SetSoundLevels(sound.Level(head), sound.Level(chest));
 }
 
 TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
@@ -507,7 +525,7 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
     double headY = 0, chestY = 0;
     THumanMeasuringPoints::GetHumanSoundHeights(TheSimSetting.GetHumanSize(), headY, chestY);
     const bool sectionThree = TheSimSetting.GetView() == 3;
-    const double airflow = TheSimSetting.GetUnitAirflow();
+    const TRoomSound sound = GetRoomSound(TheSimSetting.GetUnitAirflow());
 
     auto update = [](TSoundMinMax& Range, double Level, double Position) {
         // The quietest and the loudest place are looked for independently, so that the first
@@ -523,8 +541,8 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
     };
     auto probe = [&](double X, double Z) {
         const double position = sectionThree ? X : Z;
-        update(result.Standing, GetSoundLevel({float(X), float(headY), float(Z)}, airflow), position);
-        update(result.Sitting, GetSoundLevel({float(X), float(chestY), float(Z)}, airflow),
+        update(result.Standing, sound.Level({float(X), float(headY), float(Z)}), position);
+        update(result.Sitting, sound.Level({float(X), float(chestY), float(Z)}),
                position + THumanMeasuringPoints::CenterX);
     };
     auto midpoint = [&](const Cls_Device& A, const Cls_Device& B) {

@@ -10,6 +10,7 @@
 #include "ClWall.h"
 #include "JetSurfaceEffect.h"
 #include "RecordLists.h"
+#include "UnitAirflow.h"
 
 #include <algorithm>
 #include <set>
@@ -305,10 +306,8 @@ void Cls_Room::GetDeviceCount(int& Supply, int& Exhaust) const
 
 void Cls_Room::DistributeAirflowAndProducts()
 {
-    // A quantity of 0 would divide by zero: such devices get no airflow.
     auto perDevice = [](double Airflow, const Cls_SelSetting* Setting) {
-        const int quantity = Setting ? Setting->GetQuantity() : 0;
-        return quantity > 0 ? Airflow / quantity : 0.0;
+        return AirflowPerDevice(Airflow, Setting ? Setting->GetQuantity() : 0);
     };
     const Cls_Product* supplyProduct = FindProduct(GK_Supply);
     const double supplyAirflow = perDevice(GetRoomSupplyAirflow(), GetSelSetting(GK_Supply));

@@ -192,13 +192,21 @@ void THumanMeasuringPoints::GetHumanSoundHeights(double HumanSize, double& HeadY
 TPoint3D THumanMeasuringPoints::GetHuman3DPos(double RoomWidth, double, double RoomDepth,
                                               const Cls_SimSetting& TheSimSetting, const Cls_SimSetting* AltSimSetting)
 {
-    const double h = TheSimSetting.GetHumanSize() / FigureHeight * CenterX;
-    const double along = TheSimSetting.GetHumanPos() + h;
+    return GetHuman3DPos(RoomWidth, RoomDepth, TheSimSetting.GetView(), TheSimSetting.GetHumanSize(),
+                         TheSimSetting.GetHumanPos(),
+                         AltSimSetting ? std::optional<double>(AltSimSetting->GetHumanPos()) : std::nullopt);
+}
+
+TPoint3D THumanMeasuringPoints::GetHuman3DPos(double RoomWidth, double RoomDepth, int SimView, double HumanSize,
+                                              double HumanPos, const std::optional<double>& AltHumanPos)
+{
+    const double h = HumanSize / FigureHeight * CenterX;
+    const double along = HumanPos + h;
     // Across the section: where the other section's figure stands, else near the middle.
-    const double roomAcross = TheSimSetting.GetView() == SS_FrontWall ? RoomDepth : RoomWidth;
-    const double across = AltSimSetting ? AltSimSetting->GetHumanPos() + h : roomAcross / 2 - CornerToCenter;
-    const auto y = float(TheSimSetting.GetHumanSize());
-    if (TheSimSetting.GetView() == 3)
+    const double roomAcross = SimView == SS_FrontWall ? RoomDepth : RoomWidth;
+    const double across = AltHumanPos ? *AltHumanPos + h : roomAcross / 2 - CornerToCenter;
+    const auto y = float(HumanSize);
+    if (SimView == SS_FrontWall)
         return {float(along), y, float(across)};
     return {float(across), y, float(along)};
 }

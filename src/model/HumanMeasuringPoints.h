@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace brisavent {
 class Cls_SimSetting;
@@ -109,6 +110,10 @@ public:
     // other section (AltSimSetting, may be null: then near the middle of the room).
     static TPoint3D GetHuman3DPos(double RoomWidth, double RoomHeight, double RoomDepth,
                                   const Cls_SimSetting& TheSimSetting, const Cls_SimSetting* AltSimSetting);
+    // The same from the values: the section (1 or 3), the figure's height and position, and the
+    // position of the other section's figure when there is one.
+    static TPoint3D GetHuman3DPos(double RoomWidth, double RoomDepth, int SimView, double HumanSize, double HumanPos,
+                                  const std::optional<double>& AltHumanPos);
     // The head and chest points of that occupant.
     static void GetHuman3DSoundPoints(double RoomWidth, double RoomHeight, double RoomDepth,
                                       const Cls_SimSetting& TheSimSetting, const Cls_SimSetting* AltSimSetting,

@@ -4,6 +4,7 @@
 #include "ClProduct.h"
 #include "JetSurfaceEffect.h"
 #include "RoomTypes.h"
+#include "UnitAirflow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ bool FillRow(const Cls_Product& Product, const TSizingRequest& Request, TSizingR
     if (!(dims.Ak > 0) || !std::isfinite(dims.Ak) || dims.Quantity < 1)
         return false;
     dims.ProductId = Product.GetID();
-    Row.UnitAirflow = Request.RoomAirflow / dims.Quantity;
+    Row.UnitAirflow = AirflowPerDevice(Request.RoomAirflow, dims.Quantity);
     const double surface = Product.GetArea(dims.Ak);
     dims.UnitV0 = Product.GetVk(Row.UnitAirflow, dims.Ak);
     // Throw and terminal velocity both grow with K.

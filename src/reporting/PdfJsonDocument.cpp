@@ -4,13 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace brisavent {
@@ -24,6 +27,10 @@ constexpr int MaxCells = 50000;
 constexpr int MaxPictures = 1000;
 constexpr qint64 MaxPicturePixels = 25'000'000;
 constexpr int MaxFrameText = 1000;   // characters of a header or footer text
+// Cells all the merges of a document may cover together: a merge costs time by the cells it
+// covers (and those of the blocks it dissolves, which earlier merges paid for), so the whole
+// document's merging stays within a few million cell changes.
+constexpr qint64 MaxMergedCells = 1'000'000;
 
 struct TBadInput {
     QString Why;
@@ -458,8 +465,14 @@ private:
             const QJsonArray m = Array(v, w);
             if (m.size() != 4)
                 Bad(QStringLiteral("%1: a merge is [firstRow, lastRow, firstColumn, lastColumn]").arg(w));
-            t.MergeCells(Integer(m[0], w, 0, MaxRows, 0), Integer(m[1], w, 0, MaxRows, 0),
-                         Integer(m[2], w, 0, MaxColumns, 0), Integer(m[3], w, 0, MaxColumns, 0));
+            const int r0 = Integer(m[0], w, 0, MaxRows, 0), r1 = Integer(m[1], w, 0, MaxRows, 0);
+            const int c0 = Integer(m[2], w, 0, MaxColumns, 0), c1 = Integer(m[3], w, 0, MaxColumns, 0);
+            if (r0 <= r1 && r1 < t.RowCount() && c0 <= c1 && c1 < t.ColumnCount()) {
+                v_MergedCells += qint64(r1 - r0 + 1) * (c1 - c0 + 1);
+                if (v_MergedCells > MaxMergedCells)
+                    Bad(QStringLiteral("%1: the merges of a document cover at most %2 cells in all").arg(w).arg(MaxMergedCells));
+            }
+            t.MergeCells(r0, r1, c0, c1);
         }
         v_Doc.Tables.push_back(std::move(table));
         return int(v_Doc.Tables.size() - 1);
@@ -496,6 +509,7 @@ private:
     const TPictureLoader& v_Loader;
     TPdfJsonDocument& v_Doc;
     std::map<QString, int> v_PictureIndex;
+    qint64 v_MergedCells = 0;
     TMarkupParagraph* v_KeepWaiting = nullptr;
     qint64 v_Cells = 0;
 };
@@ -536,8 +550,14 @@ bool ReadPdfJsonDocument(const QByteArray& Json, const TPictureLoader& Loader, T
 
 TPictureLoader FilePictureLoader(const QString& Folder)
 {
-    return [Folder](const QString& Name, QString& Error) {
+    // A file named several times (under other names, through links) is decoded once: the
+    // document's pictures share its pixels.
+    auto decoded = std::make_shared<std::map<QString, QImage>>();
+    return [Folder, decoded](const QString& Name, QString& Error) {
         const QString path = QDir(Folder).absoluteFilePath(Name);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (const auto it = decoded->find(canonical); !canonical.isEmpty() && it != decoded->end())
+            return it->second;
         // Only a regular file: a pipe would keep the reader waiting.
         QFile file;
         if (const platform::TOpenResult opened = platform::OpenRegularFile(file, path); opened != platform::TOpenResult::Opened) {
@@ -556,6 +576,8 @@ TPictureLoader FilePictureLoader(const QString& Folder)
             Error = QStringLiteral("cannot read the picture %1: %2").arg(Name, reader.errorString());
         else if (qint64(image.width()) * image.height() > MaxPicturePixels)
             Error = QStringLiteral("the picture %1 is larger than %2 pixels").arg(Name).arg(MaxPicturePixels), image = QImage();
+        if (!image.isNull() && !canonical.isEmpty())
+            (*decoded)[canonical] = image;
         return image;
     };
 }

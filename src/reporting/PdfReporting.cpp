@@ -5,6 +5,7 @@
 #include "PdfReporting.h"
 
 #include "EmbeddedTTFont.h"
+#include "PictureEncoder.h"
 #include "ReportMessages.h"
 #include "MsgManager.h"
 
@@ -113,14 +114,14 @@ bool TPDFReporting::Run(QIODevice& Device, bool CompressIt, TTextMarkup* Structu
                         const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                         TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
                         double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result,
-                        bool EmbedAllFonts, bool LayoutOnly)
+                        bool EmbedAllFonts, bool LayoutOnly, const TPictureEncoder* Encoded)
 {
     TTextAttrsManager* shared = Structure ? &Structure->GetTextAttrsManager() : nullptr;
     const double scale = shared ? shared->GetScale() : 0;
     bool ok = false;
     try {
         TPDFReporting writer(&Device, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer,
-                             LeftMargin, RightMargin, TopMargin, BottomMargin, EmbedAllFonts, LayoutOnly);
+                             LeftMargin, RightMargin, TopMargin, BottomMargin, EmbedAllFonts, LayoutOnly, Encoded);
         writer.FlushBuffer();
         ok = !writer.v_WriteFailed;
         if (Result) {
@@ -141,10 +142,10 @@ bool TPDFReporting::WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* St
                              const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                              TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                              double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                             TPdfResult* Result, bool EmbedAllFonts)
+                             TPdfResult* Result, bool EmbedAllFonts, const TPictureEncoder* Encoded)
 {
     return Run(Device, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer, LeftMargin,
-               RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts, false);
+               RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts, false, Encoded);
 }
 
 namespace {
@@ -179,7 +180,7 @@ bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarku
                             const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                             TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                             double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                            TPdfResult* Result, bool EmbedAllFonts)
+                            TPdfResult* Result, bool EmbedAllFonts, const TPictureEncoder* Encoded)
 {
     const auto fail = [&](int MsgNr, const QString& Detail) {
         if (Result) {
@@ -193,7 +194,7 @@ bool TPDFReporting::SavePdf(const QString& FileName, bool CompressIt, TTextMarku
     if (FileName.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(MsgPdfFolderNotWritable, file.errorString());
     if (!WritePdf(file, CompressIt, Structure, GetPlaceHolder, IntroHeader, IntroFooter, Header, Footer, LeftMargin,
-                  RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts)) {
+                  RightMargin, TopMargin, BottomMargin, Result, EmbedAllFonts, Encoded)) {
         const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString();
         file.cancelWriting();
         return fail(MsgPdfNotWritten, why);
@@ -209,8 +210,8 @@ TPDFReporting::TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Struct
                              const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                              TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer,
                              double LeftMargin, double RightMargin, double TopMargin, double BottomMargin,
-                             bool EmbedAllFonts, bool LayoutOnly)
-    : v_fs(fs), v_CompressIt(CompressIt), v_EmbedAllFonts(EmbedAllFonts), v_LayoutOnly(LayoutOnly), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
+                             bool EmbedAllFonts, bool LayoutOnly, const TPictureEncoder* Encoded)
+    : v_fs(fs), v_CompressIt(CompressIt), v_Encoded(Encoded), v_EmbedAllFonts(EmbedAllFonts), v_LayoutOnly(LayoutOnly), v_IntroHeader(IntroHeader), v_IntroFooter(IntroFooter), v_Header(Header),
       v_Footer(Footer), v_Structure(Structure), v_GetPlaceHolder(GetPlaceHolder), v_Created(CreationTime())
 {
     v_PDFBuffer.reserve(BufferSize);
@@ -518,6 +519,9 @@ void TPDFReporting::FillRect(TColor Fill, double x, double top, double w, double
 void TPDFReporting::PlaceImage(int ImageIndex, double x, double y, double w, double h)
 {
     MarkPageImage(ImageIndex);
+    TImageRep& rep = v_ImageList[size_t(ImageIndex)];
+    rep.PrintedWidth = std::max(rep.PrintedWidth, w);
+    rep.PrintedHeight = std::max(rep.PrintedHeight, h);
     ContentLine("q");
     ContentLine(Num(w, 3) + " 0 0 " + Num(h, 3) + ' ' + Num(x, 3) + ' ' + Num(y, 3) + " cm");
     ContentLine("/PdfImg" + Int(v_ImageList[size_t(ImageIndex)].ImgIndex) + " Do");
@@ -628,8 +632,11 @@ void TPDFReporting::ShowTextRun(const QByteArray& String, TPdfFontFaces Face, co
 
 int TPDFReporting::FindOrAddImage(int ClsId, int ObjId, const QImage& Bitmap)
 {
+    // One image object for each picture: the same placeholder, or the same pixels (a picture a
+    // document uses under several names is decoded once and written once).
     for (const TImageRep& rep : v_ImageList)
-        if (rep.ImgClsId == ClsId && rep.ImgObjId == ObjId)
+        if ((rep.ImgClsId == ClsId && rep.ImgObjId == ObjId) ||
+            (!Bitmap.isNull() && rep.Bitmap.cacheKey() == Bitmap.cacheKey()))
             return rep.ImgIndex;
     TImageRep rep;
     rep.ImgClsId = ClsId;
@@ -817,8 +824,24 @@ QByteArray TPDFReporting::Ascii85Encode(const QByteArray& Data)
     return out;
 }
 
+QImage TPDFReporting::PrintSized(const QImage& Bitmap, double PrintedWidth, double PrintedHeight)
+{
+    const double needW = std::ceil(PrintedWidth / 72 * ImageDpi), needH = std::ceil(PrintedHeight / 72 * ImageDpi);
+    if (Bitmap.isNull() || !(needW >= 1 && needH >= 1) || (Bitmap.width() <= needW && Bitmap.height() <= needH))
+        return Bitmap;
+    // The aspect of the pixels stays; neither side below what the print needs.
+    const double factor = std::max(needW / Bitmap.width(), needH / Bitmap.height());
+    if (factor >= 1)
+        return Bitmap;
+    const int w = std::max(1, int(std::ceil(Bitmap.width() * factor)));
+    const int h = std::max(1, int(std::ceil(Bitmap.height() * factor)));
+    return Bitmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void TPDFReporting::WriteImages()
 {
+    for (TImageRep& rep : v_ImageList)
+        rep.Bitmap = PrintSized(rep.Bitmap, rep.PrintedWidth, rep.PrintedHeight);
     // Encoding and compressing the pictures is most of the work of a report: it is done for
     // several pictures side by side, and the results are written in order.
     std::vector<QByteArray> encoded(v_ImageList.size());
@@ -827,7 +850,9 @@ void TPDFReporting::WriteImages()
     const auto work = [&] {
         for (size_t i = next++; i < encoded.size() && !failed; i = next++) {
             try {
-                encoded[i] = EncodeStream(EncodeImagePixels(v_ImageList[i].Bitmap), true);
+                const QImage& bitmap = v_ImageList[i].Bitmap;
+                std::optional<QByteArray> done = v_CompressIt && v_Encoded ? v_Encoded->Take(bitmap) : std::nullopt;
+                encoded[i] = done ? std::move(*done) : EncodeStream(EncodeImagePixels(bitmap), true);
             } catch (...) {
                 failed = true;
             }

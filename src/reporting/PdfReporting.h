@@ -34,6 +34,8 @@ class QIODevice;
 
 namespace brisavent {
 
+class TPictureEncoder;
+
 enum TPdfObjectTypes : int {
     RootObj,
     InfoObj,
@@ -71,6 +73,8 @@ struct TImageRep {
     int ImgIndex = 0;       // position in the writer's list, used in its resource name
     QImage Bitmap;
     int PdfXRef = 0;        // object number of its image object
+    double PrintedWidth = 0;  // the largest size it is shown at (points)
+    double PrintedHeight = 0;
 };
 
 // Where an outline entry of the document landed: its page (from 1) and the top of its paragraph.
@@ -103,13 +107,14 @@ public:
                         const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                         TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
                         double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr,
-                        bool EmbedAllFonts = false);
-    // The same into an open device; false when a write failed or the drawing failed.
+                        bool EmbedAllFonts = false, const TPictureEncoder* Encoded = nullptr);
+    // The same into an open device; false when a write failed or the drawing failed. Encoded: the
+    // pictures encoded while the report was built (a compressed file takes them from there).
     static bool WritePdf(QIODevice& Device, bool CompressIt, TTextMarkup* Structure,
                          const CB_GetPlaceHolder& GetPlaceHolder, TPageStructure* IntroHeader,
                          TPageStructure* IntroFooter, TPageStructure* Header, TPageStructure* Footer, double LeftMargin,
                          double RightMargin, double TopMargin, double BottomMargin, TPdfResult* Result = nullptr,
-                         bool EmbedAllFonts = false);
+                         bool EmbedAllFonts = false, const TPictureEncoder* Encoded = nullptr);
 
     // Lays the document out as WritePdf would, writing nothing: the page count and where each
     // outline entry lands, for a table of contents. False when the drawing failed.
@@ -137,17 +142,24 @@ public:
     static QByteArray LiteralString(QStringView Text);
     // The image data of a picture: RGB bytes row by row from the top, composited over white.
     static QByteArray EncodeImagePixels(const QImage& Bitmap);
+    // The resolution a picture is written with at most (dots per inch of its printed size).
+    static constexpr double ImageDpi = 300;
+    // Bitmap scaled down to ImageDpi at the largest size it is printed at (points); the bitmap
+    // itself when it has no more pixels than that or is not printed.
+    static QImage PrintSized(const QImage& Bitmap, double PrintedWidth, double PrintedHeight);
 
 private:
     TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
                   TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
                   TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
-                  double BottomMargin, bool EmbedAllFonts, bool LayoutOnly = false);
+                  double BottomMargin, bool EmbedAllFonts, bool LayoutOnly = false,
+                  const TPictureEncoder* Encoded = nullptr);
     ~TPDFReporting();
     static bool Run(QIODevice& Device, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
                     TPageStructure* IntroHeader, TPageStructure* IntroFooter, TPageStructure* Header,
                     TPageStructure* Footer, double LeftMargin, double RightMargin, double TopMargin,
-                    double BottomMargin, TPdfResult* Result, bool EmbedAllFonts, bool LayoutOnly);
+                    double BottomMargin, TPdfResult* Result, bool EmbedAllFonts, bool LayoutOnly,
+                    const TPictureEncoder* Encoded = nullptr);
     TPDFReporting(const TPDFReporting&) = delete;
     TPDFReporting& operator=(const TPDFReporting&) = delete;
 
@@ -233,6 +245,7 @@ private:
     // ---- state
     QIODevice* v_fs;
     bool v_CompressIt;
+    const TPictureEncoder* v_Encoded = nullptr;
     bool v_EmbedAllFonts = false;
     bool v_LayoutOnly = false;      // pages are laid out, nothing after them is written
     std::vector<TPdfOutlineEntry> v_Outline;

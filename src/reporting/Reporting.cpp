@@ -7,6 +7,7 @@
 #include "DateTimeNumber.h"
 #include "Gauge.h"
 #include "MsgManager.h"
+#include "PictureEncoder.h"
 #include "PreferenceStores.h"
 #include "RegularFile.h"
 #include "ReportMessages.h"
@@ -15,6 +16,7 @@
 #include "TextDrawing.h"
 #include "Translation.h"
 #include "Units.h"
+#include "UnitAirflow.h"
 
 #include "ClBuilding.h"
 #include "ClClient.h"
@@ -322,6 +324,7 @@ void TReporting::Clear()
     v_Markup.reset();
     v_Tables.clear();
     v_Pictures.clear();
+    v_Encoder.reset();
     v_Results.clear();
     v_Bookmarks.clear();
     v_ContentsRows.clear();
@@ -368,6 +371,9 @@ QString TReporting::BandLevelText(double Level)
 
 int TReporting::AddPicture(int ClsId, QImage Picture)
 {
+    if (!v_Encoder)
+        v_Encoder = std::make_unique<TPictureEncoder>();
+    v_Encoder->Add(Picture);
     auto& list = v_Pictures[ClsId];
     list.push_back(std::move(Picture));
     return int(list.size()) - 1;
@@ -886,6 +892,13 @@ void TReporting::AddOverview(int MsgNr, const TRepObject* MainObject, const std:
 
 namespace {
 
+// The unit airflow a run takes in place of its setting's: a temperature run takes the velocity
+// run's, as its results show; a velocity run keeps its own.
+std::optional<double> RunAirflow(bool Speed, double VelocityAirflow)
+{
+    return !Speed && VelocityAirflow > 0 ? std::optional<double>(VelocityAirflow) : std::nullopt;
+}
+
 // The occupant's average results of a velocity run of Room in one section and season; invalid
 // when the room cannot be simulated.
 bool RunOccupant(Cls_Room& Room, bool Summer, double& Velocity, double& Temperature, double& DraughtRate)
@@ -898,7 +911,7 @@ bool RunOccupant(Cls_Room& Room, bool Summer, double& Velocity, double& Temperat
         return false;
     TRoomSimulation::PrepareSetting(Room, *setting);
     TRoomSimulation simulation;
-    if (simulation.Run(Room, view, Summer, true) != 0)
+    if (simulation.Run(TSimulationInput::FromRoom(Room, view, Summer, true)) != 0)
         return false;
     simulation.Human().GetAverageHuman(Velocity, Temperature, DraughtRate);
     return true;
@@ -1078,7 +1091,7 @@ std::unique_ptr<TTableFormatting> TReporting::TechnicalTable(Cls_Room& Room) con
         if (!s || !product)
             continue;
         const double roomAirflow = kind == GK_Supply ? Room.GetRoomSupplyAirflow() : Room.GetRoomExhaustAirflow();
-        const double unitAirflow = s->GetQuantity() > 0 ? roomAirflow / s->GetQuantity() : 0;
+        const double unitAirflow = AirflowPerDevice(roomAirflow, s->GetQuantity());
         const double unitNR = TAcoustic::DBAToNR(s->GetUnitDBA());
         ValueCell(*t, 1, c + 1, s->GetSize(), AlignCentre);
         ValueCell(*t, 2, c + 1, product->GetRange());
@@ -1304,15 +1317,12 @@ void TReporting::AddSeason(Cls_Room& Room, int View1, int View2, bool Summer, co
     std::vector<std::pair<QImage, QStringList>> scenes;
     const auto scene = [&](Cls_SimSetting& Setting) {
         // The jets of this setting; a temperature run takes the velocity run's airflow, as its
-        // results below do, and the setting keeps its own value.
+        // results below do.
         const bool speed = Setting.GetForSpeed();
-        const double ownAirflow = Setting.GetUnitAirflow();
-        if (!speed && velocityAirflow > 0)
-            Setting.SetUnitAirflow(velocityAirflow);
         auto simulation = std::make_shared<TRoomSimulation>();
-        const bool run = simulation->Run(Room, View1, Summer, speed) == 0;
+        const bool run = simulation->Run(TSimulationInput::FromRoom(Room, View1, Summer, speed,
+                                                                    RunAirflow(speed, velocityAirflow))) == 0;
         QImage picture = SimulationScene(Room, run ? simulation.get() : nullptr);
-        Setting.SetUnitAirflow(ownAirflow);
         if (run)
             runs[speed ? 1 : 0] = simulation;
         if (!picture.isNull())
@@ -1351,20 +1361,14 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
     if (!setting)
         return;
     TRoomSimulation::PrepareSetting(Room, *setting);
-    // A temperature simulation runs at the airflow of the velocity simulation; the setting keeps
-    // its own value.
-    const double ownAirflow = setting->GetUnitAirflow();
-    if (!Speed && VelocityAirflow > 0)
-        setting->SetUnitAirflow(VelocityAirflow);
     // The run of this view, season and profile when it was made already.
     std::shared_ptr<TRoomSimulation> simulation = std::move(Done);
     int notRun = 0;
     if (!simulation) {
         simulation = std::make_shared<TRoomSimulation>();
-        notRun = simulation->Run(Room, View, Summer, Speed);
+        notRun = simulation->Run(TSimulationInput::FromRoom(Room, View, Summer, Speed, RunAirflow(Speed, VelocityAirflow)));
     }
     if (notRun != 0) {
-        setting->SetUnitAirflow(ownAirflow);
         Text(Msg(TxtNotSimulated));
         return;
     }
@@ -1376,7 +1380,7 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
     const Cls_Product* product = ProductOf(Room, GK_Supply);
     const bool angles = HasBlowAngles(product);
     const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
-    const double unitAirflow = setting->GetUnitAirflow();
+    const double unitAirflow = simulation->Shown().Setup.UnitAirflow;
     {
         // The simulation's values on the left; for a velocity simulation the sound pressure at
         // the occupant beside them on the right, so that the block takes half the height.
@@ -1458,7 +1462,6 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
         PlaceHolder(RO_DraughtTable, AddTable(RO_DraughtTable, std::move(d)));
         NewLine();
     }
-    setting->SetUnitAirflow(ownAirflow);
 }
 
 // ---- Output
@@ -1538,7 +1541,7 @@ bool TReporting::InterpretForPdf(const QString& FileName, const QImage& PrintLog
     }
     return TPDFReporting::SavePdf(FileName, true, v_Markup.get(), PlaceHolders(), v_IntroHeader.get(),
                                   v_IntroFooter.get(), v_Header.get(), v_Footer.get(), margin, margin, margin, margin,
-                                  Result, true);
+                                  Result, true, v_Encoder.get());
 }
 
 } // namespace brisavent

@@ -40,6 +40,7 @@ class Cls_SimProject;
 class Cls_SimSetting;
 class Cls_User;
 class TRepObject;
+class TPictureEncoder;
 class TRoomSimulation;
 
 // Placeholder classes of the report's tables and pictures.
@@ -244,6 +245,8 @@ private:
     std::unique_ptr<TTextMarkup> v_Markup;
     std::map<int, std::vector<std::unique_ptr<TTableFormatting>>> v_Tables;
     std::map<int, std::vector<QImage>> v_Pictures;
+    // The pictures compressed for the PDF file while the report is built.
+    std::unique_ptr<TPictureEncoder> v_Encoder;
     std::unique_ptr<TPageStructure> v_IntroHeader;
     std::unique_ptr<TPageStructure> v_IntroFooter;
     std::unique_ptr<TPageStructure> v_Header;

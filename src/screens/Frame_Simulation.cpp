@@ -22,6 +22,7 @@
 #include "RoomSimulation.h"
 #include "Scene3D.h"
 #include "UndoHistory.h"
+#include "UnitAirflow.h"
 #include "Units.h"
 #include "ZoneOutline.h"
 
@@ -384,8 +385,7 @@ double TFrm_Simulation::RoomAirflow() const
 int TFrm_Simulation::Quantity() const
 {
     const Cls_SelSetting* supply = v_Room ? v_Room->GetSelSetting(GK_Supply) : nullptr;
-    // No device would divide the airflow by zero: the room's airflow then counts as one unit's.
-    return supply ? std::max(1, supply->GetQuantity()) : 1;
+    return AirflowDevices(supply ? supply->GetQuantity() : 0);
 }
 
 void TFrm_Simulation::ShowError(int MsgNr)
@@ -470,13 +470,13 @@ void TFrm_Simulation::FillControls()
 void TFrm_Simulation::FillAirflow()
 {
     const int unit = TAirflow::GetCurrentIndex();
-    const double perUnit = RoomAirflow() / Quantity();
+    const double perUnit = AirflowPerDevice(RoomAirflow(), Quantity());
     Lbl_AirflowCaption->setText(WithUnit("Airflow per unit", TAirflow::CurrentDimAsString()));
     Lbl_UnitAirflowRef->setText(Bracketed(TAirflow::DimValueAsString(perUnit)));
     Lbl_RoomAirflowRef->setText(Bracketed(TAirflow::DimValueAsString(RoomAirflow())));
     // Tenths of the current unit; the highest value never below the lowest (a tiny room airflow).
-    const int lowest = int(std::lround(TAirflow::Convert(0, unit, MinUnitAirflow) * 10));
-    const int highest = std::max(lowest, int(std::lround(TAirflow::Convert(0, unit, AirflowHeadroom * perUnit) * 10)));
+    const int lowest = int(std::lround(TAirflow::Convert(0, unit, kMinUnitAirflow) * 10));
+    const int highest = std::max(lowest, int(std::lround(TAirflow::Convert(0, unit, HighestUnitAirflow(perUnit)) * 10)));
     TB_Airflow->setRange(lowest, highest);
     const int value = int(std::lround(TAirflow::Convert(0, unit, v_SimSetting->GetUnitAirflow()) * 10));
     TB_Airflow->setValue(std::clamp(value, lowest, highest));
@@ -507,7 +507,7 @@ void TFrm_Simulation::ResetAirflow()
 {
     if (!v_Room || !v_SimSetting)
         return;
-    v_Room->SyncAirflowVal(ForSummer(), RoomAirflow() / Quantity());
+    v_Room->SyncAirflowVal(ForSummer(), AirflowPerDevice(RoomAirflow(), Quantity()));
     v_FieldSet = true;
     FillAirflow();
     v_FieldSet = false;
@@ -705,7 +705,7 @@ void TFrm_Simulation::Run()
         return;
     StorePendingAirflow();
     TSimProjectionView::ClearSimData(v_PrimSimData);
-    const int message = v_Simulation->Run(*v_Room, v_SimWallView, ForSummer(), ForSpeed());
+    const int message = v_Simulation->Run(TSimulationInput::FromRoom(*v_Room, v_SimWallView, ForSummer(), ForSpeed()));
     if (message != 0) {
         ShowError(message);
     } else {
@@ -856,8 +856,8 @@ void TFrm_Simulation::MouseMove(QPointF Pixel)
     if (!moved || *moved == v_SimSetting->GetHumanPos())
         return;
     // The occupant's points and sound follow; the jets stay as they are.
-    if (!v_Simulation->MoveOccupant(*v_Room, *moved))
-        v_Room->SyncHumanPosition(v_SimWallView, ForSummer(), *moved);
+    v_Room->SyncHumanPosition(v_SimWallView, ForSummer(), *moved);
+    v_Simulation->MoveOccupant(*moved);
     v_StartHuman = wx;
     ShowHumanResults();
     Pic_2D->update();

@@ -47,10 +47,6 @@ struct TSimulationCallbacks {
 
 class TFrm_Simulation : public QWidget {
 public:
-    // The airflow slider's lowest value: 1 m³/h in l/s.
-    static constexpr double MinUnitAirflow = 0.2777777777777778;
-    static constexpr double AirflowHeadroom = 1.1;
-
     explicit TFrm_Simulation(QWidget* Parent = nullptr);
     ~TFrm_Simulation() override;
     void SetupUnit(TFrm_ShortMessage* Frm_Errors, TSimulationCallbacks Callbacks);

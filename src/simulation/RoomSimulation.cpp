@@ -9,6 +9,7 @@
 #include "ClWall.h"
 #include "PreferenceStores.h"
 #include "RecordLists.h"
+#include "UnitAirflow.h"
 #include "Units.h"
 
 #include <algorithm>
@@ -24,9 +25,6 @@ namespace {
 constexpr int kMsgNoSupplyRange = msg::CannotFindASelectedSupply;
 constexpr int kMsgNoExhaustRange = msg::CannotFindASelectedExhaust;
 
-constexpr double kMinUnitAirflow = 0.2777777777777778; // l/s: 1 m³/h, the slider's lowest value
-constexpr double kAirflowHeadroom = 1.1;
-
 // Whole steps of the user's display unit within the range the screen's list offers (from the
 // truncated lower limit to the rounded upper one), in internal units: Steps per display unit.
 template <class Q>
@@ -40,6 +38,16 @@ double ListEntry(double Value, double Lowest, double Highest, double Steps)
     if (!std::isfinite(shown))
         shown = lo;
     return Q::Convert(unit, 0, std::clamp(shown, lo, hi) / Steps);
+}
+
+// The figure's left edge (m) moved back within the comfort zone when it would stand past its right
+// side.
+double OccupantPosition(const TProjectionData& Projection, double HumanSize, double HumanPos)
+{
+    THumanMeasuringPoints human;
+    human.SetHeightScale(HumanSize);
+    const double comfortRight = Projection.Comfort.P1.X + Projection.ComfortWidth;
+    return HumanPos + human.GetHumanWidth() > comfortRight ? comfortRight - human.GetHumanWidth() : HumanPos;
 }
 
 } // namespace
@@ -88,12 +96,8 @@ void TRoomSimulation::PrepareSetting(Cls_Room& Room, Cls_SimSetting& Setting)
     const bool summer = Setting.GetForSummer();
     const int view = Setting.GetView() == 3 ? 3 : 1;
     const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
-    const int quantity = supply ? supply->GetQuantity() : 0;
-    const double perUnit = quantity > 0 ? Room.GetRoomSupplyAirflow() / quantity : Room.GetRoomSupplyAirflow();
-    double airflow = Setting.GetUnitAirflow();
-    const double highest = std::max(kMinUnitAirflow, kAirflowHeadroom * perUnit);
-    airflow = std::isfinite(airflow) ? std::clamp(airflow, kMinUnitAirflow, highest) : highest;
-    Room.SyncAirflowVal(summer, airflow);
+    const double perUnit = AirflowPerDevice(Room.GetRoomSupplyAirflow(), supply ? supply->GetQuantity() : 0);
+    Room.SyncAirflowVal(summer, ClampUnitAirflow(Setting.GetUnitAirflow(), perUnit));
     Room.SyncRoomTempVal(summer, ListEntry<TTemperature>(Setting.GetRoomTemp(), 10, 40, 1));
     Room.SyncJetTempVal(summer, ListEntry<TTemperature>(Setting.GetJetTemp(), 5, 45, 1));
     if (const Cls_Product* product = supply ? supply->GetProduct() : nullptr) {
@@ -108,6 +112,10 @@ void TRoomSimulation::PrepareSetting(Cls_Room& Room, Cls_SimSetting& Setting)
         }
     }
     Room.SyncHumanSize(ListEntry<TLength>(Setting.GetHumanSize(), 1.5, 2, 10));
+    // The figure stands within the section's comfort zone.
+    const double humanPos = OccupantPosition(Room.GetProjectionData(view), Setting.GetHumanSize(), Setting.GetHumanPos());
+    if (humanPos != Setting.GetHumanPos())
+        Room.SyncHumanPosition(view, summer, humanPos);
     if (Setting.GetForSpeed()) {
         Room.SyncSpeeds(Setting.GetSpeeds());
     } else {
@@ -124,26 +132,90 @@ std::optional<double> TRoomSimulation::AverageResidualSpeed() const
     return v_Shown->Residual->GetAvgResidualSpeed();
 }
 
-std::unique_ptr<TSectionSimulation> TRoomSimulation::PrepareSection(Cls_Room& Room, int SimView, bool Shown)
+namespace {
+
+// The devices, jet data and setting of section SimView: the one shown (with the exhaust grilles of
+// a room that has them) or the other one.
+TSimulationSectionInput SectionInput(Cls_Room& Room, int SimView, bool ForSummer, bool ForSpeed, bool Shown)
 {
-    auto section = std::make_unique<TSectionSimulation>();
-    section->SimView = SimView;
-    section->Setting = Room.FindSimSetting(SimView, v_ForSummer, v_ForSpeed);
-    section->Projection = Room.GetProjectionData(SimView);
-    section->Names = Cls_Room::GetProjectionStrings(SimView);
-    const std::vector<Cls_Device*> diffusers = Room.GetSimDevices(GK_Supply, SimView, section->SupplyDucts);
+    TSimulationSectionInput section;
+    section.SimView = SimView;
+    section.Setting = Room.FindSimSetting(SimView, ForSummer, ForSpeed);
+    section.Projection = Room.GetProjectionData(SimView);
+    section.Names = Cls_Room::GetProjectionStrings(SimView);
+    const std::vector<Cls_Device*> diffusers = Room.GetSimDevices(GK_Supply, SimView, section.SupplyDucts);
     // The devices of the other section keep their abscissa there as their second one.
     if (!Shown)
         for (Cls_Device* device : diffusers)
             device->SetSecSimX(device->GetSimX());
-    section->Diffusers = SnapshotDevices(diffusers);
-    const bool withExhausts = Shown && Room.GetSupplyAndExhaust();
-    if (withExhausts)
-        section->Exhausts = SnapshotDevices(Room.GetSimDevices(GK_Exhaust, SimView, section->ExhaustDucts));
-    if (section->Setting) {
-        section->Setup = MakeJetSetup(Room, *section->Setting, SimView);
-        section->Zones = GetPrimaryZones(section->Setup, section->Diffusers);
+    section.Diffusers = SnapshotDevices(diffusers);
+    if (Shown && Room.GetSupplyAndExhaust())
+        section.Exhausts = SnapshotDevices(Room.GetSimDevices(GK_Exhaust, SimView, section.ExhaustDucts));
+    if (section.Setting)
+        section.Setup = MakeJetSetup(Room, *section.Setting, SimView);
+    return section;
+}
+
+} // namespace
+
+TSimulationInput TSimulationInput::FromRoom(Cls_Room& Room, int SimView, bool ForSummer, bool ForSpeed,
+                                            std::optional<double> UnitAirflow)
+{
+    TSimulationInput input;
+    input.ForSummer = ForSummer;
+    input.ForSpeed = ForSpeed;
+    input.NotReady = TRoomSimulation::CheckReady(Room);
+    if (input.NotReady != 0)
+        return input;
+    const std::vector<int> views = TRoomSimulation::SimViews(Room);
+    if (std::find(views.begin(), views.end(), SimView) == views.end())
+        SimView = views.front();
+
+    Room.DistributeAirflowAndProducts();
+    // The other section first: the devices' section data are the shown section's in the end.
+    if (views.size() == 2)
+        input.Other = SectionInput(Room, SimView == 3 ? 1 : 3, ForSummer, ForSpeed, false);
+    input.Shown = SectionInput(Room, SimView, ForSummer, ForSpeed, true);
+    const Cls_SimSetting* setting = input.Shown.Setting;
+    if (!setting) {
+        input.NotReady = kMsgNoSupplyRange;
+        return input;
     }
+    if (UnitAirflow)
+        input.Shown.Setup.UnitAirflow = *UnitAirflow;
+    for (TSimDevice& device : input.Shown.Diffusers)
+        device.Airflow = input.Shown.Setup.UnitAirflow;
+    if (input.Other)
+        for (TSimDevice& device : input.Other->Diffusers)
+            device.Airflow = input.Other->Setup.UnitAirflow;
+
+    const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
+    input.SupplyDevices = AirflowDevices(supply ? supply->GetQuantity() : 0);
+    input.RoomWidth = Room.GetWidth();
+    input.RoomDepth = Room.GetDepth();
+    input.RoomVolume = Room.GetWidth() * Room.GetDepth() * Room.GetHeight();
+    input.DeltaTs = setting->GetDeltaTs();
+    TPreferences::SortDeltaTs(input.DeltaTs);
+    input.HumanSize = setting->GetHumanSize();
+    input.HumanPos = setting->GetHumanPos();
+    if (ForSpeed)
+        input.HumanPoints = setting->GetHumanPoints();
+    // The figure of the other section tells where across this section the occupant stands.
+    if (const Cls_SimSetting* other = Room.FindSimSetting(SimView == 3 ? 1 : 3, ForSummer, ForSpeed))
+        input.OtherHumanPos = other->GetHumanPos();
+    if (ForSpeed) {
+        Room.CalcDevice3DPositions();
+        input.Sound = Room.GetRoomSound(input.Shown.Setup.UnitAirflow);
+    }
+    return input;
+}
+
+std::unique_ptr<TSectionSimulation> TRoomSimulation::PrepareSection(const TSimulationSectionInput& Input)
+{
+    auto section = std::make_unique<TSectionSimulation>();
+    static_cast<TSimulationSectionInput&>(*section) = Input;
+    if (section->Setting)
+        section->Zones = GetPrimaryZones(section->Setup, section->Diffusers);
     return section;
 }
 
@@ -175,70 +247,53 @@ void TRoomSimulation::TraceSection(TSectionSimulation& Section, const TSimVals* 
     Section.Zones = std::move(traced);
 }
 
-int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSpeed)
+int TRoomSimulation::Run(const TSimulationInput& Input)
 {
     const auto started = std::chrono::steady_clock::now();
     v_Shown.reset();
     v_Other.reset();
     v_Human = THumanMeasuringPoints{};
-    v_ForSummer = ForSummer;
-    v_ForSpeed = ForSpeed;
-    if (const int message = CheckReady(Room))
-        return message;
-    const std::vector<int> views = SimViews(Room);
-    if (std::find(views.begin(), views.end(), SimView) == views.end())
-        SimView = views.front();
+    v_Input = Input;
+    v_ForSummer = Input.ForSummer;
+    v_ForSpeed = Input.ForSpeed;
+    if (Input.NotReady != 0)
+        return Input.NotReady;
+    const bool forSpeed = Input.ForSpeed;
 
-    Room.DistributeAirflowAndProducts();
     // The other section first (without exhaust grilles), then the one shown.
-    if (views.size() == 2)
-        v_Other = PrepareSection(Room, SimView == SS_FrontWall ? SS_LeftWall : SS_FrontWall, false);
-    v_Shown = PrepareSection(Room, SimView, true);
+    if (Input.Other)
+        v_Other = PrepareSection(*Input.Other);
+    v_Shown = PrepareSection(Input.Shown);
     if (!v_Shown->Setting)
         return kMsgNoSupplyRange;
-    const Cls_SimSetting& setting = *v_Shown->Setting;
 
     // The occupant stands within the comfort zone.
-    v_Human.SetHeightScale(setting.GetHumanSize());
-    double humanX = setting.GetHumanPos();
-    const double comfortRight = v_Shown->Projection.Comfort.P1.X + v_Shown->Projection.ComfortWidth;
-    if (humanX + v_Human.GetHumanWidth() > comfortRight) {
-        humanX = comfortRight - v_Human.GetHumanWidth();
-        Room.SyncHumanPosition(SimView, ForSummer, humanX);
-    }
-    if (ForSpeed)
-        v_Human.SetHumanPoints(setting.GetHumanPoints());
+    v_Human.SetHeightScale(Input.HumanSize);
+    v_Input.HumanPos = OccupantPosition(v_Shown->Projection, Input.HumanSize, Input.HumanPos);
+    if (forSpeed)
+        v_Human.SetHumanPoints(Input.HumanPoints);
     else
         v_Human.ClearIntersections();
-    v_Human.SetSimOffset(humanX);
-    if (Room.GetSimView() != SimView) {
-        Room.SetSimView(SimView);
-        records::StoreIfStored(Room);
-    }
+    v_Human.SetSimOffset(v_Input.HumanPos);
 
-    TSimVals deltaTs = setting.GetDeltaTs();
-    TPreferences::SortDeltaTs(deltaTs);
+    const TSimVals& deltaTs = Input.DeltaTs;
     if (v_Other && v_Other->Setting)
-        TraceSection(*v_Other, ForSpeed ? nullptr : &deltaTs);
-    if (ForSpeed) {
+        TraceSection(*v_Other, forSpeed ? nullptr : &deltaTs);
+    const TJetSetup& setup = v_Shown->Setup;
+    if (forSpeed) {
         // Where no jet reaches, the occupied zone has the velocity of the room's recirculation.
-        const TJetSetup& setup = v_Shown->Setup;
-        const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
-        const int units = supply ? std::max(1, supply->GetQuantity()) : 1;
         const double u0 = setup.SelAk > 0 ? setup.OutletVelocity() : 0;
         const double residual = TResidualData::RoomResidualVelocity(
-            setup.UnitAirflow * units / 1000, u0, Room.GetWidth() * Room.GetDepth() * Room.GetHeight());
-        v_Shown->Residual =
-            std::make_unique<TResidualData>(v_Shown->Projection.Comfort, setting.GetRoomTemp(), residual);
+            setup.UnitAirflow * Input.SupplyDevices / 1000, u0, Input.RoomVolume);
+        v_Shown->Residual = std::make_unique<TResidualData>(v_Shown->Projection.Comfort, setup.RoomTemp, residual);
     }
-    TraceSection(*v_Shown, ForSpeed ? nullptr : &deltaTs);
+    TraceSection(*v_Shown, forSpeed ? nullptr : &deltaTs);
 
-    if (ForSpeed) {
+    if (forSpeed) {
         v_Shown->Residual->Distribute();
         v_Shown->Residual->SetHumanPoints(v_Human);
-        Room.CalcDevice3DPositions();
-        Room.CalcHumanSoundPressure(setting, v_Human);
-        v_Human.CalcDraughtRate(setting.GetRoomTemp());
+        CalcHumanSound();
+        v_Human.CalcDraughtRate(setup.RoomTemp);
     }
     TZone::RemoveMultipleSpeedData(v_Shown->Context->Labels());
     ++v_RunCount;
@@ -246,17 +301,25 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
     return 0;
 }
 
-bool TRoomSimulation::MoveOccupant(Cls_Room& Room, double NewX)
+void TRoomSimulation::CalcHumanSound()
+{
+    const TPoint3D p = THumanMeasuringPoints::GetHuman3DPos(v_Input.RoomWidth, v_Input.RoomDepth, v_Shown->SimView,
+                                                            v_Input.HumanSize, v_Input.HumanPos, v_Input.OtherHumanPos);
+    double head = 0, chest = 0;
+    THumanMeasuringPoints::GetHumanSoundHeights(v_Input.HumanSize, head, chest);
+    v_Human.SetSoundLevels(v_Input.Sound.Level({p.X, float(head), p.Z}), v_Input.Sound.Level({p.X, float(chest), p.Z}));
+}
+
+bool TRoomSimulation::MoveOccupant(double NewX)
 {
     if (!v_Shown || !v_Shown->Setting || !v_Shown->Residual || !std::isfinite(NewX))
         return false;
-    const Cls_SimSetting& setting = *v_Shown->Setting;
-    Room.SyncHumanPosition(v_Shown->SimView, v_ForSummer, NewX);
+    v_Input.HumanPos = NewX;
     v_Human.SetSimOffset(NewX);
-    v_Human.SetHumanPoints(setting.GetHumanPoints());
+    v_Human.SetHumanPoints(v_Input.HumanPoints);
     v_Shown->Residual->SetHumanPoints(v_Human);
-    Room.CalcHumanSoundPressure(setting, v_Human);
-    v_Human.CalcDraughtRate(setting.GetRoomTemp());
+    CalcHumanSound();
+    v_Human.CalcDraughtRate(v_Shown->Setup.RoomTemp);
     return true;
 }
 

@@ -1,21 +1,21 @@
 #pragma once
 // One simulation of a room: what the simulation screen runs for the section, season and profile
-// it shows, and what the report and the command line run the same way. The room's airflow is
-// shared out over its devices; the other section (when the layout allows two) and the shown one
-// get their devices and primary zones and are traced, each with its own labels; a velocity
-// profile fills the residual grid of the shown section's comfort zone, gives the occupant's
-// measuring points their velocity, temperature and draught rate and computes the sound at the
-// occupant; duplicate labels are removed.
+// it shows, and what the report and the command line run the same way, from a TSimulationInput
+// built from the room. The other section (when the layout allows two) and the shown one get their
+// devices and primary zones and are traced, each with its own labels; a velocity profile fills
+// the residual grid of the shown section's comfort zone, gives the occupant's measuring points
+// their velocity, temperature and draught rate and computes the sound at the occupant; duplicate
+// labels are removed.
 //
-// The simulation owns everything it makes (zones, labels, residual grid, the occupant's results);
-// the views and the report read them. It changes the room only as the screen does: the devices'
-// airflow and section data, the figure's position when it had to move, the shown section, and
-// the room's acoustic data when it had none.
+// The simulation owns everything it makes (zones, labels, residual grid, the occupant's results)
+// and a copy of its input; the views and the report read them. A run reads only its input and
+// writes to no record: the screen stores what the user changes itself.
 
 #include "HumanMeasuringPoints.h"
 #include "ResidualData.h"
 #include "RoomZones.h"
 #include "SimZone.h"
+#include "SimulationInput.h"
 
 #include <memory>
 #include <optional>
@@ -27,17 +27,8 @@ class Cls_Room;
 class Cls_Section;
 class Cls_SimSetting;
 
-// The simulation of one section.
-struct TSectionSimulation {
-    int SimView = 3;
-    Cls_SimSetting* Setting = nullptr;      // owned by the room
-    TProjectionData Projection;
-    TProjectionStrings Names;
-    TJetSetup Setup;
-    std::vector<TSimDevice> Diffusers;
-    std::vector<TSimDevice> Exhausts;
-    std::vector<Cls_Section*> SupplyDucts;  // owned by the walls
-    std::vector<Cls_Section*> ExhaustDucts;
+// The simulation of one section: its input and what the run made of it.
+struct TSectionSimulation : TSimulationSectionInput {
     std::unique_ptr<TResidualData> Residual; // velocity profile of the shown section only
     std::unique_ptr<TSimContext> Context;   // the labels and the shared data of the trace
     std::vector<std::unique_ptr<TZone>> Zones;
@@ -66,13 +57,16 @@ public:
     // What the simulation screen does to the setting when it fills its controls: the unit airflow
     // within 1 m³/h and 1.1 times the room's airflow per device, temperatures to whole degrees
     // within 10..40 °C (room) and 5..45 °C (jet), an angle outside the product's range set to its
-    // minimum, the figure's height to a tenth of a metre within 1.5..2 m, the temperature
-    // differences largest first; each value stored for the settings it belongs to.
+    // minimum, the figure's height to a tenth of a metre within 1.5..2 m and its position within
+    // the comfort zone, the temperature differences largest first; each value stored for the
+    // settings it belongs to.
     static void PrepareSetting(Cls_Room& Room, Cls_SimSetting& Setting);
 
-    // Runs the simulation of section SimView (1 or 3) for the season and profile. Returns 0, or
-    // the message of CheckReady (then nothing is run and the results are empty).
-    int Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSpeed);
+    // Runs the simulation of Input. Returns 0, or the input's NotReady message (then nothing is
+    // run and the results are empty). The figure stands within the comfort zone for the run.
+    int Run(const TSimulationInput& Input);
+    // The input of the last run.
+    const TSimulationInput& Input() const { return v_Input; }
 
     const TSectionSimulation& Shown() const { return *v_Shown; }
     // The same, or null before a run and after a refused one.
@@ -88,22 +82,24 @@ public:
     std::optional<double> AverageResidualSpeed() const;
     // The occupant of the shown section moved to NewX (m, the figure's left edge) after a run: the
     // measuring points take their values from the residual grid again and the sound and the
-    // draught rates are recomputed; the jets are not traced again. The position is stored for the
-    // section and season. False, with nothing changed, without a run of a velocity profile.
-    bool MoveOccupant(Cls_Room& Room, double NewX);
+    // draught rates are recomputed; the jets are not traced again. The caller stores the position.
+    // False, with nothing changed, without a run of a velocity profile.
+    bool MoveOccupant(double NewX);
     // Runs since construction (each Run that traced the jets).
     int RunCount() const { return v_RunCount; }
     // Time the run took (ms).
     double ElapsedMs() const { return v_ElapsedMs; }
 
 private:
-    // The devices, zones and jet data of one section: the one shown (with the exhaust grilles of a
-    // room that has them) or the other one.
-    std::unique_ptr<TSectionSimulation> PrepareSection(Cls_Room& Room, int SimView, bool Shown);
+    // The section's input with its primary zones.
+    static std::unique_ptr<TSectionSimulation> PrepareSection(const TSimulationSectionInput& Input);
+    // The sound at the occupant's head and chest.
+    void CalcHumanSound();
     // Traces every zone of the section; zones that cannot be traced or come out inconsistent are
     // dropped with their labels.
     static void TraceSection(TSectionSimulation& Section, const TSimVals* DeltaTs);
 
+    TSimulationInput v_Input;
     std::unique_ptr<TSectionSimulation> v_Shown;
     std::unique_ptr<TSectionSimulation> v_Other;
     THumanMeasuringPoints v_Human;

@@ -40,6 +40,7 @@ struct TSimDevice {
     double WallY = 0;
     bool IsRotated = false;
     bool IsSwapped = false;
+    double Airflow = 0;                 // l/s the device blows in the run
 };
 
 // What every jet of a section reads from the room, its supply selection and product and the

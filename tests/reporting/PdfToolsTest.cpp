@@ -5,6 +5,7 @@
 #include "ReportMessages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -173,6 +174,43 @@ TEST_F(TCliFixture, TenPagesWithTheirNumbersAndOneLogo)
     }
 }
 
+// One large picture file named three times (once through a link) and shown six times: decoded
+// once, written as one image object, at 300 dpi of the size it is printed at.
+TEST_F(TCliFixture, APictureUsedManyTimesIsWrittenOnceAtItsPrintedSize)
+{
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(qRgb(200, 80, 40));
+    for (int x = 0; x < photo.width(); x += 50)
+        for (int y = 0; y < photo.height(); ++y)
+            photo.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(photo.save(Path(QStringLiteral("photo.png"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("photo.png")), Path(QStringLiteral("link.png"))));
+    QJsonArray content;
+    for (int i = 0; i < 6; ++i)
+        content.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("picture")},
+                                   {QStringLiteral("picture"), QStringLiteral("p%1").arg(i % 3)}});
+    QJsonObject doc = Doc(content);
+    doc[QStringLiteral("pictures")] = QJsonObject{{QStringLiteral("p0"), QStringLiteral("photo.png")},
+                                                  {QStringLiteral("p1"), QStringLiteral("./photo.png")},
+                                                  {QStringLiteral("p2"), QStringLiteral("link.png")}};
+    const TProcessRun run = Pdf(doc);
+    ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
+    const QStringList images =
+        RunTool("pdfimages", {QStringLiteral("-list"), Path(QStringLiteral("out.pdf"))}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(images.size(), 6);
+    const QStringList first = images.first().simplified().split(u' ');
+    const int width = first.value(3).toInt(), height = first.value(4).toInt();
+    // Printed across the text width of A4 (at most 17 cm): about 2000 pixels at 300 dpi.
+    EXPECT_LT(width, 2100);
+    EXPECT_GT(width, 1000);
+    EXPECT_NEAR(double(width) / height, 1.5, 0.01);
+    for (const QString& row : images) {
+        const QStringList cells = row.simplified().split(u' ');
+        EXPECT_EQ(cells.value(10), first.value(10)) << row.toStdString();
+        EXPECT_NEAR(cells.value(12).toDouble(), 300, 1) << row.toStdString(); // x-ppi
+    }
+}
+
 TEST_F(TCliFixture, TheSampleDocumentReadsBackAndRenders)
 {
     const QString source = QStringLiteral(BRISAVENT_TEST_DATA "/pdf/sample.json");
@@ -311,6 +349,35 @@ TEST_F(TCliFixture, AWriteThatFailsHalfWayLeavesTheEarlierFile)
     const TProcessRun again = RunProgram(kCli, {QStringLiteral("pdf"), Path(QStringLiteral("doc.json")), target}, Env);
     EXPECT_EQ(again.Code, 0) << again.Err.toStdString();
     EXPECT_GT(QFileInfo(target).size(), 20000);
+}
+
+// Merges cost time by the cells they cover: a document may ask for a million merged cells in all,
+// and one asking for more (here the whole of a 50,000-cell table merged again and again) is
+// refused at once with the reason, where it used to run for minutes.
+TEST_F(TCliFixture, MergesBeyondTheDocumentsBoundAreRefused)
+{
+    const auto document = [](int Merges) {
+        QByteArray row = "[" + QByteArray("\"\",").repeated(24) + "\"\"]";
+        QByteArray rows = "[" + (row + ",").repeated(1999) + row + "]";
+        QByteArray merges = "[" + QByteArray("[0, 1999, 0, 24],").repeated(Merges - 1) + "[0, 1999, 0, 24]]";
+        return "{\"content\": [{\"type\": \"table\", \"rows\": " + rows + ", \"merge\": " + merges + "}]}";
+    };
+    struct Case {
+        int Merges;
+        int Code;
+    };
+    for (const Case& c : {Case{20, 0}, Case{21, 1}, Case{100000, 1}}) {
+        Save(QStringLiteral("merges.json"), document(c.Merges));
+        QElapsedTimer timer;
+        timer.start();
+        const TProcessRun run =
+            RunProgram(kCli, {QStringLiteral("pdf"), Path(QStringLiteral("merges.json")), Path(QStringLiteral("merges.pdf"))}, Env);
+        EXPECT_EQ(run.Code, c.Code) << c.Merges << ": " << run.Err.toStdString();
+        if (c.Code != 0)
+            EXPECT_TRUE(run.Err.contains(QStringLiteral("the merges of a document cover at most 1000000 cells in all")))
+                << run.Err.toStdString();
+        EXPECT_LT(timer.elapsed(), 60000) << c.Merges;
+    }
 }
 
 TEST_F(TCliFixture, BadInputIsRefusedWithAReason)

@@ -2,6 +2,7 @@
 // cross-reference table, text runs and fonts, the character map, pictures and stream encodings.
 
 #include "PdfTestKit.h"
+#include "PictureEncoder.h"
 #include "ProcessRun.h"
 #include "TrueTypeFile.h"
 
@@ -380,4 +381,27 @@ TEST(PdfWriter, OutlineAndInformationAsQpdfReadsThem)
     const QJsonObject catalog = value(trailer.value(u"/Root").toString());
     EXPECT_EQ(catalog.value(u"/Lang").toString(), QStringLiteral("u:ro"));
     EXPECT_EQ(catalog.value(u"/PageMode").toString(), QStringLiteral("/UseOutlines"));
+}
+
+// Pictures queued while a report is built come back as the writer would encode them, whichever
+// thread encodes them and in whatever order they are taken; a picture never queued gives nothing.
+TEST(PictureEncoder, GivesTheWritersBytes)
+{
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 12; ++i) {
+        QImage picture(64 + i, 48, i % 2 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(i * 30, 200, 200, i % 2 ? 128 : 255));
+        picture.setPixel(i, i, qRgb(1, 2, 3));
+        pictures.push_back(picture);
+    }
+    TPictureEncoder encoder(2);
+    for (const QImage& picture : pictures)
+        encoder.Add(picture);
+    encoder.Add(pictures.front()); // queued once
+    for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+        const std::optional<QByteArray> encoded = encoder.Take(*it);
+        ASSERT_TRUE(encoded);
+        EXPECT_EQ(*encoded, TPDFReporting::FlateEncode(TPDFReporting::EncodeImagePixels(*it)));
+    }
+    EXPECT_FALSE(encoder.Take(QImage(8, 8, QImage::Format_RGB32)));
 }

@@ -6,12 +6,14 @@
 #include "CatalogueShellFixture.h"
 #include "RoadSteps.h"
 
+#include "ClDevice.h"
 #include "ClIndirectData.h"
 #include "ClSection.h"
 #include "ClSelSetting.h"
 #include "ClSimSetting.h"
 #include "ClWall.h"
 #include "ComfortMapPanel.h"
+#include "DeviceBodies.h"
 #include "Frame_Positioning.h"
 #include "Frame_ShortMessage.h"
 #include "Frame_Simulation.h"
@@ -19,6 +21,7 @@
 #include "RoomLayout.h"
 #include "RoomSimulation.h"
 #include "Translation.h"
+#include "UnitAirflow.h"
 #include "Units.h"
 #include "MsgManager.h"
 #include "FormKit.h"
@@ -610,7 +613,29 @@ TEST_F(RoomScreensTest, TinyRoomAirflowKeepsTheSliderInOrder)
     TFrm_Simulation* s = Simulate();
     ASSERT_TRUE(s);
     EXPECT_LE(s->AirflowSlider()->minimum(), s->AirflowSlider()->maximum());
-    EXPECT_GE(s->SimSetting()->GetUnitAirflow(), TFrm_Simulation::MinUnitAirflow - 1e-9);
+    EXPECT_GE(s->SimSetting()->GetUnitAirflow(), kMinUnitAirflow - 1e-9);
+}
+
+// A selection without a quantity (a stored value out of range): the screen, the simulation the
+// report and the command line run, the walls and the exports share the room's airflow alike, over
+// one device.
+TEST_F(RoomScreensTest, NoQuantitySharesTheAirflowAlike)
+{
+    TFrm_Simulation* s = Simulate();
+    ASSERT_TRUE(s);
+    v_Room->GetSelSetting(GK_Supply)->SetQuantity(0);
+    const double roomAirflow = v_Room->GetRoomSupplyAirflow();
+    EXPECT_EQ(AirflowPerDevice(roomAirflow, 0), roomAirflow);
+    QTest::mouseClick(s->ResetAirflowButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(s->SimSetting()->GetUnitAirflow(), roomAirflow);
+    EXPECT_EQ(s->UnitAirflowReference()->text(), u'[' + TAirflow::DimValueAsString(roomAirflow) + u']');
+    EXPECT_DOUBLE_EQ(TSimulationInput::FromRoom(*v_Room, 3, true, true).Shown.Setup.UnitAirflow, roomAirflow);
+    ASSERT_FALSE(v_Room->GetMainWall()->GetDevices(GK_Supply).empty());
+    for (const auto& device : v_Room->GetMainWall()->GetDevices(GK_Supply))
+        EXPECT_DOUBLE_EQ(device->GetAirflow(), roomAirflow);
+    for (const TDeviceGroup& group : PlacedDevices(*v_Room))
+        if (group.Kind == GK_Supply)
+            EXPECT_DOUBLE_EQ(group.UnitAirflow, roomAirflow);
 }
 
 TEST_F(RoomScreensTest, ContourFieldsAreClampedSortedAndSwitchedOff)

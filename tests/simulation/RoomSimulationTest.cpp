@@ -10,6 +10,7 @@
 #include "RoomLayout.h"
 #include "RoomSimulation.h"
 #include "SimulationJson.h"
+#include "ClWall.h"
 
 #include <QJsonDocument>
 
@@ -139,7 +140,7 @@ protected:
                                             .arg(view)
                                             .arg(summer ? u"summer" : u"winter")
                                             .arg(speed ? u"velocity" : u"temperature");
-                    EXPECT_EQ(sim.Run(Room, view, summer, speed), 0) << run.toStdString();
+                    EXPECT_EQ(sim.Run(TSimulationInput::FromRoom(Room, view, summer, speed)), 0) << run.toStdString();
                     EXPECT_EQ(sim.Shown().SimView, view);
                     EXPECT_FALSE(sim.Shown().Zones.empty()) << run.toStdString();
                     ExpectFiniteResults(sim, run);
@@ -264,9 +265,9 @@ TEST_F(RoomSimulation, RunsAreRepeatableAndIndependent)
     SetTemps(office, 26, 16, 20, 30);
     ASSERT_TRUE(Lay(office, "DQA", 4, 0, 2));
     TRoomSimulation first, second;
-    ASSERT_EQ(first.Run(office, 3, true, true), 0);
+    ASSERT_EQ(first.Run(TSimulationInput::FromRoom(office, 3, true, true)), 0);
     const QJsonObject firstJson = SimulationToJson(first, false);
-    ASSERT_EQ(second.Run(office, 3, true, true), 0);
+    ASSERT_EQ(second.Run(TSimulationInput::FromRoom(office, 3, true, true)), 0);
     EXPECT_EQ(SimulationToJson(second, false), firstJson);
 
     // Another simulation of another room, in the other profile, leaves the first one's results
@@ -275,7 +276,7 @@ TEST_F(RoomSimulation, RunsAreRepeatableAndIndependent)
     SetTemps(hall, 28, 14, 18, 32);
     ASSERT_TRUE(Lay(hall, "TWR", 2));
     TRoomSimulation other;
-    ASSERT_EQ(other.Run(hall, 3, false, false), 0);
+    ASSERT_EQ(other.Run(TSimulationInput::FromRoom(hall, 3, false, false)), 0);
     EXPECT_EQ(SimulationToJson(first, false), firstJson);
     EXPECT_NE(SimulationToJson(other, false), firstJson);
 }
@@ -285,7 +286,7 @@ TEST_F(RoomSimulation, NotReady)
     Cls_Room& room = DefaultRoom();
     EXPECT_EQ(TRoomSimulation::CheckReady(room), 108); // no product
     TRoomSimulation sim;
-    EXPECT_EQ(sim.Run(room, 3, true, true), 108);
+    EXPECT_EQ(sim.Run(TSimulationInput::FromRoom(room, 3, true, true)), 108);
     ASSERT_TRUE(Lay(room, "DQA"));
     room.SetSupplyAndExhaust(true);
     EXPECT_EQ(TRoomSimulation::CheckReady(room), 106); // no exhaust range
@@ -299,18 +300,47 @@ TEST_F(RoomSimulation, NotReady)
     EXPECT_EQ(TRoomSimulation::CheckReady(cupboard), 656);
 }
 
+// The values of the room's records: the room, its selections, its simulation settings and its
+// devices, each field as it reads.
+QStringList RecordValues(Cls_Room& Room)
+{
+    QStringList values;
+    const auto add = [&](const TRepObject& Record) {
+        for (int i = 0; i < Record.GetSlotCount(); ++i) {
+            const TRepVal v = Record.GetVal(i);
+            values << QStringLiteral("%1:%2:%3:%4").arg(Record.GetTID()).arg(i).arg(v.DblVal, 0, 'g', 17).arg(v.StrVal);
+        }
+    };
+    add(Room);
+    for (const auto& setting : Room.GetSelSettings())
+        add(*setting);
+    for (int view : {1, 3})
+        for (bool summer : {true, false})
+            for (bool speed : {true, false})
+                if (const Cls_SimSetting* setting = Room.FindSimSetting(view, summer, speed))
+                    add(*setting);
+    if (const Cls_Wall* wall = Room.GetMainWall())
+        for (int kind : {GK_Supply, GK_Exhaust})
+            for (const auto& device : wall->GetDevices(kind))
+                add(*device);
+    return values;
+}
+
 TEST_F(RoomSimulation, OccupantAndSound)
 {
     Cls_Room& office = DefaultRoom();
     SetTemps(office, 26, 16, 20, 30);
     ASSERT_TRUE(Lay(office, "DQA", 4, 0, 2));
     Cls_SimSetting& setting = *office.FindSimSetting(3, true, true);
-    // A figure standing past the comfort zone's right side is moved back into it.
+    // A figure standing past the comfort zone's right side stands within it for the run; the
+    // setting keeps its value until the screen brings it within the zone.
     setting.SetHumanPos(5.9);
     TRoomSimulation sim;
-    ASSERT_EQ(sim.Run(office, 3, true, true), 0);
+    ASSERT_EQ(sim.Run(TSimulationInput::FromRoom(office, 3, true, true)), 0);
     const double right = office.GetWidth() - office.GetComfortDistanceRight();
     EXPECT_NEAR(sim.Human().GetSimOffset() + sim.Human().GetHumanWidth(), right, 1e-9);
+    EXPECT_EQ(setting.GetHumanPos(), 5.9);
+    TRoomSimulation::PrepareSetting(office, setting);
     EXPECT_NEAR(office.FindSimSetting(3, true, false)->GetHumanPos(), sim.Human().GetSimOffset(), 1e-9);
     // The points inside the comfort zone have the velocity of their cell (the one on its edge has
     // none).
@@ -322,11 +352,43 @@ TEST_F(RoomSimulation, OccupantAndSound)
     EXPECT_GT(sim.Human().GetSoundAtHead(), 10);
     EXPECT_GT(sim.Human().GetSoundAtChest(), 10);
     ASSERT_TRUE(sim.AverageResidualSpeed());
+    // The sound at the occupant is the room's, at the figure's head.
+    TPoint3D head, chest;
+    THumanMeasuringPoints::GetHuman3DSoundPoints(office.GetWidth(), office.GetHeight(), office.GetDepth(), setting,
+                                                 office.FindSimSetting(1, true, true), head, chest);
+    EXPECT_DOUBLE_EQ(sim.Human().GetSoundAtHead(), office.GetSoundLevel(head, setting.GetUnitAirflow()));
     // A temperature profile has no residual grid and no occupant results.
     TRoomSimulation temperature;
-    ASSERT_EQ(temperature.Run(office, 3, true, false), 0);
+    ASSERT_EQ(temperature.Run(TSimulationInput::FromRoom(office, 3, true, false)), 0);
     EXPECT_FALSE(temperature.AverageResidualSpeed());
     EXPECT_FALSE(temperature.Human().IsPointSet(1));
+}
+
+// A run reads its input and writes to no record: not the section shown, not the figure it moved
+// into the comfort zone, not the acoustic data; moving the occupant afterwards writes none either.
+// An input's airflow is the run's alone.
+TEST_F(RoomSimulation, RunWritesNoRecord)
+{
+    Cls_Room& office = DefaultRoom();
+    SetTemps(office, 26, 16, 20, 30);
+    ASSERT_TRUE(Lay(office, "DQA", 4, 0, 2));
+    office.FindSimSetting(3, true, true)->SetHumanPos(5.9);
+    office.SetSimView(3);
+    for (bool speed : {true, false}) {
+        const TSimulationInput input = TSimulationInput::FromRoom(office, 1, true, speed, 12.5);
+        const QStringList before = RecordValues(office);
+        TRoomSimulation sim;
+        ASSERT_EQ(sim.Run(input), 0);
+        EXPECT_EQ(sim.Shown().SimView, 1);
+        EXPECT_EQ(sim.Shown().Setup.UnitAirflow, 12.5);
+        for (const TSimDevice& device : sim.Shown().Diffusers)
+            EXPECT_EQ(device.Airflow, 12.5);
+        if (speed)
+            EXPECT_TRUE(sim.MoveOccupant(0.5));
+        EXPECT_EQ(RecordValues(office), before) << (speed ? "velocity" : "temperature");
+        EXPECT_EQ(office.GetSimView(), 3);
+    }
+    EXPECT_NE(office.FindSimSetting(1, true, false)->GetUnitAirflow(), 12.5);
 }
 
 } // namespace

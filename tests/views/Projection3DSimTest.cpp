@@ -185,7 +185,7 @@ protected:
         if (!setting)
             return false;
         TRoomSimulation::PrepareSetting(Room, *setting);
-        return Sim.Run(Room, View, true, true) == 0;
+        return Sim.Run(TSimulationInput::FromRoom(Room, View, true, true)) == 0;
     }
 
     // The scene-space box of a body (its vertices through its scene matrix, as the renderer puts
