@@ -24,6 +24,7 @@ class Cls_SelSetting;
 class Cls_SimSetting;
 class Cls_Wall;
 class THumanMeasuringPoints;
+class TSoundField;
 
 using TSelSettingList = std::vector<std::unique_ptr<Cls_SelSetting>>;
 using TWallList = std::vector<std::unique_ptr<Cls_Wall>>;
@@ -282,10 +283,9 @@ public:
     double GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow);
     // The sound power (dB(A)) of one supply device at UnitAirflow; 0 without a supply product.
     double CalcSupplySoundPower(double UnitAirflow);
-    // Adds the sound of Devices, each of power SoundPower, at HumanPoint to PowerSum;
-    // Reverberation is the room's reverberant term 4/Rc.
-    static double CalcSoundLevelSum(double PowerSum, double Reverberation, const TDeviceList& Devices,
-                                    double SoundPower, const TPoint3D& HumanPoint);
+    // Every placed device as a sound source, the supply devices at UnitAirflow (l/s) each, in the
+    // room's reverberant field. Fills in and stores the default room type as GetSoundLevel does.
+    TSoundField SoundField(double UnitAirflow);
     // The sound levels at the head and the chest of the occupant of TheSimSetting's section,
     // stored in Human.
     void CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human);

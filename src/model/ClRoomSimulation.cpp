@@ -13,6 +13,7 @@
 #include "ClWall.h"
 #include "HumanMeasuringPoints.h"
 #include "RecordLists.h"
+#include "SoundField.h"
 #include "Units.h"
 
 #include <array>
@@ -430,18 +431,6 @@ double Cls_Room::CalcSupplySoundPower(double UnitAirflow)
     return product->GetLwA(UnitAirflow, product->GetArea(setting->GetAk()));
 }
 
-double Cls_Room::CalcSoundLevelSum(double PowerSum, double Reverberation, const TDeviceList& Devices,
-                                   double SoundPower, const TPoint3D& HumanPoint)
-{
-    for (const auto& device : Devices) {
-        const TPoint3D p = device->Get3D();
-        const double dx = double(p.X) - HumanPoint.X, dy = double(p.Y) - HumanPoint.Y, dz = double(p.Z) - HumanPoint.Z;
-        PowerSum = TAcoustic::AddDeviceSound(PowerSum, Reverberation, SoundPower, device->GetSoundDirection(),
-                                             std::sqrt(dx * dx + dy * dy + dz * dz));
-    }
-    return PowerSum;
-}
-
 double Cls_Room::MeanAbsorption() const
 {
     const double w = GetWidth(), d = GetDepth(), h = GetHeight();
@@ -453,7 +442,7 @@ double Cls_Room::MeanAbsorption() const
     }
 }
 
-double Cls_Room::GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow)
+TSoundField Cls_Room::SoundField(double UnitAirflow)
 {
     const double w = GetWidth(), d = GetDepth(), h = GetHeight();
     if (GetAcousticData() < 0) {
@@ -465,24 +454,33 @@ double Cls_Room::GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow)
     const double surface = 2 * (w * d + w * h + d * h);
     // Without a surface or any absorption the reverberant field has no finite level: no result.
     if (!(surface * alpha > 0))
-        return 0;
+        return {};
     // Room constant Rc = S·α / (1 − α); a room absorbing everything has no reverberant field.
     const double reverberation = alpha < 1 ? 4 * (1 - alpha) / (surface * alpha) : 0;
-    double sum = 0;
+    std::vector<TSoundField::TSource> sources;
+    auto add = [&](const TDeviceList& Devices, double Power) {
+        for (const auto& device : Devices)
+            sources.push_back({device->Get3D(), Power, device->GetSoundDirection()});
+    };
     const double supplyPower = CalcSupplySoundPower(UnitAirflow);
     for (Cls_Wall* wall : {v_MainWall.get(), v_OppositeWall.get()})
         if (wall)
-            sum = CalcSoundLevelSum(sum, reverberation, wall->GetDevices(GK_Supply), supplyPower, HumanPoint);
+            add(wall->GetDevices(GK_Supply), supplyPower);
     if (GetSupplyAndExhaust()) {
         const Cls_SelSetting* exhaust = GetSelSetting(GK_Exhaust);
         const double exhaustPower = exhaust ? exhaust->GetUnitDBA() : 0;
         for (Cls_Wall* wall : {v_MainWall.get(), v_OppositeWall.get()})
             if (wall)
-                sum = CalcSoundLevelSum(sum, reverberation, wall->GetDevices(GK_Exhaust), exhaustPower, HumanPoint);
+                add(wall->GetDevices(GK_Exhaust), exhaustPower);
         for (const auto& wall : v_ExhaustWalls)
-            sum = CalcSoundLevelSum(sum, reverberation, wall->GetDevices(GK_Exhaust), exhaustPower, HumanPoint);
+            add(wall->GetDevices(GK_Exhaust), exhaustPower);
     }
-    return TAcoustic::GetSoundLevel(sum);
+    return TSoundField(reverberation, std::move(sources));
+}
+
+double Cls_Room::GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow)
+{
+    return SoundField(UnitAirflow).LevelAt(HumanPoint);
 }
 
 void Cls_Room::CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human)
@@ -494,8 +492,8 @@ void Cls_Room::CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THuma
     TPoint3D head, chest;
     THumanMeasuringPoints::GetHuman3DSoundPoints(GetWidth(), GetHeight(), GetDepth(), TheSimSetting, other, head,
                                                  chest);
-    const double airflow = TheSimSetting.GetUnitAirflow();
-    Human.SetSoundLevels(GetSoundLevel(head, airflow), GetSoundLevel(chest, airflow));
+    const TSoundField field = SoundField(TheSimSetting.GetUnitAirflow());
+    Human.SetSoundLevels(field.LevelAt(head), field.LevelAt(chest));
 }
 
 TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
@@ -521,11 +519,13 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
             Range.HumanPosMin = Position;
         }
     };
+    // The places are gathered first and heard all together (many of them coincide); their
+    // levels then go through the ranges in the order the places were probed.
+    std::vector<TSoundField::TPlace> places;
+    std::vector<double> positions;
     auto probe = [&](double X, double Z) {
-        const double position = sectionThree ? X : Z;
-        update(result.Standing, GetSoundLevel({float(X), float(headY), float(Z)}, airflow), position);
-        update(result.Sitting, GetSoundLevel({float(X), float(chestY), float(Z)}, airflow),
-               position + THumanMeasuringPoints::CenterX);
+        places.push_back({float(X), float(Z)});
+        positions.push_back(sectionThree ? X : Z);
     };
     auto midpoint = [&](const Cls_Device& A, const Cls_Device& B) {
         const TPoint3D a = A.Get3D(), b = B.Get3D();
@@ -573,6 +573,14 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
         probeList(grilles);
         probeBetween(grilles, mainSupply);
         probeBetween(grilles, oppSupply);
+    }
+
+    const TSoundField field = SoundField(airflow);
+    const std::vector<double> standing = field.Levels(places, float(headY));
+    const std::vector<double> sitting = field.Levels(places, float(chestY));
+    for (size_t i = 0; i < places.size(); ++i) {
+        update(result.Standing, standing[i], positions[i]);
+        update(result.Sitting, sitting[i], positions[i] + THumanMeasuringPoints::CenterX);
     }
 
     // The reverberation time of the room.
