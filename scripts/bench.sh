@@ -21,8 +21,8 @@ for b in $BENCHES; do
     echo "== $b" >&2
     "$BUILD/bench/$b" --benchmark_min_time=0.05 --benchmark_repetitions=3 \
         --benchmark_report_aggregates_only=true --benchmark_format=json \
-        --benchmark_out="$RESULTS/$b.json" --benchmark_out_format=json >/dev/null \
-        || echo "$b failed; its figures are missing" >&2
+        --benchmark_out="$RESULTS/$b.json" --benchmark_out_format=json >"$RESULTS/$b.log" 2>&1 \
+        || { tail -5 "$RESULTS/$b.log" >&2; echo "$b failed; its figures are missing" >&2; }
 done
 
 python3 - "$RESULTS" "$OUT" <<'PY'
@@ -82,7 +82,7 @@ for path in sorted(glob.glob(os.path.join(results, "*.json"))):
 previous = {}
 if os.path.exists(out):
     for line in open(out, encoding="utf-8"):
-        m = re.match(r"\| (bench_\w+) \| `([^`]+)`[^|]* \| [^|]* \| ([0-9.]+|–) \| ([0-9.]+|–) \|", line)
+        m = re.match(r"\| (bench_\w+) \| `([^`]+)`[^|]* \| [^|]* \| ([0-9.e+-]+|–) \| ([0-9.e+-]+|–) \|", line)
         if m:
             previous[(m.group(1), m.group(2))] = (m.group(3), m.group(4))
 
@@ -125,13 +125,16 @@ residual = rows.get(("bench_simulation", "BM_ResidualDistribute"))
 triad = [v for (exe, name), v in rows.items() if exe == "bench_bandwidth" and name.startswith("BM_StreamTriad")]
 if residual and triad:
     updates = 425 * 213 * 150
-    per_update = residual[1] * 1e6 / updates
+    per_update_real = residual[0] * 1e6 / updates
+    per_update_cpu = residual[1] * 1e6 / updates
     best = max(v[3] or 0 for v in triad)
     if best > 0:
-        lines += ["", f"Residual grid: {per_update:.2f} ns per cell update (both quantities, CPU time, {updates} updates); "
-                  f"streaming them from memory at the measured triad bandwidth of {best / 1e9:.1f} GB/s would take "
-                  f"{32 / best * 1e9:.2f} ns. The passes run several at a time over a band of diagonals that stays "
-                  "in the cache, so they are bound by the arithmetic, not by memory."]
+        lines += ["", f"Residual grid: {per_update_real:.2f} ns per cell update in real time, "
+                  f"{per_update_cpu:.2f} ns of the calling thread's CPU time (the passes are shared among "
+                  f"the cores; {updates} updates of both quantities). Streaming them from memory at the "
+                  f"measured triad bandwidth of {best / 1e9:.1f} GB/s (real time, so a loaded machine lowers it) "
+                  f"would take {32 / best * 1e9:.2f} ns per update. The passes run many at a time over a band of "
+                  "diagonals that stays in the cache, so they are bound by the arithmetic, not by memory."]
 open(out, "w", encoding="utf-8").write("\n".join(lines) + "\n")
 print(f"wrote {out}: {len(rows)} figures")
 PY
