@@ -158,12 +158,17 @@ QString TAcoustic::CheckReverberationTime(double TheWidth, double TheDepth, doub
     return Seconds(tMin) + QStringLiteral(" < ") + Seconds(Reverberation) + QStringLiteral(" <= ") + Seconds(tMax);
 }
 
-double TAcoustic::AddDeviceSound(double PowerSum, double Reverberation, double SoundPower, double Directivity,
-                                 double Distance)
+double TAcoustic::DeviceSound(double Reverberation, double SoundPower, double Directivity, double Distance)
 {
     const double r = std::max(Distance, MinSoundDistance);
     const double lp = SoundPower + 10 * std::log10(Directivity / (kFourPi * r * r) + Reverberation);
-    return PowerSum + std::pow(10.0, lp / 10);
+    return std::pow(10.0, lp / 10);
+}
+
+double TAcoustic::AddDeviceSound(double PowerSum, double Reverberation, double SoundPower, double Directivity,
+                                 double Distance)
+{
+    return PowerSum + DeviceSound(Reverberation, SoundPower, Directivity, Distance);
 }
 
 double TAcoustic::GetSoundLevel(double PowerSum)

@@ -58,6 +58,8 @@ public:
     // reverberant-field term 4/Rc of the room. The distance is taken as at least 0.1 m.
     static double AddDeviceSound(double PowerSum, double Reverberation, double SoundPower, double Directivity,
                                  double Distance);
+    // That one device's term of the sum (AddDeviceSound adds it to PowerSum).
+    static double DeviceSound(double Reverberation, double SoundPower, double Directivity, double Distance);
     static constexpr double MinSoundDistance = 0.1;
     // 10·log10(PowerSum), or 0 for a sum of 0 or less.
     static double GetSoundLevel(double PowerSum);

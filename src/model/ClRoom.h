@@ -24,7 +24,7 @@ class Cls_SelSetting;
 class Cls_SimSetting;
 class Cls_Wall;
 class THumanMeasuringPoints;
-struct TRoomSound;
+class TSoundField;
 
 using TSelSettingList = std::vector<std::unique_ptr<Cls_SelSetting>>;
 using TWallList = std::vector<std::unique_ptr<Cls_Wall>>;
@@ -294,10 +294,9 @@ public:
     double CalcSupplySoundPower(double UnitAirflow);
     // Fills in and stores the default room type when the room has no acoustic data yet.
     void EnsureAcousticData();
-    // Every placed device as a sound source, the supply devices at UnitAirflow (l/s) each, with
-    // the room's reverberant term (EnsureAcousticData first). Uses the devices' 3D positions as
-    // they are.
-    TRoomSound GetRoomSound(double UnitAirflow);
+    // Every placed device as a sound source, the supply devices at UnitAirflow (l/s) each, in the
+    // room's reverberant field. Fills in and stores the default room type as GetSoundLevel does.
+    TSoundField SoundField(double UnitAirflow);
     // The sound levels at the head and the chest of the occupant of TheSimSetting's section,
     // stored in Human.
     void CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human);

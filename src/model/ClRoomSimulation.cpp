@@ -13,7 +13,7 @@
 #include "ClWall.h"
 #include "HumanMeasuringPoints.h"
 #include "RecordLists.h"
-#include "RoomSound.h"
+#include "SoundField.h"
 #include "UnitAirflow.h"
 #include "Units.h"
 
@@ -451,22 +451,21 @@ void Cls_Room::EnsureAcousticData()
     records::StoreIfStored(*this);
 }
 
-TRoomSound Cls_Room::GetRoomSound(double UnitAirflow)
+TSoundField Cls_Room::SoundField(double UnitAirflow)
 {
     EnsureAcousticData();
-    TRoomSound sound;
     const double w = GetWidth(), d = GetDepth(), h = GetHeight();
     const double alpha = MeanAbsorption();
     const double surface = 2 * (w * d + w * h + d * h);
     // Without a surface or any absorption the reverberant field has no finite level: no result.
     if (!(surface * alpha > 0))
-        return sound;
-    sound.Valid = true;
+        return {};
     // Room constant Rc = S·α / (1 − α); a room absorbing everything has no reverberant field.
-    sound.Reverberation = alpha < 1 ? 4 * (1 - alpha) / (surface * alpha) : 0;
-    const auto add = [&](const TDeviceList& Devices, double Power) {
+    const double reverberation = alpha < 1 ? 4 * (1 - alpha) / (surface * alpha) : 0;
+    std::vector<TSoundField::TSource> sources;
+    auto add = [&](const TDeviceList& Devices, double Power) {
         for (const auto& device : Devices)
-            sound.Sources.push_back({device->Get3D(), device->GetSoundDirection(), Power});
+            sources.push_back({device->Get3D(), Power, device->GetSoundDirection()});
     };
     const double supplyPower = CalcSupplySoundPower(UnitAirflow);
     for (Cls_Wall* wall : {v_MainWall.get(), v_OppositeWall.get()})
@@ -481,26 +480,12 @@ TRoomSound Cls_Room::GetRoomSound(double UnitAirflow)
         for (const auto& wall : v_ExhaustWalls)
             add(wall->GetDevices(GK_Exhaust), exhaustPower);
     }
-    return sound;
-}
-
-double TRoomSound::Level(const TPoint3D& Point) const
-{
-    if (!Valid)
-        return 0;
-    double sum = 0;
-    for (const TSoundSource& source : Sources) {
-        const TPoint3D& p = source.Position;
-        const double dx = double(p.X) - Point.X, dy = double(p.Y) - Point.Y, dz = double(p.Z) - Point.Z;
-        sum = TAcoustic::AddDeviceSound(sum, Reverberation, source.Power, source.Directivity,
-                                        std::sqrt(dx * dx + dy * dy + dz * dz));
-    }
-    return TAcoustic::GetSoundLevel(sum);
+    return TSoundField(reverberation, std::move(sources));
 }
 
 double Cls_Room::GetSoundLevel(const TPoint3D& HumanPoint, double UnitAirflow)
 {
-    return GetRoomSound(UnitAirflow).Level(HumanPoint);
+    return SoundField(UnitAirflow).LevelAt(HumanPoint);
 }
 
 void Cls_Room::CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THumanMeasuringPoints& Human)
@@ -512,8 +497,8 @@ void Cls_Room::CalcHumanSoundPressure(const Cls_SimSetting& TheSimSetting, THuma
     TPoint3D head, chest;
     THumanMeasuringPoints::GetHuman3DSoundPoints(GetWidth(), GetHeight(), GetDepth(), TheSimSetting, other, head,
                                                  chest);
-    const TRoomSound sound = GetRoomSound(TheSimSetting.GetUnitAirflow());
-    Human.SetSoundLevels(sound.Level(head), sound.Level(chest));
+    const TSoundField field = SoundField(TheSimSetting.GetUnitAirflow());
+    Human.SetSoundLevels(field.LevelAt(head), field.LevelAt(chest));
 }
 
 TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
@@ -524,8 +509,8 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
         range->MinSoundPressure = INT_MAX;
     double headY = 0, chestY = 0;
     THumanMeasuringPoints::GetHumanSoundHeights(TheSimSetting.GetHumanSize(), headY, chestY);
-    const bool sectionThree = TheSimSetting.GetView() == 3;
-    const TRoomSound sound = GetRoomSound(TheSimSetting.GetUnitAirflow());
+    const bool sectionThree = TheSimSetting.GetView() == SS_FrontWall;
+    const double airflow = TheSimSetting.GetUnitAirflow();
 
     auto update = [](TSoundMinMax& Range, double Level, double Position) {
         // The quietest and the loudest place are looked for independently, so that the first
@@ -539,11 +524,13 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
             Range.HumanPosMin = Position;
         }
     };
+    // The places are gathered first and heard all together (many of them coincide); their
+    // levels then go through the ranges in the order the places were probed.
+    std::vector<TSoundField::TPlace> places;
+    std::vector<double> positions;
     auto probe = [&](double X, double Z) {
-        const double position = sectionThree ? X : Z;
-        update(result.Standing, sound.Level({float(X), float(headY), float(Z)}), position);
-        update(result.Sitting, sound.Level({float(X), float(chestY), float(Z)}),
-               position + THumanMeasuringPoints::CenterX);
+        places.push_back({float(X), float(Z)});
+        positions.push_back(sectionThree ? X : Z);
     };
     auto midpoint = [&](const Cls_Device& A, const Cls_Device& B) {
         const TPoint3D a = A.Get3D(), b = B.Get3D();
@@ -591,6 +578,14 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
         probeList(grilles);
         probeBetween(grilles, mainSupply);
         probeBetween(grilles, oppSupply);
+    }
+
+    const TSoundField field = SoundField(airflow);
+    const std::vector<double> standing = field.Levels(places, float(headY));
+    const std::vector<double> sitting = field.Levels(places, float(chestY));
+    for (size_t i = 0; i < places.size(); ++i) {
+        update(result.Standing, standing[i], positions[i]);
+        update(result.Sitting, sitting[i], positions[i] + THumanMeasuringPoints::CenterX);
     }
 
     // The reverberation time of the room.

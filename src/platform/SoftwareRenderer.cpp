@@ -1,8 +1,10 @@
 #include "SoftwareRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace brisavent {
@@ -86,6 +88,27 @@ struct TScreenVertex {
     float Mul, U, V, Alpha;
 };
 
+// A triangle ready to fill: counter-clockwise on the screen, its pixel box and edge rules.
+struct TScreenTriangle {
+    TScreenVertex A, B, C;
+    int Texture = -1;
+    float Inv = 0; // 1 / twice the area
+    int X0 = 0, X1 = -1, Y0 = 0, Y1 = -1;
+    std::array<bool, 3> TopLeft{}; // of the edges B -> C, C -> A, A -> B
+};
+
+// The rows one band of the picture draws: blocks of kBandRows rows dealt out in turn.
+constexpr int kBandRows = 8;
+struct TRows {
+    int Band = 0;
+    int Bands = 1;
+    bool Owns(int Y) const { return Bands == 1 || (Y / kBandRows) % Bands == Band; }
+};
+
+// Pictures of fewer pixels are drawn on one core; larger ones in up to this many bands at once.
+constexpr std::size_t kParallelPixels = 64 * 1024;
+constexpr int kMaxBands = 8;
+
 class TRasteriser {
 public:
     explicit TRasteriser(const TSceneFrame& Frame)
@@ -100,12 +123,31 @@ public:
 
     QImage Run()
     {
-        for (const TFrameTriangle& t : v_Frame.Opaque)
-            Triangle(t, false);
-        for (const TFrameLine& l : v_Frame.Lines)
-            Line(l);
-        for (const TFrameTriangle& t : v_Frame.Translucent)
-            Triangle(t, true);
+        v_Bits = v_Image.bits();
+        v_BytesPerLine = std::size_t(v_Image.bytesPerLine());
+        const int bands = std::size_t(v_W) * std::size_t(v_H) < kParallelPixels
+                              ? 1
+                              : std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxBands);
+        // The triangles are set up in consecutive parts, one per core; each band then draws
+        // every primitive in the frame's order over its own rows, so every pixel sees the same
+        // sequence of writes as in one pass over the whole picture.
+        std::vector<std::vector<TScreenTriangle>> opaque(static_cast<std::size_t>(bands));
+        std::vector<std::vector<TScreenTriangle>> translucent(static_cast<std::size_t>(bands));
+        OnBands(bands, [&](int Part) {
+            PreparePart(v_Frame.Opaque, Part, bands, opaque[std::size_t(Part)]);
+            PreparePart(v_Frame.Translucent, Part, bands, translucent[std::size_t(Part)]);
+        });
+        OnBands(bands, [&](int Band) {
+            const TRows rows{Band, bands};
+            for (const std::vector<TScreenTriangle>& part : opaque)
+                for (const TScreenTriangle& t : part)
+                    Fill(t, false, rows);
+            for (const TFrameLine& l : v_Frame.Lines)
+                Line(l, rows);
+            for (const std::vector<TScreenTriangle>& part : translucent)
+                for (const TScreenTriangle& t : part)
+                    Fill(t, true, rows);
+        });
         return v_Image;
     }
 
@@ -179,7 +221,7 @@ private:
             return;
         if (WriteDepth)
             depth = Z;
-        QRgb* line = reinterpret_cast<QRgb*>(v_Image.scanLine(Y));
+        QRgb* line = reinterpret_cast<QRgb*>(v_Bits + std::size_t(Y) * v_BytesPerLine);
         int out[3];
         if (Blend) {
             const QRgb dst = line[X];
@@ -193,7 +235,32 @@ private:
         line[X] = qRgb(out[0], out[1], out[2]);
     }
 
-    void Triangle(const TFrameTriangle& T, bool Translucent)
+    // Runs Work(0) .. Work(Count - 1), each on a thread of its own but the first.
+    template <class F>
+    static void OnBands(int Count, const F& Work)
+    {
+        std::vector<std::thread> others;
+        for (int band = 1; band < Count; ++band)
+            others.emplace_back(Work, band);
+        Work(0);
+        for (std::thread& t : others)
+            t.join();
+    }
+
+    // Part Part of Parts consecutive parts of Triangles, set up.
+    void PreparePart(const std::vector<TFrameTriangle>& Triangles, int Part, int Parts,
+                     std::vector<TScreenTriangle>& Out) const
+    {
+        const std::size_t n = Triangles.size();
+        const std::size_t begin = n * std::size_t(Part) / std::size_t(Parts);
+        const std::size_t end = n * std::size_t(Part + 1) / std::size_t(Parts);
+        Out.reserve(end - begin);
+        for (std::size_t i = begin; i < end; ++i)
+            Prepare(Triangles[i], Out);
+    }
+
+    // The triangle, clipped where it leaves the guard band, as screen triangles set up for filling.
+    void Prepare(const TFrameTriangle& T, std::vector<TScreenTriangle>& Out) const
     {
         // Most triangles lie wholly inside: no clipping, no copies.
         bool inside = true;
@@ -201,7 +268,7 @@ private:
             for (const TFrameVertex& v : T.V)
                 inside = inside && PlaneDistance(v.Clip, k) >= 0;
         if (inside) {
-            Fill(ToScreen(T.V[0]), ToScreen(T.V[1]), ToScreen(T.V[2]), T.Texture, Translucent);
+            SetUp(ToScreen(T.V[0]), ToScreen(T.V[1]), ToScreen(T.V[2]), T.Texture, Out);
             return;
         }
         const std::vector<TFrameVertex> poly = ClipPolygon({T.V[0], T.V[1], T.V[2]});
@@ -211,7 +278,7 @@ private:
         TScreenVertex prev = ToScreen(poly[1]);
         for (std::size_t i = 2; i < poly.size(); ++i) {
             const TScreenVertex next = ToScreen(poly[i]);
-            Fill(first, prev, next, T.Texture, Translucent);
+            SetUp(first, prev, next, T.Texture, Out);
             prev = next;
         }
     }
@@ -226,7 +293,10 @@ private:
         return dy < 0 || (dy == 0 && dx > 0);
     }
 
-    void Fill(TScreenVertex A, TScreenVertex B, TScreenVertex C, int Texture, bool Translucent)
+    // Counter-clockwise vertices, the pixel box, the top-left rule of each edge; nothing for a
+    // triangle without area or with a coordinate that is not finite.
+    void SetUp(TScreenVertex A, TScreenVertex B, TScreenVertex C, int Texture,
+               std::vector<TScreenTriangle>& Out) const
     {
         for (const TScreenVertex* v : {&A, &B, &C})
             if (!std::isfinite(v->X) || !std::isfinite(v->Y) || !std::isfinite(v->Z))
@@ -238,27 +308,72 @@ private:
             std::swap(B, C);
             area = -area;
         }
+        TScreenTriangle t{A, B, C, Texture, 1.0f / area};
         const float minX = std::min({A.X, B.X, C.X}), maxX = std::max({A.X, B.X, C.X});
         const float minY = std::min({A.Y, B.Y, C.Y}), maxY = std::max({A.Y, B.Y, C.Y});
-        const int x0 = std::max(0, int(std::floor(std::max(minX, -1.0f))));
-        const int x1 = std::min(v_W - 1, int(std::ceil(std::min(maxX, float(v_W)))));
-        const int y0 = std::max(0, int(std::floor(std::max(minY, -1.0f))));
-        const int y1 = std::min(v_H - 1, int(std::ceil(std::min(maxY, float(v_H)))));
-        const bool tlA = TopLeft(B, C), tlB = TopLeft(C, A), tlC = TopLeft(A, B);
-        const float inv = 1.0f / area;
-        for (int y = y0; y <= y1; ++y) {
+        t.X0 = std::max(0, int(std::floor(std::max(minX, -1.0f))));
+        t.X1 = std::min(v_W - 1, int(std::ceil(std::min(maxX, float(v_W)))));
+        t.Y0 = std::max(0, int(std::floor(std::max(minY, -1.0f))));
+        t.Y1 = std::min(v_H - 1, int(std::ceil(std::min(maxY, float(v_H)))));
+        t.TopLeft = {TopLeft(B, C), TopLeft(C, A), TopLeft(A, B)};
+        Out.push_back(t);
+    }
+
+    // Whether the pixel centre (Px, Py) is on the inner side of edge P -> Q, an edge exactly
+    // through it counting when it is a top or left edge.
+    static bool Covers(const TScreenVertex& P, const TScreenVertex& Q, bool IsTopLeft, float Px, float Py)
+    {
+        const float e = Edge(P, Q, Px, Py);
+        return !(e < 0) && !(e == 0 && !IsTopLeft);
+    }
+
+    // Narrows the pixels Lo..Hi of row Py to those edge P -> Q covers; false when none are left.
+    // Along a row the edge function is monotonic (each operation rounds monotonically), so an edge
+    // covers one run of pixels that reaches one end of the row or the other: its end is found by
+    // bisection with the very test each pixel would get.
+    static bool Narrow(const TScreenVertex& P, const TScreenVertex& Q, bool IsTopLeft, float Py, int& Lo, int& Hi)
+    {
+        auto covers = [&](int X) { return Covers(P, Q, IsTopLeft, float(X) + 0.5f, Py); };
+        const float dy = Q.Y - P.Y;
+        if (dy == 0)
+            return covers(Lo);
+        // The first pixel of Lo..Hi (Hi + 1 for none) from which on Turns holds.
+        auto firstTurn = [&](auto Turns) {
+            int out = Lo - 1, in = Hi + 1;
+            while (in - out > 1) {
+                const int m = out + (in - out) / 2;
+                (Turns(m) ? in : out) = m;
+            }
+            return in;
+        };
+        if (dy < 0) // the edge function rises with x: a run to the right
+            Lo = firstTurn(covers);
+        else
+            Hi = firstTurn([&](int X) { return !covers(X); }) - 1;
+        return Lo <= Hi;
+    }
+
+    void Fill(const TScreenTriangle& T, bool Translucent, TRows Rows)
+    {
+        const TScreenVertex &A = T.A, &B = T.B, &C = T.C;
+        if (T.X0 > T.X1)
+            return;
+        for (int y = T.Y0; y <= T.Y1; ++y) {
+            if (!Rows.Owns(y))
+                continue;
             const float py = float(y) + 0.5f;
-            for (int x = x0; x <= x1; ++x) {
+            int lo = T.X0, hi = T.X1;
+            if (!Narrow(B, C, T.TopLeft[0], py, lo, hi) || !Narrow(C, A, T.TopLeft[1], py, lo, hi)
+                || !Narrow(A, B, T.TopLeft[2], py, lo, hi))
+                continue;
+            float* depthRow = v_Depth.data() + std::size_t(y) * std::size_t(v_W);
+            for (int x = lo; x <= hi; ++x) {
                 const float px = float(x) + 0.5f;
                 const float ea = Edge(B, C, px, py), eb = Edge(C, A, px, py), ec = Edge(A, B, px, py);
-                if (ea < 0 || eb < 0 || ec < 0)
-                    continue;
-                if ((ea == 0 && !tlA) || (eb == 0 && !tlB) || (ec == 0 && !tlC))
-                    continue;
-                const float ba = ea * inv, bb = eb * inv, bc = ec * inv;
+                const float ba = ea * T.Inv, bb = eb * T.Inv, bc = ec * T.Inv;
                 const float z = ba * A.Z + bb * B.Z + bc * C.Z;
                 const float iw = ba * A.InvW + bb * B.InvW + bc * C.InvW;
-                if (!(iw > 0))
+                if (!(iw > 0) || !(z < depthRow[x]))
                     continue;
                 const float w = 1.0f / iw;
                 const QVector3D add = (A.Add * ba + B.Add * bb + C.Add * bc) * w;
@@ -268,13 +383,13 @@ private:
                 const float alpha = (ba * A.Alpha + bb * B.Alpha + bc * C.Alpha) * w;
                 float rgb[3];
                 float outAlpha = 1;
-                Fragment(add, mul, u, v, alpha, Texture, rgb, outAlpha);
+                Fragment(add, mul, u, v, alpha, T.Texture, rgb, outAlpha);
                 Plot(x, y, z, rgb, outAlpha, Translucent, !Translucent);
             }
         }
     }
 
-    void Line(const TFrameLine& L)
+    void Line(const TFrameLine& L, TRows Rows)
     {
         TFrameVertex a = L.V[0], b = L.V[1];
         if (!ClipSegment(a, b))
@@ -301,7 +416,7 @@ private:
             const float minor = xMajor ? sa.Y + t * dy : sa.X + t * dx;
             const int m = int(std::floor(minor));
             const int x = xMajor ? i : m, y = xMajor ? m : i;
-            if (x < 0 || y < 0 || x >= v_W || y >= v_H)
+            if (x < 0 || y < 0 || x >= v_W || y >= v_H || !Rows.Owns(y))
                 continue;
             const float z = sa.Z + t * (sb.Z - sa.Z);
             const QVector3D add = a.Add + (b.Add - a.Add) * t;
@@ -317,6 +432,8 @@ private:
     int v_H;
     QImage v_Image;
     std::vector<float> v_Depth;
+    uchar* v_Bits = nullptr;
+    std::size_t v_BytesPerLine = 0;
 };
 
 } // namespace

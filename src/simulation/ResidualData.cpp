@@ -3,7 +3,9 @@
 #include "HumanMeasuringPoints.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace brisavent {
 
@@ -132,6 +134,8 @@ void TResidualData::InitSpeedData(const TZonePoint& ContourPoint, const TZonePoi
 // done, and d - 1 keeps pass p's values until pass p + 1 reaches it). The passes in flight touch a
 // narrow band of diagonals that stays in the cache, and their work interleaves.
 //
+// Groups of passes run on the cores one right behind the other (TPassGroups).
+//
 // The arithmetic, including the order of the additions, is that of a straightforward sweep, so the
 // results are the same to the last bit.
 namespace {
@@ -258,7 +262,71 @@ void PassDiagonal(TDiagonalGrid& G, int D)
 }
 
 // Passes that run together.
-constexpr int kPassesInFlight = 8;
+constexpr int kPassesInFlight = 25;
+// Grids of fewer cells run their passes on one core.
+constexpr size_t kParallelCells = 20000;
+constexpr int kMaxThreads = 4;
+
+// The groups of passes of one fill. Group n runs on thread n % Threads, right behind group n - 1:
+// its first pass may do diagonal d once the last pass of group n - 1 has done d + 1 (which it
+// reads), and by then group n - 1 no longer reads diagonal d. Each thread publishes how far the
+// last pass of its current group has come, as n * (Diagonals + 1) + the diagonals done; the value
+// only grows, and its release and acquire order the grid's writes and reads between the threads.
+class TPassGroups {
+public:
+    TPassGroups(TDiagonalGrid& Grid, int Threads)
+        : v_Grid(Grid), v_Threads(Threads),
+          v_Groups((TResidualData::DistributePasses + kPassesInFlight - 1) / kPassesInFlight),
+          v_Progress(size_t(Threads))
+    {
+        for (std::atomic<long>& p : v_Progress)
+            p.store(0, std::memory_order_relaxed);
+    }
+
+    void Run()
+    {
+        std::vector<std::thread> others;
+        for (int t = 1; t < v_Threads; ++t)
+            others.emplace_back([this, t] { RunThread(t); });
+        RunThread(0);
+        for (std::thread& t : others)
+            t.join();
+    }
+
+private:
+    long Mark(int Group, int Done) const { return long(Group) * long(v_Grid.Diagonals + 1) + Done; }
+
+    void RunThread(int Thread)
+    {
+        const int diagonals = v_Grid.Diagonals;
+        std::atomic<long>& mine = v_Progress[size_t(Thread)];
+        const std::atomic<long>& before = v_Progress[size_t((Thread + v_Threads - 1) % v_Threads)];
+        for (int group = Thread; group < v_Groups; group += v_Threads) {
+            const int first = group * kPassesInFlight;
+            const int passes = std::min(kPassesInFlight, TResidualData::DistributePasses - first);
+            for (int step = 0; step < diagonals + 2 * (passes - 1); ++step) {
+                if (v_Threads > 1 && group > 0 && step < diagonals) {
+                    const long needed = Mark(group - 1, std::min(step + 2, diagonals));
+                    while (before.load(std::memory_order_acquire) < needed)
+                        std::this_thread::yield();
+                }
+                for (int k = 0; k < passes; ++k) {
+                    const int d = step - 2 * k;
+                    if (d >= 0 && d < diagonals)
+                        PassDiagonal(v_Grid, d);
+                }
+                const int lastDone = step - 2 * (passes - 1) + 1;
+                if (lastDone > 0 && v_Threads > 1)
+                    mine.store(Mark(group, lastDone), std::memory_order_release);
+            }
+        }
+    }
+
+    TDiagonalGrid& v_Grid;
+    int v_Threads;
+    int v_Groups;
+    std::vector<std::atomic<long>> v_Progress;
+};
 
 } // namespace
 
@@ -277,15 +345,10 @@ void TResidualData::Distribute()
         }
         g.FirstSample[size_t(d) + 1] = int(g.Samples.size());
     }
-    for (int first = 0; first < DistributePasses; first += kPassesInFlight) {
-        const int passes = std::min(kPassesInFlight, DistributePasses - first);
-        for (int step = 0; step < g.Diagonals + 2 * (passes - 1); ++step)
-            for (int k = 0; k < passes; ++k) {
-                const int d = step - 2 * k;
-                if (d >= 0 && d < g.Diagonals)
-                    PassDiagonal(g, d);
-            }
-    }
+    const int threads = v_SpeedPoints.size() < kParallelCells
+                            ? 1
+                            : std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxThreads);
+    TPassGroups(g, threads).Run();
     for (int d = 0; d < g.Diagonals; ++d)
         for (int m = g.Lo[size_t(d)]; m <= g.Hi[size_t(d)]; ++m) {
             const size_t c = Cell(g.IOf(d, m), g.JOf(d, m));

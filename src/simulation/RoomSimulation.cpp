@@ -205,7 +205,7 @@ TSimulationInput TSimulationInput::FromRoom(Cls_Room& Room, int SimView, bool Fo
         input.OtherHumanPos = other->GetHumanPos();
     if (ForSpeed) {
         Room.CalcDevice3DPositions();
-        input.Sound = Room.GetRoomSound(input.Shown.Setup.UnitAirflow);
+        input.Sound = Room.SoundField(input.Shown.Setup.UnitAirflow);
     }
     return input;
 }
@@ -307,7 +307,7 @@ void TRoomSimulation::CalcHumanSound()
                                                             v_Input.HumanSize, v_Input.HumanPos, v_Input.OtherHumanPos);
     double head = 0, chest = 0;
     THumanMeasuringPoints::GetHumanSoundHeights(v_Input.HumanSize, head, chest);
-    v_Human.SetSoundLevels(v_Input.Sound.Level({p.X, float(head), p.Z}), v_Input.Sound.Level({p.X, float(chest), p.Z}));
+    v_Human.SetSoundLevels(v_Input.Sound.LevelAt({p.X, float(head), p.Z}), v_Input.Sound.LevelAt({p.X, float(chest), p.Z}));
 }
 
 bool TRoomSimulation::MoveOccupant(double NewX)

@@ -9,7 +9,7 @@
 // devices that are worked out, not stored) and fills in the room's acoustic data when it had none,
 // as the screen does before a run.
 
-#include "RoomSound.h"
+#include "SoundField.h"
 #include "RoomTypes.h"
 #include "SimZone.h"
 
@@ -61,7 +61,7 @@ struct TSimulationInput {
     double RoomWidth = 0;
     double RoomDepth = 0;
     // The devices as sound sources at the shown setting's unit airflow (velocity profile).
-    TRoomSound Sound;
+    TSoundField Sound;
 
     // The input of the simulation of section SimView (1 or 3; another section the layout offers
     // when the room cannot show that one) for the season and profile, from the room's settings.

@@ -2,6 +2,7 @@
 // summation and the dB(A)/NR texts.
 
 #include "Acoustic.h"
+#include "SoundField.h"
 
 #include "Conversions.h"
 #include "MsgManager.h"
@@ -151,3 +152,41 @@ TEST_F(Acoustic, LevelTexts)
 }
 
 } // namespace
+
+// The places and device terms heard together give exactly the levels heard one by one: devices
+// on a lattice (places and distances repeat), scattered ones, two powers and directivities, two
+// mounting heights, repeated places and a room with no finite reverberant field.
+TEST(SoundField, LevelsAreTheLevelsOfEachPlace)
+{
+    using brisavent::TPoint3D;
+    using brisavent::TSoundField;
+    std::vector<TSoundField::TSource> lattice, scattered;
+    for (int i = 0; i < 5; ++i)
+        for (int k = 0; k < 4; ++k) {
+            lattice.push_back({{1.5f + 2.5f * float(i), 3, 1 + 3.f * float(k)}, 38.5, 2});
+            scattered.push_back({{0.37f * float(i * i) + 0.11f * float(k), k % 2 ? 2.7f : 3.f, 0.53f * float(k * i + 1)},
+                                 k % 2 ? 41.0 : 35.25, k % 3 ? 2.0 : 4.0});
+        }
+    std::vector<TSoundField::TPlace> places;
+    for (const auto& s : lattice)
+        places.push_back({s.Position.X, s.Position.Z});
+    for (size_t a = 0; a < lattice.size(); ++a)
+        for (size_t b = a + 1; b < lattice.size(); ++b)
+            places.push_back({(lattice[a].Position.X + lattice[b].Position.X) / 2,
+                              (lattice[a].Position.Z + lattice[b].Position.Z) / 2});
+    places.push_back({0.123f, 9.87f});
+    for (const auto& sources : {lattice, scattered}) {
+        const TSoundField field(0.08, sources);
+        for (float y : {1.7f, 1.1f, 3.f}) {
+            const std::vector<double> levels = field.Levels(places, y);
+            ASSERT_EQ(levels.size(), places.size());
+            for (size_t p = 0; p < places.size(); ++p)
+                ASSERT_EQ(levels[p], field.LevelAt({places[p].X, y, places[p].Z})) << "place " << p << " y " << y;
+            EXPECT_GT(levels.front(), 0);
+        }
+    }
+    const TSoundField silent;
+    EXPECT_EQ(silent.Levels(places, 1.7f), std::vector<double>(places.size(), 0.0));
+    EXPECT_EQ(silent.LevelAt({1, 1, 1}), 0);
+    EXPECT_TRUE(TSoundField(0.08, {}).Levels({}, 1.7f).empty());
+}

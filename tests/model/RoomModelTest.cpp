@@ -18,6 +18,7 @@
 #include "PreferenceStores.h"
 #include "Units.h"
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -705,6 +706,71 @@ TEST_F(RoomModelTest, TheSpectrumFindsTheLoudestAndTheQuietestPlace)
     EXPECT_LT(human.GetSoundAtHead(), data.Standing.MaxSoundPressure);
     EXPECT_GT(human.GetSoundAtChest(), data.Sitting.MinSoundPressure);
     EXPECT_LT(human.GetSoundAtChest(), human.GetSoundAtHead());
+}
+
+// The scan over the comfort zone finds the levels and places a probe-by-probe scan finds: the
+// comfort zone's corners, edge middles and centre, then each device and the midpoint of it and
+// every later device, each probe heard device by device.
+TEST_F(RoomModelTest, TheSpectrumOfACeilingGridIsThatOfEachProbe)
+{
+    Data(kPlain).SetK1(40);
+    Data(kPlain).SetK2(0);
+    Data(kPlain).SetK3(0);
+    for (int n : {1, 3, 6}) {
+        SCOPED_TRACE(n);
+        Cls_Room* room = NewRoom(12, 9, 3);
+        room->SetAcousticType(0);
+        room->SetAcousticData(1);
+        Choose(*room, 1, kPlain, 1, n * n, n).SetAk(0.01);
+        Build(*room, 1);
+        int view = 0, second = 0;
+        room->GetAvailableSimViews(view, second);
+        Cls_SimSetting* setting = room->FindSimSetting(view, true, true);
+        ASSERT_NE(setting, nullptr);
+        const TSoundData data = room->GetSoundSpectrum(*setting);
+
+        const TDeviceList& devices = room->GetMainWall()->GetDevices(GK_Supply);
+        ASSERT_EQ(devices.size(), size_t(n * n));
+        double headY = 0, chestY = 0;
+        THumanMeasuringPoints::GetHumanSoundHeights(setting->GetHumanSize(), headY, chestY);
+        std::vector<std::pair<double, double>> probes;
+        const double x1 = 0.5, x2 = 11.5, z1 = 0.5, z2 = 8.5, xm = 6, zm = 4.5;
+        probes.insert(probes.end(), {{x1, z1}, {x1, z2}, {x2, z2}, {x2, z1}, {x1, zm}, {xm, z2}, {x2, zm}, {xm, z1}, {xm, zm}});
+        for (size_t i = 0; i < devices.size(); ++i) {
+            const TPoint3D a = devices[i]->Get3D();
+            probes.emplace_back(a.X, a.Z);
+            for (size_t j = i + 1; j < devices.size(); ++j) {
+                const TPoint3D b = devices[j]->Get3D();
+                probes.emplace_back((double(a.X) + b.X) / 2, (double(a.Z) + b.Z) / 2);
+            }
+        }
+        TSoundMinMax standing, sitting;
+        standing.MinSoundPressure = sitting.MinSoundPressure = INT_MAX;
+        auto update = [](TSoundMinMax& Range, double Level, double Position) {
+            if (Level > Range.MaxSoundPressure) {
+                Range.MaxSoundPressure = Level;
+                Range.HumanPosMax = Position;
+            }
+            if (Level < Range.MinSoundPressure) {
+                Range.MinSoundPressure = Level;
+                Range.HumanPosMin = Position;
+            }
+        };
+        const double airflow = setting->GetUnitAirflow();
+        for (const auto& [x, z] : probes) {
+            const double position = view == 3 ? x : z;
+            update(standing, room->GetSoundLevel({float(x), float(headY), float(z)}, airflow), position);
+            update(sitting, room->GetSoundLevel({float(x), float(chestY), float(z)}, airflow),
+                   position + THumanMeasuringPoints::CenterX);
+        }
+        for (const auto& [found, expected] : {std::pair{data.Standing, standing}, std::pair{data.Sitting, sitting}}) {
+            EXPECT_EQ(found.MaxSoundPressure, expected.MaxSoundPressure);
+            EXPECT_EQ(found.MinSoundPressure, expected.MinSoundPressure);
+            EXPECT_EQ(found.HumanPosMax, expected.HumanPosMax);
+            EXPECT_EQ(found.HumanPosMin, expected.HumanPosMin);
+        }
+        EXPECT_LT(standing.MinSoundPressure, standing.MaxSoundPressure);
+    }
 }
 
 } // namespace

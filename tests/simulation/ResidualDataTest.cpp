@@ -209,7 +209,9 @@ TEST(ResidualData, DistributeMatchesAPlainSweep)
     struct Shape {
         double W, H;
     };
-    const Shape shapes[] = {{0, 0}, {0.2, 0}, {0, 0.3}, {0.04, 0.02}, {1.3, 0.5}, {0.5, 1.3}, {3.0, 1.8}, {0.42, 0.42}};
+    const Shape shapes[] = {{0, 0}, {0.2, 0}, {0, 0.3}, {0.04, 0.02}, {1.3, 0.5}, {0.5, 1.3}, {3.0, 1.8}, {0.42, 0.42},
+                           // large enough for the passes to run on several cores
+                           {4.0, 2.4}, {2.4, 4.0}};
     unsigned seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
