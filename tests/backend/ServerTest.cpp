@@ -754,18 +754,25 @@ TEST_P(ServerTest, LogLinesAreEscapedBoundedAndRotated)
     // Control characters, a backslash and bytes that are not UTF-8 in the path and the query.
     const std::string hostile = "/customer/x%00%1B%5B31m%5C%FF?q=%1B%5D0%3Btitle%07&long=" + std::string(8000, 'y');
     v_Client->Get(hostile.c_str());
+    // A path that reads as the fields after it, with spaces and a no-break space.
+    v_Client->Get("/customer/a%20-%20999%20200%201.000ms%C2%A0x");
     v_Server->Stop();
     QFile log(v_Options.DataDir + QStringLiteral("/requests.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     const QList<QByteArray> lines = text.split('\n');
-    ASSERT_EQ(lines.size(), 2);  // one line and the end of the file
+    ASSERT_EQ(lines.size(), 3);  // two lines and the end of the file
+    const QList<QByteArray> fields = lines[1].split(' ');
+    ASSERT_EQ(fields.size(), 8) << lines[1].constData();  // time, address, method, path, query, body, status, duration
+    EXPECT_EQ(fields[3], R"(/customer/a\x20-\x20999\x20200\x201.000ms\u00A0x)");
+    EXPECT_EQ(fields[4], "-");
+    EXPECT_EQ(fields[6], "404");
     const QByteArray& line = lines[0];
     EXPECT_TRUE(line.contains(R"( /customer/x\x00\x1B[31m\\\xFF q=\x1B]0;title\x07&long=yyy)")) << line.constData();
     EXPECT_TRUE(line.contains(" 404 ")) << line.constData();
     EXPECT_TRUE(line.contains(" bytes) ")) << line.constData();
     EXPECT_LT(line.size(), 3000);
-    for (char c : text.chopped(1))
+    for (char c : lines[0] + lines[1])
         EXPECT_TRUE(c >= 0x20 && c != 0x7f) << int(c);
 
     // The log is moved aside when full; the two together stay near twice its bound.
