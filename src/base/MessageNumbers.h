@@ -62,6 +62,13 @@ inline constexpr int kMsgColumnType = 763;             // $1 column, $2 table, $
 inline constexpr int kMsgDatabaseUnreachable = 764;    // $1 database address (no password), $2 why
 inline constexpr int kMsgPasswordOnCommandLine = 765;
 inline constexpr int kMsgDatabaseAddress = 766;
+// Its database while it answers: silent too long (a 503 answer), and a stop that ends the waits.
+inline constexpr int kMsgDatabaseSilent = 795;         // $1 seconds
+inline constexpr int kMsgServerStopping = 796;
+// A change based on a version of the record older than the stored one (a 409 answer).
+inline constexpr int kMsgRecordChanged = 797;          // $1 the stored version
+// The program: its change of a record on the server was refused, since someone else changed it.
+inline constexpr int kMsgChangedByOthers = 798;        // $1 table, $2 database
 
 // What the screens and the shell say about files, a second start and the picture choosers.
 namespace msg {

@@ -485,6 +485,41 @@ TEST_F(ServerProcessTest, TwoServersShareOnePostgresDatabase)
         t.join();
     EXPECT_EQ(ClientField(a, *counter, "Fld_User_OBJ_REF"), std::to_string(2 * kIncrements)) << retried.load() << " updates found it changed";
 
+    // 200 increments as a program makes them, through both servers at once: read the record,
+    // write it back one higher with the revision that was read. Each is acknowledged or refused
+    // with 409, and every acknowledged one is in the count: none is lost in silence.
+    const std::optional<std::string> shared = PostClient(b, "shared counter", 0);
+    ASSERT_TRUE(shared);
+    std::atomic<int> acknowledged{0}, conflicts{0};
+    std::vector<std::thread> programs;
+    for (int w = 0; w < 8; ++w)
+        programs.emplace_back([&, w] {
+            httplib::Client client((w % 2 ? urlA : urlB).toStdString());
+            for (int attempt = 0; attempt < 25; ++attempt) {
+                const auto read = client.Get(ClientPath("fields=*&filter=%28Fld_ID%3D" + *shared + "%29").c_str(), kKeyHeader);
+                ASSERT_TRUE(read && read->status == 200);
+                const std::vector<std::string> values = Values(read->body, "Fld_User_OBJ_REF"), revisions = Values(read->body, "Fld_Revision");
+                ASSERT_TRUE(values.size() == 1 && revisions.size() == 1) << read->body;
+                const std::string& value = values.front();
+                const std::string& revision = revisions.front();
+                const std::string body = "<RecordsRequest><resource><Fld_User_OBJ_REF>" + std::to_string(std::stoi(value) + 1) +
+                                         "</Fld_User_OBJ_REF><Fld_Revision>" + revision + "</Fld_Revision></resource></RecordsRequest>";
+                const auto res = client.Put(ClientPath("filter=Fld_ID%3D" + *shared).c_str(), kKeyHeader, body, "application/xml");
+                if (res && res->status == 200)
+                    ++acknowledged;
+                else if (res && res->status == 409)
+                    ++conflicts;
+                else
+                    ADD_FAILURE() << "an update failed: " << (res ? res->body : "no answer");
+            }
+        });
+    for (std::thread& t : programs)
+        t.join();
+    EXPECT_EQ(acknowledged + conflicts, 200);
+    EXPECT_GT(acknowledged.load(), 0);
+    EXPECT_EQ(ClientField(a, *shared, "Fld_User_OBJ_REF"), std::to_string(acknowledged.load())) << conflicts.load() << " refused with 409";
+    EXPECT_EQ(ClientField(b, *shared, "Fld_Revision"), std::to_string(acknowledged.load()));
+
     for (QProcess* server : {&first, &second}) {
         server->terminate();
         EXPECT_TRUE(server->waitForFinished(10000));

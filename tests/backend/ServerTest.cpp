@@ -186,6 +186,68 @@ TEST_P(ServerTest, InsertUpdateDeleteTraffic)
     EXPECT_EQ(ParseAnswer(Get(QStringLiteral("Tbl_Product"))->body).Records.size(), 2u);
 }
 
+// Records clients update carry a revision: 0 when made, one more with each update. An update that
+// names the revision it read is refused with 409 once the record has moved on, and the record keeps
+// the other writer's change; one that names none is applied (and counted), as before.
+TEST_P(ServerTest, AnUpdateBasedOnAnOlderRevisionIsRefused)
+{
+    StartServer();
+    const auto post = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), AdminHeader(),
+                                      RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("first")}, {QStringLiteral("Fld_Revision"), QStringLiteral("7")}}),
+                                      "application/xml");
+    ASSERT_TRUE(post);
+    ASSERT_EQ(post->status, 200) << post->body;
+    const QString id = ParseAnswer(post->body).Records.at(0)[QStringLiteral("Fld_ID")];
+    const auto read = [&] {
+        TAnswer a = ParseAnswer(Get(QStringLiteral("Tbl_Client"), QStringLiteral("(Fld_ID=") + id + u')', AdminHeader())->body);
+        return a.Records.empty() ? std::pair<QString, QString>() : std::pair(a.Records[0][QStringLiteral("Fld_Name")], a.Records[0][QStringLiteral("Fld_Revision")]);
+    };
+    const auto put = [&](const QString& Name, const QString& Revision) {
+        std::vector<std::pair<QString, QString>> fields{{QStringLiteral("Fld_Name"), Name}};
+        if (!Revision.isNull())
+            fields.emplace_back(QStringLiteral("Fld_Revision"), Revision);
+        const auto res = v_Client->Put(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D") + id).c_str(), AdminHeader(),
+                                       RecordBody(fields), "application/xml");
+        return res ? res->status : 0;
+    };
+    // A new record starts at 0, whatever its body says.
+    EXPECT_EQ(read(), std::pair(QStringLiteral("first"), QStringLiteral("0")));
+
+    struct Step {
+        const char* Name;
+        QString Revision;  // null: none sent
+        int Status;
+        const char* StoredName;
+        const char* StoredRevision;
+    };
+    const std::vector<Step> steps = {
+        {"A", QStringLiteral("0"), 200, "A", "1"},    // based on what was read
+        {"B", QStringLiteral("0"), 409, "A", "1"},    // based on the same read: A's change stays
+        {"C", QStringLiteral("1"), 200, "C", "2"},    // read again, then written
+        {"D", QStringLiteral("5"), 409, "C", "2"},    // a revision the record never had
+        {"E", QString(), 200, "E", "3"},              // no revision: applied, and counted
+        {"F", QStringLiteral("2"), 409, "E", "3"},    // so the last read is out of date
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(put(QString::fromLatin1(step.Name), step.Revision), step.Status) << step.Name;
+        EXPECT_EQ(read(), std::pair(QString::fromLatin1(step.StoredName), QString::fromLatin1(step.StoredRevision))) << step.Name;
+    }
+    // The refusal says what the revision is now, as an error element.
+    const auto refused = v_Client->Put(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D") + id).c_str(), AdminHeader(),
+                                       RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("G")}, {QStringLiteral("Fld_Revision"), QStringLiteral("0")}}),
+                                       "application/xml");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 409);
+    EXPECT_NE(refused->body.find(ServerText(kMsgRecordChanged, {QStringLiteral("3")}).toStdString()), std::string::npos) << refused->body;
+    // A record that is not there is still 404, with or without a revision.
+    const std::string missing = TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D999999"));
+    for (const char* revision : {"", "<Fld_Revision>0</Fld_Revision>"})
+        ExpectError(v_Client->Put(missing.c_str(), AdminHeader(),
+                                  std::string("<RecordsRequest><resource><Fld_Name>x</Fld_Name>") + revision + "</resource></RecordsRequest>",
+                                  "application/xml"),
+                    404);
+}
+
 TEST_P(ServerTest, RequiresTheApiKey)
 {
     StartServer();
