@@ -68,7 +68,7 @@ inline constexpr int kMsgServerStopping = 796;
 // A change based on a version of the record older than the stored one (a 409 answer).
 inline constexpr int kMsgRecordChanged = 797;          // $1 the stored version
 // The program: its change of a record on the server was refused, since someone else changed it.
-inline constexpr int kMsgChangedByOthers = 798;        // $1 table, $2 database
+inline constexpr int kMsgChangedByOthers = 798;
 
 // What the screens and the shell say about files, a second start and the picture choosers.
 namespace msg {
