@@ -321,7 +321,7 @@ TEST_P(ServerRolesTest, RecordsOfEarlierServersKeepTheirOwners)
     std::vector<TServerTable> earlier = DefaultServerTables();
     for (TServerTable& t : earlier)
         if (t.Access == TTableAccess::Owned) {
-            t.Fields.pop_back();
+            t.Fields.resize(t.Fields.size() - 2);  // neither owners nor revisions
             t.Access = TTableAccess::Catalogue;
         }
     const auto field = [](const TServerTable& Table, const char* Name) {
@@ -347,8 +347,11 @@ TEST_P(ServerRolesTest, RecordsOfEarlierServersKeepTheirOwners)
     const auto owner = [&](const char* Table, std::int64_t Id) {
         const TServerTable& table = *store->FindTable(QLatin1String(Table));
         for (const TRecord& r : store->Select(table, {}))
-            if (std::get<std::int64_t>(r[0]) == Id)
-                return std::get<QString>(r.back());
+            if (std::get<std::int64_t>(r[0]) == Id) {
+                // The records of before start at revision 0.
+                EXPECT_EQ(std::get<std::int64_t>(r.at(size_t(field(table, "Fld_Revision")))), 0) << Table;
+                return std::get<QString>(r.at(size_t(field(table, "Fld_Owner"))));
+            }
         return QStringLiteral("(none)");
     };
     EXPECT_EQ(owner("Tbl_User", id["user"]), u"Ann@Example.com");
