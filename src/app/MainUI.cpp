@@ -952,11 +952,39 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
         Frm_ShortError->ShowErrorMessage(msg::TheProjectHasBeenSaved);
         return;
     }
-    v_Work.OpenLocalProject->SaveProjectContent();
-    v_Work.OpenLocalProject->Update();
+    try {
+        v_Work.OpenLocalProject->SaveProjectContent();
+        v_Work.OpenLocalProject->Update();
+    } catch (const TMetaServerException& e) {
+        if (e.HelpContext() != kMsgChangedByOthers)
+            throw;
+        // Someone else saved the project meanwhile and the server kept their version: the user
+        // may load it (dropping the changes made here) or keep working and save them locally.
+        SetupQuestion(kMsgChangedByOthers, {}, [this](bool reload) {
+            if (reload)
+                ReloadOpenProject();
+        });
+        return;
+    }
     project->SetHasChanged(false);
     v_Undo->MarkSaved();
     Frm_ShortError->ShowErrorMessage(msg::TheProjectHasBeenSaved491);
+}
+
+void TFrm_Brisavent::ReloadOpenProject()
+{
+    Cls_Project* project = v_Work.OpenLocalProject;
+    if (!project)
+        return;
+    try {
+        TMetaTable* table = project->GetMetaTable();
+        table->GetDatabase()->AccessEngineOrRaise().ReadObject(*project, *table);
+    } catch (const TMetaDBException& e) {
+        Frm_ShortError->ShowMessageText(e.Message());
+        return;
+    }
+    v_Work.Project = project;
+    ProceedOpenProject(false);
 }
 
 void TFrm_Brisavent::OpenRoom(Cls_Room* Room)

@@ -161,6 +161,9 @@ public:
     // Saves the open project: to the local project file only (it then still counts as unsaved),
     // or to the server.
     void SaveProject(bool LocalOnly);
+    // The open project as the server has it now (its record and its content), dropping the
+    // changes made here: after someone else saved it meanwhile.
+    void ReloadOpenProject();
     // A room to configure, size, position and simulate (null: none); enables the steps the
     // room is ready for and enters the furthest of them.
     void OpenRoom(Cls_Room* Room);

@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 
@@ -256,8 +257,8 @@ TFilterCondition Equals(const TServerTable& Table, const QString& Field, TSqlVal
     return {int(field - Table.Fields.data()), false, TFilterOp::Equal, std::move(Value)};
 }
 
-// Filter, and the record belongs to Owner.
-TFilter OwnedBy(const TServerTable& Table, const TFilter& Filter, const QString& Owner)
+// Filter, and the field is Value.
+TFilter AndEquals(const TServerTable& Table, const TFilter& Filter, const QString& Field, TSqlValue Value)
 {
     TFilter out;
     if (!Filter.IsEmpty()) {
@@ -266,8 +267,35 @@ TFilter OwnedBy(const TServerTable& Table, const TFilter& Filter, const QString&
         out.Parts.push_back(')');
         out.Parts.push_back('&');
     }
-    out.Parts.push_back(Equals(Table, kOwnerField, Owner));
+    out.Parts.push_back(Equals(Table, Field, std::move(Value)));
     return out;
+}
+
+// Filter, and the record belongs to Owner.
+TFilter OwnedBy(const TServerTable& Table, const TFilter& Filter, const QString& Owner)
+{
+    return AndEquals(Table, Filter, kOwnerField, Owner);
+}
+
+// Takes the revision out of a record of a request: the one the client read (an update's
+// condition), never a value to store. Nothing when the record carries none.
+std::optional<std::int64_t> TakeRevision(const TServerTable& Table, TFieldValues& Record)
+{
+    const TServerField* field = Table.FindField(kRevisionField);
+    if (!field)
+        return std::nullopt;
+    const int index = int(field - Table.Fields.data());
+    std::optional<std::int64_t> revision;
+    for (auto it = Record.begin(); it != Record.end();) {
+        if (it->first != index) {
+            ++it;
+            continue;
+        }
+        if (const auto* n = std::get_if<std::int64_t>(&it->second))
+            revision = *n;
+        it = Record.erase(it);
+    }
+    return revision;
 }
 
 // What the log adds to the line of the request being answered (the cause of a failure): a
@@ -317,7 +345,7 @@ struct TBackendServer::TImpl {
             return;
         // Each field as the log shows it; "-" for one the request did not get to.
         const auto field = [](const std::string& Text, size_t MaxBytes) {
-            return Text.empty() ? std::string("-") : TRequestLog::Escaped(Text, MaxBytes);
+            return Text.empty() ? std::string("-") : TRequestLog::EscapedField(Text, MaxBytes);
         };
         std::string line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() + ' ' +
                            field(Req.remote_addr, 64) + ' ' + field(Req.method, 16) + ' ' + field(Req.path, kLogPathBytes) + ' ' +
@@ -336,6 +364,19 @@ struct TBackendServer::TImpl {
         int msg = 0;
         try {
             std::rethrow_exception(Error);
+        } catch (const TStoreUnavailableError& e) {
+            // The database is silent or the server is stopping: worth another try in a moment.
+            t_LogNote = std::string("storage: ") + e.what();
+            Res.set_header("Retry-After", "5");
+            const QString text = QString::fromUtf8(e.what());
+            if (Req.path.rfind("/api/login", 0) == 0)
+                JsonApi(Res, 503, JsonApiError(503, StatusReason(503), text));
+            else if (Req.path.rfind("/customer/", 0) == 0)
+                Html(Res, 503, PortalPage(PageLanguage(Req), StatusReason(503),
+                                          QStringLiteral("<p class=\"error\">") + text.toHtmlEscaped() + QStringLiteral("</p>\n")));
+            else
+                XmlError(Res, 503, text);
+            return;
         } catch (const TStoreError& e) {
             t_LogNote = std::string("storage: ") + e.what();
             msg = kMsgStorageFailed;
@@ -520,9 +561,11 @@ struct TBackendServer::TImpl {
             XmlError(Res, 400, body.Error);
             return;
         }
-        for (TFieldValues& record : body.Records)
+        for (TFieldValues& record : body.Records) {
+            TakeRevision(*table, record);  // a new record starts at revision 0
             if (!MakeOwn(caller, *table, record, Res))
                 return;
+        }
         std::vector<std::int64_t> ids;
         Store->InTransaction([&] {
             for (const TFieldValues& record : body.Records)
@@ -557,9 +600,28 @@ struct TBackendServer::TImpl {
                 XmlError(Res, 400, body.Ok ? QStringLiteral("An update carries exactly one resource.") : body.Error);
                 return std::nullopt;
             }
-            if (!MakeOwn(Caller, Table, body.Records.front(), Res))
+            TFieldValues& record = body.Records.front();
+            const std::optional<std::int64_t> read = TakeRevision(Table, record);
+            if (!MakeOwn(Caller, Table, record, Res))
                 return std::nullopt;
-            return Store->Update(Table, Filter, body.Records.front());
+            if (!read)
+                return Store->Update(Table, Filter, record);
+            std::vector<std::int64_t> ids = Store->Update(Table, AndEquals(Table, Filter, kRevisionField, *read), record);
+            if (!ids.empty())
+                return ids;
+            // Nothing at that revision: a record the filter selects has moved on (409), or there
+            // is none (404).
+            const int revisionIndex = int(Table.FindField(kRevisionField) - Table.Fields.data());
+            std::optional<std::int64_t> stored;
+            Store->Select(Table, Filter, [&](const TRecord& Row) {
+                if (const auto* n = std::get_if<std::int64_t>(&Row.at(size_t(revisionIndex))))
+                    stored = *n;
+                return false;
+            });
+            if (!stored)
+                return ids;
+            XmlError(Res, 409, ServerText(kMsgRecordChanged, {QString::number(*stored)}));
+            return std::nullopt;
         });
     }
 
@@ -591,22 +653,36 @@ struct TBackendServer::TImpl {
             XmlError(Res, 404, QStringLiteral("File not found."));
             return;
         }
-        QFile f(file.canonicalFilePath());
-        if (!f.open(QIODevice::ReadOnly)) {
+        const auto f = std::make_shared<QFile>(file.canonicalFilePath());
+        if (!f->open(QIODevice::ReadOnly)) {
             XmlError(Res, 404, QStringLiteral("File not found."));
             return;
         }
         if (sumAsked && file.fileName() != name) {
             QCryptographicHash hash(QCryptographicHash::Sha256);
-            hash.addData(&f);
+            hash.addData(f.get());
             const QByteArray line = hash.result().toHex() + "  " + file.fileName().toUtf8() + "\n";
             Res.status = 200;
             Res.set_content(line.constData(), size_t(line.size()), "text/plain");
             return;
         }
-        const QByteArray bytes = f.readAll();
+        // The file goes out from disk a piece at a time: however large it is and however many
+        // download it at once, only the pieces in flight are in memory.
+        const qint64 size = f->size();
         Res.status = 200;
-        Res.set_content(bytes.constData(), size_t(bytes.size()), sumAsked ? "text/plain" : "application/octet-stream");
+        const char* type = sumAsked ? "text/plain" : "application/octet-stream";
+        if (size <= 0) {
+            Res.set_content(std::string(), type);
+            return;
+        }
+        Res.set_content_provider(size_t(size), type, [f](size_t Offset, size_t Length, httplib::DataSink& Sink) {
+            if (f->pos() != qint64(Offset) && !f->seek(qint64(Offset)))
+                return false;
+            std::string piece(Length, '\0');
+            const qint64 got = f->read(piece.data(), qint64(Length));
+            // A file that shrank meanwhile ends the answer short, never with made-up bytes.
+            return got > 0 && Sink.write(piece.data(), size_t(got));
+        });
     }
 
     void Login(const httplib::Request& Req, httplib::Response& Res)
@@ -781,6 +857,11 @@ struct TBackendServer::TImpl {
             TCaller caller;
             try {
                 caller = CallerOf(Req);
+            } catch (const TStoreUnavailableError& e) {
+                t_LogNote = std::string("storage: ") + e.what();
+                Res.set_header("Retry-After", "5");
+                XmlError(Res, 503, QString::fromUtf8(e.what()));
+                return true;
             } catch (const std::exception& e) {
                 t_LogNote = std::string("storage: ") + e.what();
                 XmlError(Res, 503, ServerText(kMsgStorageFailed) + QStringLiteral(" [%1]").arg(kMsgStorageFailed));
@@ -831,6 +912,8 @@ bool SetLimit(TServerOptions& Options, const QString& Name, std::int64_t Value)
         {"stop-grace-ms", 0, kInt, [](auto& o, auto v) { o.Http.StopGraceMs = int(v); }},
         {"max-connections", 1, kInt, [](auto& o, auto v) { o.Http.MaxConnections = int(v); }},
         {"max-connections-per-address", 1, kInt, [](auto& o, auto v) { o.Http.MaxConnectionsPerAddress = int(v); }},
+        {"reserved-connections", 0, kInt, [](auto& o, auto v) { o.Http.ReservedConnections = int(v); }},
+        {"few-connections", 1, kInt, [](auto& o, auto v) { o.Http.FewConnections = int(v); }},
         {"max-buffered-bytes", 1, std::numeric_limits<std::int64_t>::max(), [](auto& o, auto v) { o.Http.MaxBufferedBytes = std::uint64_t(v); }},
         {"max-body-bytes", 0, std::int64_t(1) << 40, [](auto& o, auto v) { o.Http.Parse.MaxBodyBytes = std::uint64_t(v); }},
         {"max-answer-bytes", 1, std::numeric_limits<qsizetype>::max(), [](auto& o, auto v) { o.MaxAnswerBytes = qsizetype(v); }},
@@ -838,6 +921,7 @@ bool SetLimit(TServerOptions& Options, const QString& Name, std::int64_t Value)
         {"busy-timeout-ms", 0, kInt, [](auto& o, auto v) { o.BusyTimeoutMs = int(v); }},
         {"session-lifetime-ms", 1, std::int64_t(366) * 24 * 3600 * 1000, [](auto& o, auto v) { o.SessionLifetimeMs = v; }},
         {"database-connections", 1, 1000, [](auto& o, auto v) { o.DatabaseConnections = int(v); }},
+        {"database-timeout-ms", 1, kInt, [](auto& o, auto v) { o.DatabaseTimeoutMs = int(v); }},
         {"login-free-failures-per-address", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAddress = int(v); }},
         {"login-free-failures-per-account", 0, kInt, [](auto& o, auto v) { o.Login.FreeFailuresPerAccount = int(v); }},
         {"login-first-delay-ms", 1, kInt, [](auto& o, auto v) { o.Login.FirstDelayMs = int(v); }},
@@ -902,6 +986,7 @@ void TBackendServer::Open()
     store.SqliteFile = d.Options.DataDir + QStringLiteral("/brisavent-server.sqlite");
     store.BusyTimeoutMs = d.Options.BusyTimeoutMs;
     store.MaxConnections = d.Options.DatabaseConnections;
+    store.AnswerTimeoutMs = d.Options.DatabaseTimeoutMs;
     try {
         d.Store = OpenTableStore(d.Options.Tables, store);
         if (!d.Options.PlainHttp) {
@@ -936,6 +1021,7 @@ void TBackendServer::Start()
     handlers.Log = [&d](const httplib::Request& Req, const httplib::Response& Res, double Ms, std::uint64_t BodyBytes) {
         d.WriteLog(Req, Res, Ms, BodyBytes);
     };
+    handlers.GraceOver = [&d] { d.Store->Cancel(); };
     if (d.Routes.empty())
         d.Route();
     d.Http = std::make_unique<THttpServer>(d.Options.Http, std::move(handlers));

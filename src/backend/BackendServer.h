@@ -66,6 +66,9 @@ struct TServerOptions {
     // a database that several servers may share (each with a DataDir of its own).
     QString Database;
     int DatabaseConnections = 8;           // PostgreSQL: the connections of this process at most
+    // PostgreSQL: the longest the database may stay silent within a request; the request is then
+    // answered 503. On Stop, what still waits on the database when the grace ends is cancelled.
+    int DatabaseTimeoutMs = 10000;
 };
 
 // Sets the bound Name (as the hidden option --limit NAME=VALUE of brisavent-server names it, such
@@ -93,8 +96,8 @@ public:
     // Binds and answers on threads of its own. Throws TServerError when it cannot listen, and
     // when another program listens on the port already.
     void Start();
-    // Stops answering: idle connections end at once, requests in flight get a short grace.
-    // Safe to call twice.
+    // Stops answering: idle connections end at once, requests in flight get a short grace, and
+    // what still waits on the database after it is cancelled (answered 503). Safe to call twice.
     void Stop();
 
     int Port() const { return v_Port; }

@@ -1,6 +1,7 @@
 #include "HttpParser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -89,28 +90,39 @@ size_t THttpRequestParser::FeedHead(const char* Data, size_t Size)
     if (Size > 0)
         v_Started = true;
     if (v_Head.empty()) {
-        // A blank line or two before a request is tolerated (some clients send one after a body).
-        for (; i < Size && (Data[i] == '\r' || Data[i] == '\n'); ++i)
-            if (++v_Blank > 4) {
+        // A blank line or two before a request is tolerated (some clients send one after a body),
+        // each ended by CR LF like every line.
+        for (; i < Size && (Data[i] == '\r' || Data[i] == '\n'); ++i) {
+            const bool lineEnd = Data[i] == '\n';
+            if (lineEnd != v_BlankCr || ++v_Blank > 4) {
                 Fail(400);
                 return i + 1;
             }
+            v_BlankCr = !lineEnd;
+        }
+        if (i < Size && v_BlankCr) {
+            Fail(400);
+            return i + 1;
+        }
     }
     for (; i < Size; ++i) {
         const char c = Data[i];
         v_Head.push_back(c);
-        if (v_LineBytes == 0) {
+        const size_t n = v_Head.size();
+        // Every line ends with CR LF: a bare LF is where two readers could disagree on the lines.
+        if (c == '\n' && (n < 2 || v_Head[n - 2] != '\r'))
+            Fail(400);
+        else if (v_LineBytes == 0) {
             if (c == '\n')
-                v_LineBytes = v_Head.size();
-            else if (v_Head.size() > v_Limits.MaxRequestLine)
+                v_LineBytes = n;
+            else if (n > v_Limits.MaxRequestLine)
                 Fail(414);
-        } else if (v_Head.size() - v_LineBytes > v_Limits.MaxHeaderBytes + 2) {
+        } else if (n - v_LineBytes > v_Limits.MaxHeaderBytes + 2) {
             Fail(431);
         }
         if (v_State == TState::Failed)
             return i + 1;
-        const size_t n = v_Head.size();
-        if (c == '\n' && ((n >= 2 && v_Head[n - 2] == '\n') || (n >= 3 && v_Head[n - 2] == '\r' && v_Head[n - 3] == '\n'))) {
+        if (c == '\n' && n >= 4 && v_Head.compare(n - 4, 4, "\r\n\r\n") == 0) {
             ParseHead();
             return i + 1;
         }
@@ -187,7 +199,9 @@ void THttpRequestParser::ParseHead()
     const size_t encodings = r.get_header_value_count("Transfer-Encoding");
     const size_t lengths = r.get_header_value_count("Content-Length");
     if (encodings > 0) {
-        if (lengths > 0 || encodings > 1)
+        // HTTP/1.0 has no transfer codings: such a message's framing is faulty (a proxy in front
+        // may have read it by its length).
+        if (lengths > 0 || encodings > 1 || r.version == "HTTP/1.0")
             return Fail(400);
         if (Lower(r.get_header_value("Transfer-Encoding")) != "chunked")
             return Fail(501);
@@ -225,12 +239,21 @@ void THttpRequestParser::ParseHead()
 
 bool THttpRequestParser::ParseChunkSize()
 {
+    // chunk-size [ ";" chunk-ext ] CRLF: hexadecimal digits right up to the extension or the line
+    // end, no blank on either side, and an extension of visible characters and blanks.
     std::string line = v_Line;
     v_Line.clear();
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    line = TrimmedBlanks(line.substr(0, line.find(';')));
-    if (line.empty()) {
+    if (line.empty() || line.back() != '\r') {
+        Fail(400);
+        return false;
+    }
+    line.pop_back();
+    const size_t semicolon = std::min(line.find(';'), line.size());
+    const bool extensionOk = std::all_of(line.begin() + semicolon, line.end(), [](char c) {
+        return c == ' ' || c == '\t' || (c > 0x20 && c != 0x7f);
+    });
+    line.resize(semicolon);
+    if (line.empty() || !extensionOk || !std::all_of(line.begin(), line.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
         Fail(400);
         return false;
     }
@@ -272,7 +295,7 @@ size_t THttpRequestParser::FeedBody(const char* Data, size_t Size)
             const char c = Data[i++];
             if (c == '\r' && v_Line.empty()) {
                 v_Line.push_back(c);
-            } else if (c == '\n') {
+            } else if (c == '\n' && v_Line == "\r") {
                 v_Line.clear();
                 v_Body = TBody::ChunkSize;
             } else {
@@ -302,7 +325,11 @@ size_t THttpRequestParser::FeedBody(const char* Data, size_t Size)
                 continue;
             }
             // Trailer fields are read and dropped; the empty line ends the request.
-            const bool empty = v_Line.empty() || v_Line == "\r";
+            if (v_Line.empty() || v_Line.back() != '\r') {
+                Fail(400);
+                break;
+            }
+            const bool empty = v_Line == "\r";
             v_Line.clear();
             if (empty)
                 v_State = TState::Done;

@@ -2,8 +2,10 @@
 // Reading one HTTP/1.1 request from the bytes a connection delivers, in whatever pieces they
 // arrive. Strict where leniency would let a peer hold memory or confuse framing: bounded request
 // line, head and body (chunked bodies counted as they come, so an over-long one is refused at the
-// chunk that crosses the bound), one framing only (a Content-Length or "chunked", never both), no
-// folded header lines. The parser stops at the end of the head so that a request can be refused
+// chunk that crosses the bound), one framing only (a Content-Length or "chunked", never both, and
+// "chunked" only from HTTP/1.1 on), no folded header lines, every line ended by CR LF and chunk
+// sizes without blanks around them (RFC 9112: a server behind a proxy must not read a request
+// otherwise than the proxy did). The parser stops at the end of the head so that a request can be refused
 // before its body is read.
 
 #include <httplib.h>
@@ -68,8 +70,9 @@ private:
     int v_FailStatus = 0;
     bool v_Started = false;
     std::string v_Head;       // the head as received, up to its blank line
-    size_t v_LineBytes = 0;
-    size_t v_Blank = 0;       // blank-line bytes skipped before the request   // the request line's length with its end, once it has one
+    size_t v_LineBytes = 0;   // the request line's length with its end, once it has one
+    size_t v_Blank = 0;       // blank-line bytes skipped before the request
+    bool v_BlankCr = false;   // the last of them is a CR, whose LF is due
     std::string v_Line;       // a chunk-size or trailer line being read
     size_t v_TrailerBytes = 0;
     std::uint64_t v_Remaining = 0;  // bytes of the body or of the current chunk still to come

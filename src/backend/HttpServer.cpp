@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string_view>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -54,8 +55,10 @@ const char* Reason(int Status)
     case 201: return "Created";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 409: return "Conflict";
     case 408: return "Request Timeout";
     case 413: return "Content Too Large";
     case 414: return "URI Too Long";
@@ -93,6 +96,15 @@ bool SameName(const std::string& A, const char* B)
     return ::strcasecmp(A.c_str(), B) == 0;
 }
 
+// The size of the pieces a streamed answer is sent in: what it holds in memory at once.
+constexpr size_t kStreamPiece = 256 * 1024;
+
+// The length of an answer's body: a streamed one's as its provider announced.
+std::uint64_t BodyLength(const httplib::Response& Res)
+{
+    return Res.content_provider_ ? Res.content_length_ : Res.body.size();
+}
+
 // The serialised head of an answer. The length and the connection's fate are the server's to say.
 std::string AnswerHead(const httplib::Response& Res, bool Close)
 {
@@ -104,7 +116,7 @@ std::string AnswerHead(const httplib::Response& Res, bool Close)
             continue;
         head += name + ": " + value + "\r\n";
     }
-    head += "Content-Length: " + std::to_string(Res.body.size()) + "\r\n";
+    head += "Content-Length: " + std::to_string(BodyLength(Res)) + "\r\n";
     head += Close ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     return head;
 }
@@ -313,13 +325,13 @@ private:
         }
     }
 
-    // Writes all of Bytes within the transfer time of their size.
-    TIo WriteAll(const std::string& Bytes)
+    // Writes all of Bytes within the transfer time of their size: counted from Start, with
+    // DoneBefore bytes of the same answer written since then.
+    TIo WriteAll(std::string_view Bytes, TTime Start = TClock::now(), std::uint64_t DoneBefore = 0)
     {
-        const TTime start = TClock::now();
         size_t done = 0;
         while (done < Bytes.size()) {
-            const TTime deadline = TransferDeadline(start, done);
+            const TTime deadline = TransferDeadline(Start, DoneBefore + done);
             if (v_Ssl) {
                 size_t wrote = 0;
                 const int r = SSL_write_ex(v_Ssl, Bytes.data() + done, Bytes.size() - done, &wrote);
@@ -392,7 +404,9 @@ private:
     {
         std::string head = AnswerHead(Res, Close);
         bool written = false;
-        if (Res.body.size() <= kReadChunk) {
+        if (Res.content_provider_) {
+            written = WriteAll(head) == TIo::Ok && Stream(Res);
+        } else if (Res.body.size() <= kReadChunk) {
             head += Res.body;  // one write for a small answer
             written = WriteAll(head) == TIo::Ok;
         } else {
@@ -401,6 +415,40 @@ private:
         if (S.Handlers.Log)
             S.Handlers.Log(Req, Res, std::chrono::duration<double, std::milli>(TClock::now() - Started).count(), v_BodyBytes);
         return written && !Close;
+    }
+
+    // Sends a streamed body: its provider is asked for the next piece until the announced length
+    // has gone out. A provider that fails or gives nothing leaves the answer short: the caller
+    // ends the connection, and the peer sees fewer bytes than announced.
+    bool Stream(httplib::Response& Res)
+    {
+        const TTime start = TClock::now();
+        const std::uint64_t length = Res.content_length_;
+        std::uint64_t sent = 0;
+        bool ok = true;
+        httplib::DataSink sink;
+        sink.write = [&](const char* Data, size_t Size) {
+            const size_t take = size_t(std::min<std::uint64_t>(Size, length - sent));
+            ok = ok && WriteAll(std::string_view(Data, take), start, sent) == TIo::Ok;
+            if (ok)
+                sent += take;
+            return ok;
+        };
+        sink.is_writable = [&] { return ok; };
+        sink.done = [] {};
+        while (ok && sent < length) {
+            const std::uint64_t before = sent;
+            bool provided = false;
+            try {
+                provided = Res.content_provider_(size_t(sent), size_t(std::min<std::uint64_t>(length - sent, kStreamPiece)), sink);
+            } catch (...) {
+                provided = false;
+            }
+            if (!provided || sent == before)
+                return false;
+        }
+        Res.content_provider_success_ = ok;
+        return ok;
     }
 
     // An answer of the server's own (the request is refused or broken): the connection ends.
@@ -507,10 +555,11 @@ private:
         }
         if (res.status < 100)
             S.FillError(req, res, 404);
-        // The answer takes the body's place in the budget.
+        // The answer takes the body's place in the budget: a streamed one the piece in flight.
         dropBody();
-        if (S.Reserve(res.body.size()))
-            reserved = res.body.size();
+        const std::uint64_t held = res.content_provider_ ? kStreamPiece : res.body.size();
+        if (S.Reserve(held))
+            reserved = held;
         else
             S.FillError(req, res, 503);
         return Answer(req, res, !parser.KeepAlive() || S.Stopping, started);
@@ -564,7 +613,10 @@ void THttpServer::TImpl::Admit(int Fd, const sockaddr_storage& Address)
     {
         std::lock_guard lock(Mutex);
         int& mine = PerAddress[key];
-        if (Count < Limits.MaxConnections && mine < Limits.MaxConnectionsPerAddress) {
+        // An address that holds many connections already may not take the share kept for others.
+        const int cap = mine < Limits.FewConnections ? Limits.MaxConnections
+                                                     : Limits.MaxConnections - std::clamp(Limits.ReservedConnections, 0, Limits.MaxConnections);
+        if (Count < cap && mine < Limits.MaxConnectionsPerAddress) {
             try {
                 const std::uint64_t id = NextId++;
                 Threads.emplace(id, std::thread([this, Fd, address, port, key, id, accepted] {
@@ -721,6 +773,11 @@ void THttpServer::Stop()
     d.ListenFd = -1;
     {
         std::unique_lock lock(d.Mutex);
+        if (!d.Ended.wait_until(lock, d.StopTime(), [&d] { return d.Count == 0; }) && d.Handlers.GraceOver) {
+            lock.unlock();
+            d.Handlers.GraceOver();
+            lock.lock();
+        }
         d.Ended.wait(lock, [&d] { return d.Count == 0; });
     }
     d.ReapFinished();

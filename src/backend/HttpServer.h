@@ -2,8 +2,9 @@
 // The connections of brisavent-server: its own accept loop, one thread per connection, and every
 // bound a public server needs. A request's head must arrive within a deadline counted from its
 // first byte; a body and an answer within a time that grows with their size at a minimum rate;
-// connections are counted per client address and in all; bodies and answers held in memory share
-// one budget. A request whose head already says it will be refused (too large, no key) is answered
+// connections are counted per client address and in all, with a share of them kept for addresses
+// that hold few; bodies and answers held in memory share one budget (a file is sent from disk in
+// pieces, and only the piece in flight counts). A request whose head already says it will be refused (too large, no key) is answered
 // at once, before its body is read. Stopping ends idle and half-read requests at once and gives
 // the requests in flight a short grace to finish.
 //
@@ -33,6 +34,10 @@ struct THttpLimits {
     int StopGraceMs = 3000;             // the time requests in flight get to finish after Stop()
     int MaxConnections = 512;
     int MaxConnectionsPerAddress = 32;  // per IPv4 address or IPv6 /64 network
+    // The last ReservedConnections of MaxConnections are kept for addresses that hold fewer than
+    // FewConnections: however many addresses fill the rest, a new client still gets in.
+    int ReservedConnections = 128;
+    int FewConnections = 4;
     std::uint64_t MaxBufferedBytes = std::uint64_t(1) << 30;  // request bodies and answers held at once
 };
 
@@ -49,6 +54,9 @@ struct THttpHandlers {
     // Called after every answer, with the time from the request's first byte to the answer and
     // the size of the body that was read.
     std::function<void(const httplib::Request&, const httplib::Response&, double Ms, std::uint64_t BodyBytes)> Log;
+    // Called by Stop() when the grace has passed and requests are still being handled, so that
+    // what they wait on can be cut short. May be empty.
+    std::function<void()> GraceOver;
 };
 
 class THttpListenError : public std::runtime_error {

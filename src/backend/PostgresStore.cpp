@@ -7,9 +7,12 @@
 #include <libpq-fe.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -25,11 +28,6 @@ namespace {
 // PostgreSQL's first releases).
 constexpr Oid kBoolOid = 16, kByteaOid = 17, kNameOid = 19, kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kTextOid = 25,
               kFloat4Oid = 700, kFloat8Oid = 701, kBpcharOid = 1042, kVarcharOid = 1043;
-
-struct TResultFree {
-    void operator()(PGresult* Result) const { PQclear(Result); }
-};
-using TResult = std::unique_ptr<PGresult, TResultFree>;
 
 // A failure the database reported: its SQLSTATE, and whether the connection is gone with it.
 class TPgError : public TStoreError {
@@ -54,15 +52,6 @@ TPgError ErrorOf(PGconn* Conn, const PGresult* Result)
     const char* state = Result ? PQresultErrorField(Result, PG_DIAG_SQLSTATE) : nullptr;
     return TPgError("database error: " + QByteArray(message).trimmed().toStdString(), QByteArray(state ? state : ""),
                     PQstatus(Conn) == CONNECTION_BAD);
-}
-
-// Runs statements without parameters (several may be separated by ";").
-void Simple(PGconn* Conn, const QByteArray& Sql)
-{
-    const TResult result(PQexec(Conn, Sql.constData()));
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        throw ErrorOf(Conn, result.get());
 }
 
 // A value in PostgreSQL's binary format, with its type; nothing is NULL (type left to the
@@ -153,10 +142,28 @@ TCellValue Decode(const PGresult* Result, int Row, int Col, TFieldKind Kind)
 // The transactions open on this thread: store and the connection its transaction holds.
 thread_local std::vector<std::pair<const void*, void*>> t_Held;
 
+using TClock = std::chrono::steady_clock;
+
+} // namespace
+
+void TPostgresStore::TResultFree::operator()(PGresult* Result) const
+{
+    PQclear(Result);
+}
+
+namespace {
+
+TStoreUnavailableError Silent(int TimeoutMs)
+{
+    return TStoreUnavailableError(
+        ServerText(kMsgDatabaseSilent, {QString::number((TimeoutMs + 999) / 1000)}).toStdString());
+}
+
 } // namespace
 
 struct TPostgresStore::TConnection {
     PGconn* Conn = nullptr;
+    bool Broken = false;  // a wait on it ended early: what it would still deliver is unknown
     std::map<QByteArray, QByteArray> Prepared;  // statement text and parameter types -> name
     int NextName = 0;
 
@@ -181,35 +188,145 @@ private:
     TConnection* v_Connection;
 };
 
-TPostgresStore::TPostgresStore(std::vector<TServerTable> Tables, int BusyTimeoutMs, int MaxConnections)
-    : TTableStore(std::move(Tables)), v_BusyTimeoutMs(std::max(0, BusyTimeoutMs)), v_MaxConnections(std::max(1, MaxConnections))
+TPostgresStore::TPostgresStore(std::vector<TServerTable> Tables, int BusyTimeoutMs, int MaxConnections, int AnswerTimeoutMs)
+    : TTableStore(std::move(Tables)), v_BusyTimeoutMs(std::max(0, BusyTimeoutMs)), v_MaxConnections(std::max(1, MaxConnections)),
+      v_AnswerTimeoutMs(std::max(1, AnswerTimeoutMs)), v_CancelFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
+    if (v_CancelFd < 0)
+        throw TStoreError("cannot make an event descriptor");
 }
 
-TPostgresStore::~TPostgresStore() = default;
+TPostgresStore::~TPostgresStore()
+{
+    v_Idle.clear();
+    ::close(v_CancelFd);
+}
+
+void TPostgresStore::Cancel()
+{
+    v_Cancelled = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(v_CancelFd, &one, sizeof one);
+    std::lock_guard lock(v_PoolMutex);
+    v_PoolChanged.notify_all();
+}
+
+void TPostgresStore::Await(TConnection& C, short Events, int TimeoutMs)
+{
+    const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+    for (;;) {
+        const TClock::time_point now = TClock::now();
+        if (v_Cancelled || now >= deadline) {
+            C.Broken = true;
+            if (v_Cancelled)
+                throw TStoreUnavailableError(ServerText(kMsgServerStopping).toStdString());
+            throw Silent(TimeoutMs);
+        }
+        pollfd fds[2] = {{PQsocket(C.Conn), Events, 0}, {v_CancelFd, POLLIN, 0}};
+        if (fds[0].fd < 0) {
+            C.Broken = true;
+            throw ErrorOf(C.Conn, nullptr);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        const int r = ::poll(fds, 2, int(std::min<long long>(left, 60000)));
+        if (r < 0 && errno != EINTR) {
+            C.Broken = true;
+            throw TStoreError(std::string("database error: ") + std::strerror(errno));
+        }
+        if (r > 0 && fds[0].revents != 0)
+            return;
+    }
+}
+
+void TPostgresStore::Flush(TConnection& C, int TimeoutMs)
+{
+    for (;;) {
+        const int left = PQflush(C.Conn);
+        if (left == 0)
+            return;
+        if (left < 0)
+            throw ErrorOf(C.Conn, nullptr);
+        Await(C, POLLIN | POLLOUT, TimeoutMs);
+        // What the database says meanwhile is taken in, so that it never waits on us to read.
+        if (!PQconsumeInput(C.Conn))
+            throw ErrorOf(C.Conn, nullptr);
+    }
+}
+
+TPostgresStore::TResult TPostgresStore::NextResult(TConnection& C, int TimeoutMs)
+{
+    // The time counts from the last sign of the database: a long answer that keeps coming is fine.
+    while (PQisBusy(C.Conn)) {
+        Await(C, POLLIN, TimeoutMs);
+        if (!PQconsumeInput(C.Conn))
+            throw ErrorOf(C.Conn, nullptr);
+    }
+    return TResult(PQgetResult(C.Conn));
+}
+
+TPostgresStore::TResult TPostgresStore::Simple(TConnection& C, const QByteArray& Sql, int TimeoutMs)
+{
+    if (!PQsendQuery(C.Conn, Sql.constData()))
+        throw ErrorOf(C.Conn, nullptr);
+    Flush(C, TimeoutMs);
+    TResult last;
+    std::optional<TPgError> failed;
+    while (TResult result = NextResult(C, TimeoutMs)) {
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && !failed)
+            failed = ErrorOf(C.Conn, result.get());
+        last = std::move(result);
+    }
+    if (failed)
+        throw *failed;
+    if (!last)
+        throw ErrorOf(C.Conn, nullptr);
+    return last;
+}
 
 std::unique_ptr<TPostgresStore::TConnection> TPostgresStore::Connect()
 {
+    if (v_Cancelled)
+        throw TStoreUnavailableError(ServerText(kMsgServerStopping).toStdString());
     // Values before the address are defaults it may override; those after it are the server's.
-    const char* keys[] = {"connect_timeout", "dbname", "fallback_application_name", "client_encoding", nullptr};
-    const char* values[] = {"10", v_Address.constData(), "brisavent-server", "UTF8", nullptr};
+    // The keepalives find a database host that went away while a connection idled.
+    const QByteArray timeoutMs = QByteArray::number(v_AnswerTimeoutMs);
+    const char* keys[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
+                          "dbname", "fallback_application_name", "client_encoding", nullptr};
+    const char* values[] = {"1", "30", "10", "3", timeoutMs.constData(), v_Address.constData(), "brisavent-server", "UTF8", nullptr};
     auto c = std::make_unique<TConnection>();
-    c->Conn = PQconnectdbParams(keys, values, 1);
-    if (!c->Conn || PQstatus(c->Conn) != CONNECTION_OK) {
-        const QString why = c->Conn ? QString::fromUtf8(PQerrorMessage(c->Conn)).trimmed() : QStringLiteral("out of memory");
-        throw TStoreError(ServerText(kMsgDatabaseUnreachable, {WithoutPassword(QString::fromUtf8(v_Address)), why}).toStdString());
+    const auto unreachable = [&](const QString& Why) {
+        return ServerText(kMsgDatabaseUnreachable, {WithoutPassword(QString::fromUtf8(v_Address)), Why}).toStdString();
+    };
+    c->Conn = PQconnectStartParams(keys, values, 1);
+    if (!c->Conn || PQstatus(c->Conn) == CONNECTION_BAD)
+        throw TStoreError(unreachable(c->Conn ? QString::fromUtf8(PQerrorMessage(c->Conn)).trimmed() : QStringLiteral("out of memory")));
+    // The connection is made step by step, so that a database that accepts and then says nothing
+    // is given up on in time (libpq's own connect_timeout does not cover every step).
+    try {
+        for (PostgresPollingStatusType step = PGRES_POLLING_WRITING; step != PGRES_POLLING_OK; step = PQconnectPoll(c->Conn)) {
+            if (step == PGRES_POLLING_FAILED)
+                throw TStoreError(unreachable(QString::fromUtf8(PQerrorMessage(c->Conn)).trimmed()));
+            Await(*c, step == PGRES_POLLING_READING ? POLLIN : POLLOUT, v_AnswerTimeoutMs);
+        }
+    } catch (const TStoreUnavailableError& e) {
+        throw TStoreUnavailableError(unreachable(QString::fromUtf8(e.what())));
     }
+    c->Broken = false;
+    if (PQsetnonblocking(c->Conn, 1) != 0)
+        throw ErrorOf(c->Conn, nullptr);
     // Notices ("already exists, skipping") are no concern of the log or the terminal.
     PQsetNoticeProcessor(c->Conn, [](void*, const char*) {}, nullptr);
     // Identity columns need 10, hashtextextended() 11.
     if (PQserverVersion(c->Conn) < 110000)
-        throw TStoreError(ServerText(kMsgDatabaseUnreachable, {WithoutPassword(QString::fromUtf8(v_Address)),
-                                                               QStringLiteral("PostgreSQL 11 or newer is needed")})
-                              .toStdString());
+        throw TStoreError(unreachable(QStringLiteral("PostgreSQL 11 or newer is needed")));
     // A lock another writer holds is waited for as long as SQLite's busy time-out (0 would be
-    // for ever); the isolation is the one the consistency of the store rests on.
-    Simple(c->Conn, "SET lock_timeout = " + QByteArray::number(std::max(1, v_BusyTimeoutMs)) +
-                        "; SET default_transaction_isolation = 'read committed'; SET client_min_messages = warning");
+    // for ever); a statement runs no longer than the store waits for it; the isolation is the one
+    // the consistency of the store rests on.
+    Simple(*c,
+           "SET lock_timeout = " + QByteArray::number(std::max(1, v_BusyTimeoutMs)) + "; SET statement_timeout = " + timeoutMs +
+               "; SET default_transaction_isolation = 'read committed'; SET client_min_messages = warning",
+           v_AnswerTimeoutMs);
     return c;
 }
 
@@ -217,8 +334,10 @@ TPostgresStore::TConnection* TPostgresStore::Acquire()
 {
     std::unique_lock lock(v_PoolMutex);
     if (!v_PoolChanged.wait_for(lock, std::chrono::milliseconds(v_BusyTimeoutMs),
-                                [&] { return !v_Idle.empty() || v_Open < v_MaxConnections; }))
-        throw TStoreError(QStringLiteral("all %1 connections to the database are in use").arg(v_MaxConnections).toStdString());
+                                [&] { return v_Cancelled || !v_Idle.empty() || v_Open < v_MaxConnections; }))
+        throw TStoreUnavailableError(QStringLiteral("all %1 connections to the database are in use").arg(v_MaxConnections).toStdString());
+    if (v_Cancelled)
+        throw TStoreUnavailableError(ServerText(kMsgServerStopping).toStdString());
     while (!v_Idle.empty()) {
         std::unique_ptr<TConnection> c = std::move(v_Idle.back());
         v_Idle.pop_back();
@@ -248,7 +367,10 @@ void TPostgresStore::Release(TConnection* Connection)
     std::vector<std::unique_ptr<TConnection>> closing;
     {
         std::lock_guard lock(v_PoolMutex);
-        if (PQstatus(c->Conn) == CONNECTION_OK && PQtransactionStatus(c->Conn) == PQTRANS_IDLE) {
+        if (c->Broken) {
+            // Given up on while the database was silent: closed, and nothing else concluded.
+            --v_Open;
+        } else if (PQstatus(c->Conn) == CONNECTION_OK && PQtransactionStatus(c->Conn) == PQTRANS_IDLE) {
             v_Idle.push_back(std::move(c));
         } else {
             // A broken connection: the idle ones were most likely cut with it (a restart).
@@ -305,18 +427,25 @@ void TPostgresStore::Execute(TConnection& C, const TSqlText& Statement, const st
     if (prepared == C.Prepared.end()) {
         // Filters make many distinct texts; keep each connection's statements bounded.
         if (C.Prepared.size() >= 256) {
-            Simple(C.Conn, "DEALLOCATE ALL");
+            Simple(C, "DEALLOCATE ALL", v_AnswerTimeoutMs);
             C.Prepared.clear();
         }
         const QByteArray name = "brisavent_" + QByteArray::number(++C.NextName);
-        const TResult result(PQprepare(C.Conn, name.constData(), sql.constData(), n, types.data()));
-        if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            throw ErrorOf(C.Conn, result.get());
+        if (!PQsendPrepare(C.Conn, name.constData(), sql.constData(), n, types.data()))
+            throw ErrorOf(C.Conn, nullptr);
+        Flush(C, v_AnswerTimeoutMs);
+        std::optional<TPgError> failed;
+        while (const TResult result = NextResult(C, v_AnswerTimeoutMs))
+            if (PQresultStatus(result.get()) != PGRES_COMMAND_OK && !failed)
+                failed = ErrorOf(C.Conn, result.get());
+        if (failed)
+            throw *failed;
         prepared = C.Prepared.emplace(key, name).first;
     }
     if (!PQsendQueryPrepared(C.Conn, prepared->second.constData(), n, values.data(), lengths.data(), formats.data(), 1))
         throw ErrorOf(C.Conn, nullptr);
     PQsetSingleRowMode(C.Conn);
+    Flush(C, v_AnswerTimeoutMs);
 
     // Every result is read to the end, whatever happens on the way, so that the connection is
     // ready for the next statement; a reader that stopped gets no more rows.
@@ -324,7 +453,7 @@ void TPostgresStore::Execute(TConnection& C, const TSqlText& Statement, const st
     std::exception_ptr thrown;
     bool reading = static_cast<bool>(Row);
     TRecord record(Kinds.size());
-    while (const TResult result{PQgetResult(C.Conn)}) {
+    while (const TResult result = NextResult(C, v_AnswerTimeoutMs)) {
         const ExecStatusType status = PQresultStatus(result.get());
         if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
             for (int r = 0; reading && r < PQntuples(result.get()); ++r) {
@@ -381,30 +510,37 @@ void TPostgresStore::RunTransaction(const std::function<void()>& Work, bool Excl
         return;
     }
     TLease lease(*this);
-    PGconn* c = (*lease).Conn;
+    TConnection& c = *lease;
     QByteArray begin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+    int beginTimeoutMs = v_AnswerTimeoutMs;
     if (Exclusive) {
         // The advisory lock is the transaction's first statement, so each statement after it sees
         // what the previous holder committed. Work that waits for it may wait longer than for a
         // record.
-        begin += "; SET LOCAL lock_timeout = " + QByteArray::number(std::max(60000, v_BusyTimeoutMs)) +
+        beginTimeoutMs = std::max({60000, v_BusyTimeoutMs, v_AnswerTimeoutMs});
+        const QByteArray wait = QByteArray::number(beginTimeoutMs);
+        begin += "; SET LOCAL lock_timeout = " + wait + "; SET LOCAL statement_timeout = " + wait +
                  "; SELECT pg_advisory_xact_lock(hashtextextended('brisavent-server ' || current_schema(), 0))";
     }
-    Simple(c, begin);
-    t_Held.emplace_back(this, &*lease);
+    Simple(c, begin, beginTimeoutMs);
+    t_Held.emplace_back(this, &c);
     struct TUnhold {
         ~TUnhold() { t_Held.pop_back(); }
     } unhold;
     try {
         Work();
     } catch (...) {
-        if (PQstatus(c) == CONNECTION_OK)
-            PQclear(PQexec(c, "ROLLBACK"));
+        // A connection given up on is closed, which rolls back all the same.
+        if (!c.Broken && PQstatus(c.Conn) == CONNECTION_OK) {
+            try {
+                Simple(c, "ROLLBACK", v_AnswerTimeoutMs);
+            } catch (const TStoreError&) {
+                c.Broken = true;
+            }
+        }
         throw;
     }
-    const TResult result(PQexec(c, "COMMIT"));
-    if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-        throw ErrorOf(c, result.get());
+    const TResult result = Simple(c, "COMMIT", v_AnswerTimeoutMs);
     // A transaction that failed on the way ends with "ROLLBACK" however it is ended.
     if (std::strcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
         throw TStoreError("database error: the transaction was rolled back");

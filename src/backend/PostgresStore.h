@@ -12,6 +12,13 @@
 // retry. Work that reads before it writes (seeding, the layout's upgrade) is serialised between
 // processes by an advisory lock, taken before the transaction reads anything.
 //
+// Time: nothing waits on the database for ever. Every wait (making a connection, sending, each
+// piece of an answer) ends when the database stays silent for AnswerTimeoutMs, and at once when
+// the store is cancelled; the statement then fails with TStoreUnavailableError and its connection
+// is closed (a database that is frozen, not gone, keeps its sockets open, so keepalives alone would
+// not tell). The database bounds its own work with the same statement_timeout, and TCP keepalives
+// find a peer that is gone while a connection idles.
+//
 // Connections: a pool of at most MaxConnections, one per request in flight; a transaction keeps
 // its connection for the thread that runs it. A read that finds its connection broken (the
 // database restarted) is tried again on a new one; a write is not, since it may have been done.
@@ -24,17 +31,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+struct pg_result;
+
 namespace brisavent::backend {
 
 class TPostgresStore final : public TTableStore {
 public:
-    TPostgresStore(std::vector<TServerTable> Tables, int BusyTimeoutMs = 5000, int MaxConnections = 8);
+    TPostgresStore(std::vector<TServerTable> Tables, int BusyTimeoutMs = 5000, int MaxConnections = 8, int AnswerTimeoutMs = 10000);
     ~TPostgresStore() override;
 
     // Connects to the database Address names (postgresql://...: libpq's URI, with its environment
@@ -44,6 +54,7 @@ public:
 
     TSqlDialect Dialect() const override { return TSqlDialect::PostgreSQL; }
     QString Description() const override { return v_Description; }
+    void Cancel() override;
 
 protected:
     void Run(const TSqlText& Statement, const std::vector<TFieldKind>& Kinds, const TRowHandler& Row) override;
@@ -60,9 +71,25 @@ private:
     TConnection* HeldByThisThread() const;
     void Execute(TConnection& Connection, const TSqlText& Statement, const std::vector<TFieldKind>& Kinds,
                  const TRowHandler& Row, bool& Delivered);
+    // Waits until the connection's socket is ready for Events, within the answer time.
+    void Await(TConnection& Connection, short Events, int TimeoutMs);
+    // Sends what libpq holds for the database.
+    void Flush(TConnection& Connection, int TimeoutMs);
+    struct TResultFree {
+        void operator()(pg_result* Result) const;
+    };
+    using TResult = std::unique_ptr<pg_result, TResultFree>;
+    // The next result of the statement sent on the connection; empty at its end.
+    TResult NextResult(TConnection& Connection, int TimeoutMs);
+    // Runs statements without parameters (several may be separated by ";"): the last result, or
+    // TPgError with the first failure.
+    TResult Simple(TConnection& Connection, const QByteArray& Sql, int TimeoutMs);
 
     int v_BusyTimeoutMs;
     int v_MaxConnections;
+    int v_AnswerTimeoutMs;
+    int v_CancelFd = -1;  // readable once the store is cancelled
+    std::atomic<bool> v_Cancelled{false};
     QByteArray v_Address;
     QString v_Description;
     std::mutex v_PoolMutex;

@@ -49,9 +49,28 @@ bool IsHidingCharacter(char32_t c)
     return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+// Characters that read as a blank: inside a field they would read as the gap to the next one.
+bool IsSpaceCharacter(char32_t c)
+{
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
+
 } // namespace
 
 std::string TRequestLog::Escaped(std::string_view Text, size_t MaxBytes)
+{
+    return Escape(Text, MaxBytes, false);
+}
+
+std::string TRequestLog::EscapedField(std::string_view Text, size_t MaxBytes)
+{
+    // A field of its own that reads "-" would pass for one the request did not get to.
+    if (Text == "-")
+        return "\\x2D";
+    return Escape(Text, MaxBytes, true);
+}
+
+std::string TRequestLog::Escape(std::string_view Text, size_t MaxBytes, bool Field)
 {
     std::string out;
     char piece[16];
@@ -59,7 +78,7 @@ std::string TRequestLog::Escaped(std::string_view Text, size_t MaxBytes)
     while (i < Text.size()) {
         const auto c = static_cast<unsigned char>(Text[i]);
         size_t used = 1;
-        if (c < 0x20 || c == 0x7F) {
+        if (c < 0x20 || c == 0x7F || (Field && c == ' ')) {
             std::snprintf(piece, sizeof piece, "\\x%02X", c);
         } else if (c == '\\') {
             std::snprintf(piece, sizeof piece, "\\\\");
@@ -72,7 +91,7 @@ std::string TRequestLog::Escaped(std::string_view Text, size_t MaxBytes)
             if (used == 0) {
                 used = 1;
                 std::snprintf(piece, sizeof piece, "\\x%02X", c);
-            } else if (IsHidingCharacter(cp)) {
+            } else if (IsHidingCharacter(cp) || (Field && IsSpaceCharacter(cp))) {
                 std::snprintf(piece, sizeof piece, "\\u%04X", unsigned(cp));
             } else {
                 std::snprintf(piece, sizeof piece, "%.*s", int(used), Text.data() + i);

@@ -76,6 +76,7 @@ std::vector<TServerTable> MakeTables()
             t.Name == u"Tbl_Content") {
             t.Access = TTableAccess::Owned;
             t.Fields.push_back({kOwnerField, K::Text});
+            t.Fields.push_back({kRevisionField, K::Integer});
         }
     return tables;
 }

@@ -43,7 +43,7 @@ enum class TTableAccess {
 
 struct TServerTable {
     QString Name;                      // "Tbl_" + word
-    std::vector<TServerField> Fields;  // index 0 is the key "Fld_ID"; an owned table ends with "Fld_Owner"
+    std::vector<TServerField> Fields;  // index 0 is the key "Fld_ID"; an owned table ends with "Fld_Owner", "Fld_Revision"
     TTableAccess Access = TTableAccess::Catalogue;
 
     // The field of that name (exact spelling, then ignoring ASCII case), or nullptr.
@@ -55,6 +55,12 @@ inline const QString kKeyField = QStringLiteral("Fld_ID");
 // The last field of an owned table: the e-mail address of the portal account the record belongs
 // to, as the account is registered. The server sets it; the application does not declare it.
 inline const QString kOwnerField = QStringLiteral("Fld_Owner");
+
+// The field after it in an owned table: the record's revision, 0 when it is made and one more
+// with every update. An update that carries a revision is the change of the record as it was at
+// that revision: it is refused (409) once the record has moved on, so that of two clients that
+// read a record and write it back, the second learns of the first instead of undoing its change.
+inline const QString kRevisionField = QStringLiteral("Fld_Revision");
 
 // The server tables of the application: users, clients, projects, images, contents, versions
 // (the user database) and products, translations, performance records, photos (the product

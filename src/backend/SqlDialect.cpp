@@ -173,7 +173,10 @@ TSqlText UpdateSql(TSqlDialect Dialect, const TServerTable& Table, const TFilter
     TBuilder b{Dialect, 1, {QStringLiteral("UPDATE ") + QuotedName(Table.Name) + QStringLiteral(" SET "), {}}};
     QStringList sets;
     for (const auto& [index, value] : Values)
-        sets << QuotedName(Table.Fields.at(size_t(index)).Name) + u'=' + b.Param(value);
+        if (Table.Fields.at(size_t(index)).Name != kRevisionField)
+            sets << QuotedName(Table.Fields.at(size_t(index)).Name) + u'=' + b.Param(value);
+    if (Table.FindField(kRevisionField))
+        sets << QuotedName(kRevisionField) + u'=' + QuotedName(kRevisionField) + QStringLiteral("+1");
     b.Out.Sql += sets.join(u',');
     AppendWhere(b, Table, Filter);
     b.Out.Sql += Returning();
@@ -340,6 +343,11 @@ QStringList SchemaStepSql(TSqlDialect Dialect, int Version)
                                    "expires_ms INTEGER NOT NULL)")};
         return {QStringLiteral("CREATE TABLE IF NOT EXISTS portal_sessions(key_hash text PRIMARY KEY, email text NOT NULL, "
                                "expires_ms bigint NOT NULL)")};
+    case 3:
+        // The owned tables' revisions: their column comes with the schema list (0 for the records
+        // stored before). The version keeps older servers, which would change records without
+        // counting their revisions, off the database.
+        return {};
     default:
         return {};
     }

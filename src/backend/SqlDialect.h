@@ -34,7 +34,7 @@ struct TSqlText {
 };
 
 // The version of the storage's own layout that this program writes (see SchemaStepSql).
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 QString QuotedName(const QString& Name);
 // The declared type of a column of that kind, as the database reports it back.
@@ -49,6 +49,7 @@ QString CountSql(const TServerTable& Table);
 // Writing; each statement returns the identities it touched ("RETURNING").
 TSqlText InsertSql(TSqlDialect Dialect, const TServerTable& Table, const TFieldValues& Values,
                    std::optional<std::int64_t> ExplicitId = std::nullopt);
+// An update of a table with revisions (Fld_Revision) counts each record's revision up by one.
 TSqlText UpdateSql(TSqlDialect Dialect, const TServerTable& Table, const TFilter& Filter, const TFieldValues& Values);
 TSqlText DeleteSql(TSqlDialect Dialect, const TServerTable& Table, const TFilter& Filter);
 // What goes before and after an insert with an explicit identity, in its transaction: PostgreSQL

@@ -200,7 +200,7 @@ std::unique_ptr<TTableStore> OpenTableStore(std::vector<TServerTable> Tables, co
     }
     if (!IsPostgresAddress(Options.Database))
         throw TStoreError(ServerText(kMsgDatabaseAddress).toStdString());
-    auto store = std::make_unique<TPostgresStore>(std::move(Tables), Options.BusyTimeoutMs, Options.MaxConnections);
+    auto store = std::make_unique<TPostgresStore>(std::move(Tables), Options.BusyTimeoutMs, Options.MaxConnections, Options.AnswerTimeoutMs);
     store->Open(Options.Database);
     return store;
 }

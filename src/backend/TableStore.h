@@ -36,6 +36,13 @@ public:
     using TStoreError::TStoreError;
 };
 
+// The database did not answer within the store's time, or the store was told to stop waiting for
+// it (Cancel): the request may be tried again later.
+class TStoreUnavailableError : public TStoreError {
+public:
+    using TStoreError::TStoreError;
+};
+
 // A portal account.
 struct TAccount {
     QString Email;
@@ -104,6 +111,10 @@ public:
     // The layout version the database has (0 before the first upgrade).
     int SchemaVersion();
 
+    // Ends every wait on the database now and from now on (the server is stopping): what waits or
+    // would wait fails with TStoreUnavailableError. Any thread may call it.
+    virtual void Cancel() {}
+
 protected:
     using TRowHandler = std::function<bool(const TRecord&)>;
     // Runs one statement; each row it gives is handed to Row (when given), its columns read as
@@ -130,6 +141,10 @@ struct TStoreOptions {
     QString SqliteFile;
     int BusyTimeoutMs = 5000;  // the wait for a lock another writer holds, or for a free connection
     int MaxConnections = 8;    // PostgreSQL: connections this process opens at most
+    // PostgreSQL: the longest the database may stay silent (making a connection, or within a
+    // statement) before the statement fails with TStoreUnavailableError; also the database's own
+    // statement_timeout.
+    int AnswerTimeoutMs = 10000;
 };
 
 // True for an address of a PostgreSQL database (postgresql:// or postgres://).

@@ -68,6 +68,13 @@ inline constexpr int kMsgColumnType = msg::TheColumnOfTheTable;             // $
 inline constexpr int kMsgDatabaseUnreachable = msg::CannotConnectToThePostgresql;    // $1 database address (no password), $2 why
 inline constexpr int kMsgPasswordOnCommandLine = msg::ThePasswordInDatabaseCan;
 inline constexpr int kMsgDatabaseAddress = msg::DatabaseTakesTheAddressOf;
+// Its database while it answers: silent too long (a 503 answer), and a stop that ends the waits.
+inline constexpr int kMsgDatabaseSilent = msg::TheDatabaseDidNotAnswer;         // $1 seconds
+inline constexpr int kMsgServerStopping = msg::TheServerIsStoppingPlease;
+// A change based on a version of the record older than the stored one (a 409 answer).
+inline constexpr int kMsgRecordChanged = msg::SomeoneElseChangedThisRecord;          // $1 the stored version
+// The program: its change of a record on the server was refused, since someone else changed it.
+inline constexpr int kMsgChangedByOthers = msg::SomeoneElseChangedThisProject;
 
 // What the screens and the shell say about files, a second start and the picture choosers.
 namespace msg {

@@ -159,7 +159,7 @@ QString TRestProtocol::Filter(const TMetaTable& Table, const TQueryList& Query)
     return conditions.join(QStringLiteral(" AND "));
 }
 
-QByteArray TRestProtocol::RecordBody(const TRepObject& Obj, const TMetaTable& Table)
+QByteArray TRestProtocol::RecordBody(const TRepObject& Obj, const TMetaTable& Table, std::optional<qint64> Revision)
 {
     QString body = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><RecordsRequest>  <resource>");
     const int fields = std::min(Table.GetFieldCount(), Obj.GetSlotCount());
@@ -168,6 +168,8 @@ QByteArray TRestProtocol::RecordBody(const TRepObject& Obj, const TMetaTable& Ta
         const QString text = ValueText(field.v_Type, Obj.GetVal(i), field.v_Type == FK_Binary ? Obj.GetVarBinaryVal(i) : nullptr);
         body += QLatin1Char('<') + field.v_Name + QLatin1Char('>') + XmlEscaped(text) + QStringLiteral("</") + field.v_Name + QLatin1Char('>');
     }
+    if (Revision)
+        body += QStringLiteral("<%1>%2</%1>").arg(QLatin1String(RevisionField)).arg(*Revision);
     body += QStringLiteral("  </resource></RecordsRequest>");
     return body.toUtf8();
 }
@@ -431,7 +433,20 @@ TObjectList TDreamFactory::Read(TMetaTable& Table, const QString& Filter)
     // its owner to create everything again.
     if (answer.ErrorCode != 0 && answer.ErrorCode != 404)
         TMetaServerException::MetaRaise(kMsgReadRefused, Table.GetName(), database);
-    return TRestProtocol::MakeObjects(Table, answer);
+    TObjectList objects = TRestProtocol::MakeObjects(Table, answer);
+    // The revision of each record read is the one its next update is based on.
+    const std::lock_guard lock(v_RevisionMutex);
+    for (size_t i = 0; i < objects.size() && i < answer.Records.size(); ++i) {
+        for (const auto& [name, text] : answer.Records[i].Fields) {
+            bool ok = false;
+            const qint64 revision = text.trimmed().toLongLong(&ok);
+            if (name != QLatin1String(TRestProtocol::RevisionField) || !ok || revision < 0)
+                continue;
+            v_RevisionTables.insert(Table.GetName());
+            v_Revisions[{Table.GetName(), objects[i]->GetID()}] = revision;
+        }
+    }
+    return objects;
 }
 
 void TDreamFactory::ReadTableData(TMetaTable& TheMetaTable, TObjectList& TheRecords)
@@ -466,16 +481,33 @@ void TDreamFactory::InsertObject(TRepObject& TheObj, TMetaTable& TheMetaTable, b
     if (id <= 0)
         TMetaServerException::MetaRaise(msg::ErrorWhileInsertingAnObject, TheMetaTable.GetName(), database);
     TheObj.SetID(id);
+    const std::lock_guard lock(v_RevisionMutex);
+    if (v_RevisionTables.count(TheMetaTable.GetName()))
+        v_Revisions[{TheMetaTable.GetName(), id}] = 0;
 }
 
 void TDreamFactory::UpdateObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 {
-    ChangeRecord("PUT", TheObj, TheMetaTable, TRestProtocol::RecordBody(TheObj, TheMetaTable), 86);
+    const std::pair<QString, int> key{TheMetaTable.GetName(), TheObj.GetID()};
+    std::optional<qint64> revision;
+    {
+        const std::lock_guard lock(v_RevisionMutex);
+        if (const auto it = v_Revisions.find(key); it != v_Revisions.end())
+            revision = it->second;
+    }
+    ChangeRecord("PUT", TheObj, TheMetaTable, TRestProtocol::RecordBody(TheObj, TheMetaTable, revision), 86);
+    // Stored: the server counted the revision up by one.
+    if (revision) {
+        const std::lock_guard lock(v_RevisionMutex);
+        v_Revisions[key] = *revision + 1;
+    }
 }
 
 void TDreamFactory::DeleteObject(TRepObject& TheObj, TMetaTable& TheMetaTable)
 {
     ChangeRecord("DELETE", TheObj, TheMetaTable, {}, 66);
+    const std::lock_guard lock(v_RevisionMutex);
+    v_Revisions.erase({TheMetaTable.GetName(), TheObj.GetID()});
 }
 
 void TDreamFactory::ChangeRecord(const QByteArray& Method, const TRepObject& TheObj, const TMetaTable& TheMetaTable,
@@ -484,18 +516,20 @@ void TDreamFactory::ChangeRecord(const QByteArray& Method, const TRepObject& The
     const QString database = TheMetaTable.GetLogicalDBName();
     const QString id = QString::number(TheObj.GetID());
     // The record's message names the identity, the table and the database; a transport failure
-    // names the database.
-    try {
-        const platform::THttpResponse response = TRestProtocol::Send(
-            v_End, Method, TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()), Body, MsgNr,
-            TheMetaTable.GetName(), database);
-        if (TRestProtocol::ParseAnswer(response.Body, database).ErrorCode != 0)
-            TMetaServerException::MetaRaise(MsgNr, id, TheMetaTable.GetName(), database);
-    } catch (const TMetaServerException& e) {
-        if (e.HelpContext() == MsgNr)
-            TMetaServerException::MetaRaise(MsgNr, id, TheMetaTable.GetName(), database);
-        throw;
+    // names the database; a record someone else changed meanwhile is a message of its own.
+    platform::THttpResponse response;
+    const int failure = TRestProtocol::TrySend(
+        v_End, Method, TRestProtocol::RecordUrl(v_End, TheMetaTable.GetName(), KeyField(TheMetaTable), TheObj.GetID()), Body, MsgNr, response);
+    if (failure == MsgNr && response.Status == 409)
+        TMetaServerException::MetaRaise(kMsgChangedByOthers);
+    if (failure == MsgNr)
+        TMetaServerException::MetaRaise(MsgNr, id, TheMetaTable.GetName(), database);
+    if (failure != 0) {
+        const QStringList params = TRestProtocol::FailureParams(failure, TheMetaTable.GetName(), database);
+        TMetaServerException::MetaRaise(failure, params.value(0), params.value(1));
     }
+    if (TRestProtocol::ParseAnswer(response.Body, database).ErrorCode != 0)
+        TMetaServerException::MetaRaise(MsgNr, id, TheMetaTable.GetName(), database);
 }
 
 namespace {

@@ -15,6 +15,11 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace brisavent {
@@ -48,6 +53,10 @@ public:
     static constexpr const char* DownloadPath = "/api/v2/doduviruvozir/versions/brisavent/PROD/";
     // The request header that carries the API key.
     static constexpr const char* KeyHeader = "X-DreamFactory-API-Key";
+    // The revision the server keeps with each record clients update (not a field of the program's
+    // tables): sent back with an update, it makes the update the change of the record as read, and
+    // the server refuses it (409) once someone else changed the record.
+    static constexpr const char* RevisionField = "Fld_Revision";
 
     // The key of the portal login ("apiKey" of its answer), sent in place of the endpoint's
     // program key from the login until the logout: the program's shared key reads only the
@@ -69,8 +78,9 @@ public:
     // The condition list of a query: texts quoted, Upper(...) for comparisons that ignore case,
     // LIKE with the stars of our patterns as %.
     static QString Filter(const TMetaTable& Table, const TQueryList& Query);
-    // The body of an insert or update: every field but the identity.
-    static QByteArray RecordBody(const TRepObject& Obj, const TMetaTable& Table);
+    // The body of an insert or update: every field but the identity, and the revision the update
+    // is based on when one is given.
+    static QByteArray RecordBody(const TRepObject& Obj, const TMetaTable& Table, std::optional<qint64> Revision = std::nullopt);
     // Reads an answer; a document that is not well-formed XML, has a document type or nests too
     // deeply raises kMsgAnswerUnreadable with the database's logical name.
     static TTableAnswer ParseAnswer(const QByteArray& Xml, const QString& Database);
@@ -141,11 +151,19 @@ public:
 
 private:
     TObjectList Read(TMetaTable& Table, const QString& Filter);
-    // PUT or DELETE of one record; a refusal raises MsgNr with the identity, table and database.
+    // PUT or DELETE of one record; a refusal raises MsgNr with the identity, table and database,
+    // a refusal because someone else changed the record kMsgChangedByOthers.
     void ChangeRecord(const QByteArray& Method, const TRepObject& TheObj, const TMetaTable& TheMetaTable, const QByteArray& Body,
                       int MsgNr);
 
     TRestEndpoint v_End;
+    // The revisions of the records read or written, by table and identity: an update is based on
+    // the revision last seen. A record whose update was refused keeps its old revision, so that
+    // no later update overwrites the other change before the record is read again. Tables whose
+    // answers carry revisions start a new record at revision 0.
+    std::mutex v_RevisionMutex;
+    std::map<std::pair<QString, int>, qint64> v_Revisions;
+    std::set<QString> v_RevisionTables;
 };
 
 } // namespace brisavent

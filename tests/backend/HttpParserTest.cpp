@@ -54,7 +54,7 @@ TEST(HttpParser, FramesRequestsAndRefusesWhatCouldConfuseThem)
     };
     const std::vector<Case> cases = {
         {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", TState::Done, 0, ""},
-        {"\r\nGET / HTTP/1.1\nHost: x\n\n", TState::Done, 0, ""},
+        {"\r\nGET / HTTP/1.1\r\nHost: x\r\n\r\n", TState::Done, 0, ""},
         {"POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhelloGET", TState::Done, 0, "hello"},
         {"POST / HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\n3;x=y\r\nhel\r\n2\r\nlo\r\n0\r\nT: 1\r\n\r\n", TState::Done, 0, "hello"},
         {"POST / HTTP/1.1\r\nContent-Length: 16\r\n\r\n0123456789abcdef", TState::Done, 0, "0123456789abcdef"},
@@ -105,6 +105,59 @@ TEST(HttpParser, FramesRequestsAndRefusesWhatCouldConfuseThem)
     EXPECT_EQ(Parse(cases[2].Bytes, 1000, limits).Used, cases[2].Bytes.size() - 3);
 }
 
+// What RFC 9112 asks a server to refuse, so that it never reads a request otherwise than a proxy in
+// front of it did: line ends other than CR LF, blanks around a chunk size, and a transfer coding
+// on HTTP/1.0 (where only the length frames a body). Each next to the accepted form it imitates.
+TEST(HttpParser, RefusesFramingThatAProxyCouldReadOtherwise)
+{
+    const std::string chunked = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    struct Case {
+        std::string Bytes;
+        int Status;  // 0: accepted, the body "hello"
+    };
+    const std::vector<Case> cases = {
+        // Line ends of the head.
+        {"GET / HTTP/1.1\r\nHost: x\r\n\r\n", 0},
+        {"GET / HTTP/1.1\nHost: x\r\n\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: x\n\r\n", 400},
+        {"GET / HTTP/1.1\r\nHost: x\r\n\n", 400},
+        {"GET / HTTP/1.1\n\n", 400},
+        {"GET / HTTP/1.1\r\nX: a\rb\r\n\r\n", 400},
+        {"\r\nGET / HTTP/1.1\r\n\r\n", 0},
+        {"\nGET / HTTP/1.1\r\n\r\n", 400},
+        {"\rGET / HTTP/1.1\r\n\r\n", 400},
+        // Chunk sizes and the lines around the chunks.
+        {chunked + "5\r\nhello\r\n0\r\n\r\n", 0},
+        {chunked + "5;n=v\r\nhello\r\n0\r\n\r\n", 0},
+        {chunked + " 5\r\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "5 \r\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "5\t\r\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "5 ;n=v\r\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "+5\r\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "0x5\r\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "5;\x01\r\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "5\nhello\r\n0\r\n\r\n", 400},
+        {chunked + "5\r\nhello\n0\r\n\r\n", 400},
+        {chunked + "5\r\nhello\r\n0\n\r\n", 400},
+        {chunked + "5\r\nhello\r\n0\r\nT: 1\n\r\n", 400},
+        {chunked + "5\r\nhello\r\n0\r\n\n", 400},
+        // Transfer codings belong to HTTP/1.1.
+        {"POST / HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 0},
+        {"POST / HTTP/1.0\r\nContent-Length: 5\r\n\r\nhello", 0},
+        {"POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        for (const size_t step : {c.Bytes.size(), size_t(1)}) {
+            const TOutcome outcome = Parse(c.Bytes, step, THttpParseLimits{});
+            EXPECT_EQ(outcome.State, c.Status == 0 ? TState::Done : TState::Failed) << c.Bytes << " in pieces of " << step;
+            EXPECT_EQ(outcome.Status, c.Status) << c.Bytes << " in pieces of " << step;
+            if (c.Status == 0 && c.Bytes.rfind("POST", 0) == 0) {
+                EXPECT_EQ(outcome.Body, "hello") << c.Bytes;
+            }
+        }
+    }
+}
+
 TEST(HttpParser, ReadsTheRequestsHead)
 {
     THttpRequestParser parser{THttpParseLimits{}};
@@ -150,4 +203,16 @@ TEST(RequestLog, EscapesWhatCouldHideOrBreakALine)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TRequestLog::Escaped(c.In, c.Max), c.Out);
+
+    // A field before others: nothing in it reads as the gap to the next field or as an empty one.
+    const std::vector<Case> fields = {
+        {"/a b", 100, R"(/a\x20b)"},
+        {"/a\tb", 100, R"(/a\x09b)"},
+        {"/a\xc2\xa0" "b\xe3\x80\x80" "c\xe2\x80\x8b", 100, R"(/a\u00A0b\u3000c\u200B)"},
+        {"-", 100, R"(\x2D)"},
+        {"a-b", 100, "a-b"},
+        {"caf\xc3\xa9", 100, "caf\xc3\xa9"},
+    };
+    for (const Case& c : fields)
+        EXPECT_EQ(TRequestLog::EscapedField(c.In, c.Max), c.Out) << c.In;
 }

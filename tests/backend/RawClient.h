@@ -39,6 +39,7 @@ public:
     TRawClient& operator=(const TRawClient&) = delete;
 
     bool Connected() const { return v_Connected; }
+    int Fd() const { return v_Fd; }
 
     bool Send(std::string_view Bytes)
     {

@@ -160,6 +160,49 @@ TEST_F(ServerLimitsTest, ConnectionsPerAddressAreBounded)
     ADD_FAILURE() << "the address stayed refused";
 }
 
+TEST_F(ServerLimitsTest, AShareOfTheConnectionsIsKeptForAddressesThatHoldFew)
+{
+    // Scaled down from 17 addresses holding 32 slow connections each against a cap of 512.
+    v_Options.Http.MaxConnections = 24;
+    v_Options.Http.MaxConnectionsPerAddress = 8;
+    v_Options.Http.ReservedConnections = 6;
+    v_Options.Http.FewConnections = 2;
+    StartServer(false);
+    const auto served = [&](const std::string& From) {
+        TRawClient client(v_Server->Port(), From);
+        client.Send("GET /customer/account/forgotpassword/ HTTP/1.1\r\nHost: t\r\n\r\n");
+        return TRawClient::StatusOf(client.ReadAnswer(2000));
+    };
+    // Four addresses open all they may: together they reach the cap less the kept share, and the
+    // few connections each address may hold before it counts as holding many (two addresses had
+    // room for them before the cap less the share was reached).
+    std::vector<std::unique_ptr<TRawClient>> held;
+    int refused = 0;
+    for (int a = 0; a < 4; ++a) {
+        for (int i = 0; i < 8; ++i) {
+            auto client = std::make_unique<TRawClient>(v_Server->Port(), "127.0.1." + std::to_string(a + 1));
+            client->Send("GET / HTTP/1.1\r\n");  // a head that never ends
+            if (client->ClosedWithin(100))
+                ++refused;
+            else
+                held.push_back(std::move(client));
+        }
+    }
+    EXPECT_EQ(held.size(), 18u + 2);
+    EXPECT_EQ(refused, 32 - 20);
+    // Fresh clients are served from the share, each address up to the few it may hold.
+    EXPECT_EQ(served("127.0.2.1"), 200);
+    std::vector<std::unique_ptr<TRawClient>> fresh;
+    for (int i = 0; i < 2; ++i) {
+        fresh.push_back(std::make_unique<TRawClient>(v_Server->Port(), "127.0.2.2"));
+        fresh.back()->Send("GET / HTTP/1.1\r\n");
+    }
+    EXPECT_FALSE(fresh.back()->ClosedWithin(100));
+    TRawClient third(v_Server->Port(), "127.0.2.2");
+    EXPECT_EQ(TRawClient::StatusOf(third.ReadAll(2000)), 503);
+    EXPECT_EQ(served("127.0.2.3"), 200);
+}
+
 TEST_F(ServerLimitsTest, APortInUseIsRefused)
 {
     StartServer(false);

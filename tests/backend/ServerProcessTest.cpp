@@ -21,10 +21,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 using namespace brisavent::backend;
 using namespace brisavent::backend::test;
@@ -97,6 +99,54 @@ std::string ClientField(httplib::Client& Client, const std::string& Id, const st
     const auto res = Client.Get(ClientPath("fields=*&filter=%28Fld_ID%3D" + Id + "%29").c_str(), kKeyHeader);
     const std::vector<std::string> values = res && res->status == 200 ? Values(res->body, Field) : std::vector<std::string>{};
     return values.empty() ? std::string() : values.front();
+}
+
+// A figure of /proc/<pid>/status in kB ("VmHWM", "VmRSS"); -1 when there is none.
+long long ProcessStatusKb(qint64 Pid, const char* Name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(Pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(QByteArray(Name) + ':'))
+            return line.mid(qsizetype(std::strlen(Name)) + 1).trimmed().split(' ').front().toLongLong();
+    return -1;
+}
+
+// Downloads Path from the server on Port and counts the bytes of the body without keeping them:
+// the status, the announced length and the bytes that came.
+struct TDownloaded {
+    int Status = 0;
+    long long Announced = -1;
+    long long Received = 0;
+};
+TDownloaded DownloadCounting(int Port, const std::string& Path)
+{
+    TRawClient client(Port);
+    TDownloaded result;
+    if (!client.Send("GET " + Path + " HTTP/1.1\r\nHost: t\r\nX-DreamFactory-API-Key: " + kKey + "\r\n\r\n"))
+        return result;
+    std::string head;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::recv(client.Fd(), buffer.data(), buffer.size(), 0);
+        if (n <= 0)
+            return result;
+        if (result.Status == 0) {
+            head.append(buffer.data(), size_t(n));
+            const size_t end = head.find("\r\n\r\n");
+            if (end == std::string::npos)
+                continue;
+            result.Status = TRawClient::StatusOf(head);
+            const size_t at = head.find("Content-Length: ");
+            result.Announced = at < end ? std::stoll(head.substr(at + 16)) : -1;
+            result.Received = (long long)(head.size() - end - 4);
+        } else {
+            result.Received += n;
+        }
+        if (result.Announced >= 0 && result.Received >= result.Announced)
+            return result;
+    }
 }
 
 } // namespace
@@ -253,6 +303,50 @@ TEST_P(ServerProcessStorageTest, EndsSoonOnSigtermFinishingRequestsInFlight)
     EXPECT_EQ(server.exitCode(), 0);
 }
 
+// Program files go out from disk a piece at a time: eight clients downloading at once a file far
+// larger than the memory budget get all of it, and the server's peak memory grows by a small part
+// of one file (it grew by twice the file for each client when a file was read whole).
+TEST_F(ServerProcessTest, DownloadsAreStreamedFromDisk)
+{
+    const QString downloads = v_Dir.filePath(QStringLiteral("data/downloads"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    constexpr qint64 kFileBytes = 160LL * 1024 * 1024;
+    {
+        QFile big(downloads + QStringLiteral("/brisavent-big"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(kFileBytes));  // sparse: no disk, and read as zeros
+        ASSERT_TRUE(big.seek(kFileBytes - 4));
+        big.write("tail");
+    }
+    QProcess server;
+    Start(server, {QStringLiteral("--data"), v_Dir.filePath(QStringLiteral("data")), QStringLiteral("--plain-http"), QStringLiteral("--limit"),
+                   QStringLiteral("max-buffered-bytes=%1").arg(32 * 1024 * 1024)});
+    const QString url = BaseUrl(server);
+    const int port = url.section(u':', -1).toInt();
+    ASSERT_GT(port, 0) << url.toStdString() << server.readAllStandardError().toStdString();
+    const std::string path = "/api/v2/doduviruvozir/versions/brisavent/PROD/brisavent-big";
+    ASSERT_EQ(DownloadCounting(port, path).Received, kFileBytes);  // once, so that the peak below is the download's
+    const long long before = ProcessStatusKb(server.processId(), "VmHWM");
+    ASSERT_GT(before, 0);
+
+    std::vector<TDownloaded> results(8);
+    std::vector<std::thread> clients;
+    for (TDownloaded& result : results)
+        clients.emplace_back([&result, port, path] { result = DownloadCounting(port, path); });
+    for (std::thread& t : clients)
+        t.join();
+    for (const TDownloaded& result : results) {
+        EXPECT_EQ(result.Status, 200);
+        EXPECT_EQ(result.Announced, kFileBytes);
+        EXPECT_EQ(result.Received, kFileBytes);
+    }
+    const long long grown = ProcessStatusKb(server.processId(), "VmHWM") - before;
+    RecordProperty("peak_memory_growth_kb", std::to_string(grown));
+    EXPECT_LT(grown, 32 * 1024) << "the server's peak memory grew by " << grown << " kB";
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
+}
+
 // Writers hammer a server with inserts and it is killed among them: every insert it acknowledged
 // is there, as it was sent, when it starts again.
 TEST_P(ServerProcessStorageTest, KilledDuringABurstLosesNoAcknowledgedWrite)
@@ -391,6 +485,41 @@ TEST_F(ServerProcessTest, TwoServersShareOnePostgresDatabase)
         t.join();
     EXPECT_EQ(ClientField(a, *counter, "Fld_User_OBJ_REF"), std::to_string(2 * kIncrements)) << retried.load() << " updates found it changed";
 
+    // 200 increments as a program makes them, through both servers at once: read the record,
+    // write it back one higher with the revision that was read. Each is acknowledged or refused
+    // with 409, and every acknowledged one is in the count: none is lost in silence.
+    const std::optional<std::string> shared = PostClient(b, "shared counter", 0);
+    ASSERT_TRUE(shared);
+    std::atomic<int> acknowledged{0}, conflicts{0};
+    std::vector<std::thread> programs;
+    for (int w = 0; w < 8; ++w)
+        programs.emplace_back([&, w] {
+            httplib::Client client((w % 2 ? urlA : urlB).toStdString());
+            for (int attempt = 0; attempt < 25; ++attempt) {
+                const auto read = client.Get(ClientPath("fields=*&filter=%28Fld_ID%3D" + *shared + "%29").c_str(), kKeyHeader);
+                ASSERT_TRUE(read && read->status == 200);
+                const std::vector<std::string> values = Values(read->body, "Fld_User_OBJ_REF"), revisions = Values(read->body, "Fld_Revision");
+                ASSERT_TRUE(values.size() == 1 && revisions.size() == 1) << read->body;
+                const std::string& value = values.front();
+                const std::string& revision = revisions.front();
+                const std::string body = "<RecordsRequest><resource><Fld_User_OBJ_REF>" + std::to_string(std::stoi(value) + 1) +
+                                         "</Fld_User_OBJ_REF><Fld_Revision>" + revision + "</Fld_Revision></resource></RecordsRequest>";
+                const auto res = client.Put(ClientPath("filter=Fld_ID%3D" + *shared).c_str(), kKeyHeader, body, "application/xml");
+                if (res && res->status == 200)
+                    ++acknowledged;
+                else if (res && res->status == 409)
+                    ++conflicts;
+                else
+                    ADD_FAILURE() << "an update failed: " << (res ? res->body : "no answer");
+            }
+        });
+    for (std::thread& t : programs)
+        t.join();
+    EXPECT_EQ(acknowledged + conflicts, 200);
+    EXPECT_GT(acknowledged.load(), 0);
+    EXPECT_EQ(ClientField(a, *shared, "Fld_User_OBJ_REF"), std::to_string(acknowledged.load())) << conflicts.load() << " refused with 409";
+    EXPECT_EQ(ClientField(b, *shared, "Fld_Revision"), std::to_string(acknowledged.load()));
+
     for (QProcess* server : {&first, &second}) {
         server->terminate();
         EXPECT_TRUE(server->waitForFinished(10000));
@@ -419,4 +548,113 @@ TEST_F(ServerProcessTest, RefusesDatabasesItCannotUse)
     EXPECT_TRUE(error.contains(ServerText(brisavent::kMsgPasswordOnCommandLine))) << error.toStdString();
     EXPECT_TRUE(error.contains(u"postgresql://ann:***@127.0.0.1:1/x")) << error.toStdString();
     EXPECT_FALSE(error.contains(u"secret")) << error.toStdString();
+}
+
+// A database that takes connections and then says nothing (its processes stopped, as by SIGSTOP):
+// requests are answered 503 once it has been silent for the server's database time, the server
+// serves again once it can, and SIGTERM ends it within its grace however long the database would
+// keep it waiting. Only the database processes that serve this test's connections are stopped
+// (they carry the test's schema as their name), so that tests beside it keep their database.
+TEST_F(ServerProcessTest, AFrozenDatabaseIsAnswered503AndDoesNotHoldTheStop)
+{
+    TTestDatabase database(TStorage::PostgreSQL, {});
+    BRISAVENT_USE_DATABASE(database);
+    std::vector<pid_t> stopped;
+    const auto freeze = [&] {
+        const QString pids = database.Value(QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE application_name = '%1'")
+                                                .arg(database.Schema()));
+        for (const QString& pid : pids.split(u',', Qt::SkipEmptyParts))
+            if (::kill(pid_t(pid.toInt()), SIGSTOP) == 0)
+                stopped.push_back(pid_t(pid.toInt()));
+        return !pids.isEmpty();
+    };
+    struct TThaw {
+        std::vector<pid_t>& Pids;
+        ~TThaw()
+        {
+            for (pid_t pid : Pids)
+                ::kill(pid, SIGCONT);
+        }
+    } thaw{stopped};
+    const std::string versions = "/api/v2/products/_table/Tbl_Version?fields=*";
+    const auto serve = [&](QProcess& Server, const QString& Folder, int DatabaseTimeoutMs) {
+        Start(Server, {QStringLiteral("--data"), v_Dir.filePath(Folder), QStringLiteral("--plain-http"), QStringLiteral("--database"),
+                       database.Database(), QStringLiteral("--limit"), QStringLiteral("database-timeout-ms=%1").arg(DatabaseTimeoutMs)});
+        return BaseUrl(Server).section(u':', -1).toInt();
+    };
+
+    // Requests while the database is silent: 503 in bounded time; then served again.
+    {
+        QProcess server;
+        const int port = serve(server, QStringLiteral("a"), 1500);
+        ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(30);
+        ASSERT_EQ(client.Get(versions.c_str(), {{"X-DreamFactory-API-Key", kKey}})->status, 200);
+        ASSERT_TRUE(freeze());
+        QElapsedTimer clock;
+        clock.start();
+        const auto res = client.Get(versions.c_str(), {{"X-DreamFactory-API-Key", kKey}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 503) << res->body;
+        EXPECT_EQ(res->get_header_value("Retry-After"), "5");
+        EXPECT_NE(res->body.find(ServerText(brisavent::kMsgDatabaseSilent, {QStringLiteral("2")}).toStdString()), std::string::npos) << res->body;
+        EXPECT_GE(clock.elapsed(), 1400);
+        EXPECT_LT(clock.elapsed(), 5000);
+        // The connection given up on is not used again: the next request gets a new one.
+        const auto again = client.Get(versions.c_str(), {{"X-DreamFactory-API-Key", kKey}});
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->status, 200);
+        ::kill(pid_t(server.processId()), SIGTERM);
+        EXPECT_TRUE(server.waitForFinished(10000));
+    }
+
+    // A request waits on a silent database for far longer than the grace when SIGTERM comes: the
+    // wait is cancelled, the request answered 503, and the server ends within a few seconds.
+    {
+        QProcess server;
+        const int port = serve(server, QStringLiteral("b"), 60000);
+        ASSERT_GT(port, 0) << server.readAllStandardError().toStdString();
+        httplib::Client client("127.0.0.1", port);
+        ASSERT_EQ(client.Get(versions.c_str(), {{"X-DreamFactory-API-Key", kKey}})->status, 200);
+        ASSERT_TRUE(freeze());
+        TRawClient waiting(port);
+        waiting.Send("GET " + versions + " HTTP/1.1\r\nHost: t\r\nX-DreamFactory-API-Key: " + kKey + "\r\n\r\n");
+        QThread::msleep(300);
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(server.processId()), SIGTERM);
+        const std::string answer = waiting.ReadAnswer(8000);
+        EXPECT_EQ(TRawClient::StatusOf(answer), 503) << answer;
+        ASSERT_TRUE(server.waitForFinished(8000));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(server.exitCode(), 0);
+    }
+}
+
+// A database address where something takes the connection and never answers: the server gives
+// up within its database time and says why, rather than wait for ever at its start.
+TEST_F(ServerProcessTest, GivesUpOnADatabaseThatNeverAnswers)
+{
+    const int mute = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(mute, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(mute, 16), 0);  // the kernel completes connections; nobody accepts them
+    ASSERT_EQ(::getsockname(mute, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    QProcess server;
+    QElapsedTimer clock;
+    clock.start();
+    Start(server, {QStringLiteral("--data"), v_Dir.filePath(QStringLiteral("data")), QStringLiteral("--plain-http"), QStringLiteral("--database"),
+                   QStringLiteral("postgresql://ann@127.0.0.1:%1/x?sslmode=disable").arg(ntohs(address.sin_port)), QStringLiteral("--limit"),
+                   QStringLiteral("database-timeout-ms=1500")});
+    ASSERT_TRUE(server.waitForFinished(15000));
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_EQ(server.exitCode(), 1);
+    const QString error = QString::fromUtf8(server.readAllStandardError());
+    EXPECT_TRUE(error.contains(ServerText(brisavent::kMsgDatabaseSilent, {QStringLiteral("2")}))) << error.toStdString();
+    ::close(mute);
 }

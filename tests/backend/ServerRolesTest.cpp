@@ -3,6 +3,7 @@
 // reach of another's key; the owners of records stored before the server kept owners; integers
 // kept to 32 bits; the administrator key from the data folder.
 
+#include "RoleProbe.h"
 #include "ServerFixture.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <random>
 
 
 using namespace brisavent::backend;
@@ -319,7 +321,7 @@ TEST_P(ServerRolesTest, RecordsOfEarlierServersKeepTheirOwners)
     std::vector<TServerTable> earlier = DefaultServerTables();
     for (TServerTable& t : earlier)
         if (t.Access == TTableAccess::Owned) {
-            t.Fields.pop_back();
+            t.Fields.resize(t.Fields.size() - 2);  // neither owners nor revisions
             t.Access = TTableAccess::Catalogue;
         }
     const auto field = [](const TServerTable& Table, const char* Name) {
@@ -345,8 +347,11 @@ TEST_P(ServerRolesTest, RecordsOfEarlierServersKeepTheirOwners)
     const auto owner = [&](const char* Table, std::int64_t Id) {
         const TServerTable& table = *store->FindTable(QLatin1String(Table));
         for (const TRecord& r : store->Select(table, {}))
-            if (std::get<std::int64_t>(r[0]) == Id)
-                return std::get<QString>(r.back());
+            if (std::get<std::int64_t>(r[0]) == Id) {
+                // The records of before start at revision 0.
+                EXPECT_EQ(std::get<std::int64_t>(r.at(size_t(field(table, "Fld_Revision")))), 0) << Table;
+                return std::get<QString>(r.at(size_t(field(table, "Fld_Owner"))));
+            }
         return QStringLiteral("(none)");
     };
     EXPECT_EQ(owner("Tbl_User", id["user"]), u"Ann@Example.com");
@@ -380,5 +385,32 @@ TEST_F(ServerAdminKeyTest, ComesFromTheDataFolder)
         options.AdminKey = weak;
         TBackendServer server(options);
         EXPECT_THROW(server.Open(), TServerError) << weak.toStdString();
+    }
+}
+
+// The role table's invariant (RoleProbe.h) over every cell of table x key x method x record aimed
+// at, each with a body of random fields and values, and then over random requests: what the fuzz
+// target over the role table checks, in a fixed series.
+TEST(RoleProbe, EveryCellKeepsTheRoleTable)
+{
+    TRoleProbe probe;
+    std::mt19937 random(20261213);
+    const size_t tables = DefaultServerTables().size();
+    for (std::uint8_t table = 0; table < tables; ++table)
+        for (std::uint8_t role = 0; role < 5; ++role)
+            for (std::uint8_t method = 0; method < 4; ++method)
+                for (std::uint8_t aim = 0; aim < 6; ++aim) {
+                    std::vector<std::uint8_t> input{table, role, method, aim};
+                    for (int i = 0; i < 12; ++i)
+                        input.push_back(std::uint8_t(random()));
+                    const std::string violation = probe.Run(input.data(), input.size());
+                    ASSERT_TRUE(violation.empty()) << violation;
+                }
+    for (int n = 0; n < 300; ++n) {
+        std::vector<std::uint8_t> input(24);
+        for (std::uint8_t& b : input)
+            b = std::uint8_t(random());
+        const std::string violation = probe.Run(input.data(), input.size());
+        ASSERT_TRUE(violation.empty()) << violation;
     }
 }

@@ -186,6 +186,68 @@ TEST_P(ServerTest, InsertUpdateDeleteTraffic)
     EXPECT_EQ(ParseAnswer(Get(QStringLiteral("Tbl_Product"))->body).Records.size(), 2u);
 }
 
+// Records clients update carry a revision: 0 when made, one more with each update. An update that
+// names the revision it read is refused with 409 once the record has moved on, and the record keeps
+// the other writer's change; one that names none is applied (and counted), as before.
+TEST_P(ServerTest, AnUpdateBasedOnAnOlderRevisionIsRefused)
+{
+    StartServer();
+    const auto post = v_Client->Post(TablePath(QStringLiteral("Tbl_Client")).c_str(), AdminHeader(),
+                                      RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("first")}, {QStringLiteral("Fld_Revision"), QStringLiteral("7")}}),
+                                      "application/xml");
+    ASSERT_TRUE(post);
+    ASSERT_EQ(post->status, 200) << post->body;
+    const QString id = ParseAnswer(post->body).Records.at(0)[QStringLiteral("Fld_ID")];
+    const auto read = [&] {
+        TAnswer a = ParseAnswer(Get(QStringLiteral("Tbl_Client"), QStringLiteral("(Fld_ID=") + id + u')', AdminHeader())->body);
+        return a.Records.empty() ? std::pair<QString, QString>() : std::pair(a.Records[0][QStringLiteral("Fld_Name")], a.Records[0][QStringLiteral("Fld_Revision")]);
+    };
+    const auto put = [&](const QString& Name, const QString& Revision) {
+        std::vector<std::pair<QString, QString>> fields{{QStringLiteral("Fld_Name"), Name}};
+        if (!Revision.isNull())
+            fields.emplace_back(QStringLiteral("Fld_Revision"), Revision);
+        const auto res = v_Client->Put(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D") + id).c_str(), AdminHeader(),
+                                       RecordBody(fields), "application/xml");
+        return res ? res->status : 0;
+    };
+    // A new record starts at 0, whatever its body says.
+    EXPECT_EQ(read(), std::pair(QStringLiteral("first"), QStringLiteral("0")));
+
+    struct Step {
+        const char* Name;
+        QString Revision;  // null: none sent
+        int Status;
+        const char* StoredName;
+        const char* StoredRevision;
+    };
+    const std::vector<Step> steps = {
+        {"A", QStringLiteral("0"), 200, "A", "1"},    // based on what was read
+        {"B", QStringLiteral("0"), 409, "A", "1"},    // based on the same read: A's change stays
+        {"C", QStringLiteral("1"), 200, "C", "2"},    // read again, then written
+        {"D", QStringLiteral("5"), 409, "C", "2"},    // a revision the record never had
+        {"E", QString(), 200, "E", "3"},              // no revision: applied, and counted
+        {"F", QStringLiteral("2"), 409, "E", "3"},    // so the last read is out of date
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(put(QString::fromLatin1(step.Name), step.Revision), step.Status) << step.Name;
+        EXPECT_EQ(read(), std::pair(QString::fromLatin1(step.StoredName), QString::fromLatin1(step.StoredRevision))) << step.Name;
+    }
+    // The refusal says what the revision is now, as an error element.
+    const auto refused = v_Client->Put(TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D") + id).c_str(), AdminHeader(),
+                                       RecordBody({{QStringLiteral("Fld_Name"), QStringLiteral("G")}, {QStringLiteral("Fld_Revision"), QStringLiteral("0")}}),
+                                       "application/xml");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 409);
+    EXPECT_NE(refused->body.find(ServerText(kMsgRecordChanged, {QStringLiteral("3")}).toStdString()), std::string::npos) << refused->body;
+    // A record that is not there is still 404, with or without a revision.
+    const std::string missing = TablePath(QStringLiteral("Tbl_Client"), QStringLiteral("filter=Fld_ID%3D999999"));
+    for (const char* revision : {"", "<Fld_Revision>0</Fld_Revision>"})
+        ExpectError(v_Client->Put(missing.c_str(), AdminHeader(),
+                                  std::string("<RecordsRequest><resource><Fld_Name>x</Fld_Name>") + revision + "</resource></RecordsRequest>",
+                                  "application/xml"),
+                    404);
+}
+
 TEST_P(ServerTest, RequiresTheApiKey)
 {
     StartServer();
@@ -754,18 +816,25 @@ TEST_P(ServerTest, LogLinesAreEscapedBoundedAndRotated)
     // Control characters, a backslash and bytes that are not UTF-8 in the path and the query.
     const std::string hostile = "/customer/x%00%1B%5B31m%5C%FF?q=%1B%5D0%3Btitle%07&long=" + std::string(8000, 'y');
     v_Client->Get(hostile.c_str());
+    // A path that reads as the fields after it, with spaces and a no-break space.
+    v_Client->Get("/customer/a%20-%20999%20200%201.000ms%C2%A0x");
     v_Server->Stop();
     QFile log(v_Options.DataDir + QStringLiteral("/requests.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
     const QList<QByteArray> lines = text.split('\n');
-    ASSERT_EQ(lines.size(), 2);  // one line and the end of the file
+    ASSERT_EQ(lines.size(), 3);  // two lines and the end of the file
+    const QList<QByteArray> fields = lines[1].split(' ');
+    ASSERT_EQ(fields.size(), 8) << lines[1].constData();  // time, address, method, path, query, body, status, duration
+    EXPECT_EQ(fields[3], R"(/customer/a\x20-\x20999\x20200\x201.000ms\u00A0x)");
+    EXPECT_EQ(fields[4], "-");
+    EXPECT_EQ(fields[6], "404");
     const QByteArray& line = lines[0];
     EXPECT_TRUE(line.contains(R"( /customer/x\x00\x1B[31m\\\xFF q=\x1B]0;title\x07&long=yyy)")) << line.constData();
     EXPECT_TRUE(line.contains(" 404 ")) << line.constData();
     EXPECT_TRUE(line.contains(" bytes) ")) << line.constData();
     EXPECT_LT(line.size(), 3000);
-    for (char c : text.chopped(1))
+    for (char c : lines[0] + lines[1])
         EXPECT_TRUE(c >= 0x20 && c != 0x7f) << int(c);
 
     // The log is moved aside when full; the two together stay near twice its bound.

@@ -170,6 +170,47 @@ TEST_F(DreamFactoryTest, FailedWritesRaiseTheirMessages)
     EXPECT_EQ(ErrorOf([&] { client.Insert(); }), 70);
 }
 
+// An update carries the revision of the record as the program last saw it (read, or counted on by
+// its own writes); when the server refuses it because someone else changed the record, the program
+// says so, and later updates stay based on what it read, so none of them overwrites the other
+// change before the record is read again.
+TEST_F(DreamFactoryTest, UpdatesCarryTheRevisionReadAndSayWhenOthersChangedTheRecord)
+{
+    const auto putBody = [&] { return v_Server.Requests().back().Body; };
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID><Fld_Name>Read</Fld_Name><Fld_Revision>4</Fld_Revision></resource></dfapi>"});
+    Cls_Client client(15);
+    Own(client);
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID></resource></dfapi>"});
+    client.Update();
+    EXPECT_NE(putBody().find("<Fld_Revision>4</Fld_Revision>  </resource>"), std::string::npos) << putBody();
+    client.Update();
+    EXPECT_NE(putBody().find("<Fld_Revision>5</Fld_Revision>"), std::string::npos) << putBody();
+
+    v_Server.Set({409, "<dfapi><error><message>changed</message><code>409</code></error></dfapi>"});
+    EXPECT_EQ(ErrorOf([&] { client.Update(); }), kMsgChangedByOthers);
+    EXPECT_EQ(ErrorOf([&] { client.Update(); }), kMsgChangedByOthers);
+    EXPECT_NE(putBody().find("<Fld_Revision>6</Fld_Revision>"), std::string::npos) << putBody();
+
+    // Read again: the next update is based on what the server has now.
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID><Fld_Name>Theirs</Fld_Name><Fld_Revision>9</Fld_Revision></resource></dfapi>"});
+    Cls_Client again(15);
+    Own(again);
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID></resource></dfapi>"});
+    again.Update();
+    EXPECT_NE(putBody().find("<Fld_Revision>9</Fld_Revision>"), std::string::npos) << putBody();
+
+    // A record made here starts at revision 0 on a server that keeps revisions; other failures
+    // keep their own messages.
+    v_Server.Set({200, "<dfapi><resource><Fld_ID>16</Fld_ID></resource></dfapi>"});
+    Cls_Client made;
+    Own(made);
+    made.Insert();
+    made.Update();
+    EXPECT_NE(putBody().find("<Fld_Revision>0</Fld_Revision>"), std::string::npos) << putBody();
+    v_Server.Set({404, "<dfapi><error><message>gone</message><code>404</code></error></dfapi>"});
+    EXPECT_EQ(ErrorOf([&] { made.Update(); }), 86);
+}
+
 TEST_F(DreamFactoryTest, ReadObjectFiltersByIdentity)
 {
     v_Server.Set({200, "<dfapi><resource><Fld_ID>15</Fld_ID><Fld_Name>Found</Fld_Name></resource></dfapi>"});
