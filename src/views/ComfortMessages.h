@@ -15,6 +15,9 @@ constexpr int MSG_ComfortBeyondC = 803;      // "Beyond class C"
 constexpr int MSG_ComfortTitle = 804;        // "Comfort in the occupied zone"
 constexpr int MSG_ComfortPmvPpd = 805;       // "PMV / PPD"
 constexpr int MSG_ComfortSlice3D = 806;      // "Show the map as a slice in 3D"
+constexpr int MSG_ComfortValueRange = 807;   // "$1 lies between $2 and $3. The value is left as it was."
+constexpr int MSG_HelpComfortDefaults = 808; // hover text of the comfort field's preferences
+constexpr int MSG_HelpRadiantTemp = 809;     // hover text of the mean radiant temperature
 // Existing ones the comfort texts use.
 constexpr int MSG_ComfortDraughtRate = 540;  // "Draught rate (DR)"
 constexpr int MSG_ComfortVelocity = 541;     // "Velocity"
