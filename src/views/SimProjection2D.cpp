@@ -84,7 +84,43 @@ void TSimProjectionView::GetSectionDevices(Cls_Room& Room, int View, TSimData& S
 double TSimProjectionView::GetLegendOffset() const
 {
     const double row = v_CharWidth / 2 + v_TextHeight;
-    return v_FullLegend ? 2 * row : row;
+    std::vector<TLegendEntry> entries = LegendEntries();
+    const int rows = PlaceLegend(entries);
+    return (v_FullLegend ? rows + 1 : rows) * row;
+}
+
+std::vector<TSimProjectionView::TLegendEntry> TSimProjectionView::LegendEntries() const
+{
+    std::vector<TLegendEntry> entries;
+    if (!v_SpeedLegend)
+        return entries;
+    entries.push_back({false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman)});
+    if (!v_JetEndOnly)
+        entries.push_back({false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge)});
+    if (v_Room && v_Room->GetSupplyAndExhaust())
+        entries.push_back({true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust)});
+    return entries;
+}
+
+int TSimProjectionView::PlaceLegend(std::vector<TLegendEntry>& Entries) const
+{
+    // The widths LegendItem draws with, in pixels: marker, half a text height, text, a text height.
+    const double TH = v_TextHeight;
+    const double start = GetTextWidth(TBaseMsg::GetUnicodeString(MSG_Legend) + QLatin1Char(':')) + TH;
+    const double room = v_Width - GetOriginX();
+    int row = 0;
+    double x = start;
+    for (TLegendEntry& e : Entries) {
+        const double width = v_CharWidth / 2 + TH / 2 + GetTextWidth(e.Text);
+        if (x > start && x + width > room) {
+            ++row;
+            x = start;
+        }
+        e.Row = row;
+        e.X = x;
+        x += width + TH;
+    }
+    return row + 1;
 }
 
 bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting& SimSetting,
@@ -94,6 +130,8 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
 {
     v_FullLegend = AddLegend;
     v_Room = &Room;
+    v_SpeedLegend = SimSetting.GetForSpeed() && !SimData.Zones.empty() && SimData.Zones.front();
+    v_JetEndOnly = AddJetEndOnly;
     // Every text of the picture, the occupant's and the jets' alike, is placed clear of the others
     // and of the occupant, inside the picture.
     QRectF bounds;
@@ -113,6 +151,14 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
     v_Human->SetLabelPlacer(&v_Placer);
     if (!TSimpleView::DrawView(ProjectionData, StringData))
         return false;
+    // The legend first, so that its texts stand beside their markers and the labels of the
+    // occupant and the jets give way to them.
+    if (!IsThumbnail()) {
+        if (SimSetting.GetForSpeed())
+            DrawSpeedLegend(SimData.Zones, SimColors, AddJetEndOnly);
+        else
+            DrawDeltatTLegend(SimSetting, SimColors);
+    }
     const double H = ProjectionData.ProjHeight;
     const TDeviceInfo supplyInfo = Room.GetDeviceInfo(GK_Supply);
     const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
@@ -154,14 +200,8 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
         }
     }
 
-    if (!IsThumbnail()) {
-        if (SimSetting.GetForSpeed()) {
-            DrawLabels(SimData.SpeedData, AddJetEndOnly);
-            DrawSpeedLegend(SimData.Zones, SimColors, AddJetEndOnly);
-        } else {
-            DrawDeltatTLegend(SimSetting, SimColors);
-        }
-    }
+    if (!IsThumbnail() && SimSetting.GetForSpeed())
+        DrawLabels(SimData.SpeedData, AddJetEndOnly);
 
     DrawOutline();
     return true;
@@ -355,15 +395,16 @@ void TSimProjectionView::DrawSpeedLegend(const std::vector<std::unique_ptr<TSect
     const double x0 = DrawLegendTitle();
     if (Zones.empty() || !Zones.front())
         return;
-    double x = x0;
-    x = LegendItem(x, y1, false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman));
-    if (!AddJetEndOnly)
-        x = LegendItem(x, y1, false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge));
-    if (v_Room && v_Room->GetSupplyAndExhaust())
-        LegendItem(x, y1, true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust));
+    v_SpeedLegend = true;
+    v_JetEndOnly = AddJetEndOnly;
+    std::vector<TLegendEntry> entries = LegendEntries();
+    const int rows = PlaceLegend(entries);
+    const double s = GetScaleX();
+    for (const TLegendEntry& e : entries)
+        LegendItem(e.X / s, y1 - e.Row * (T + k), e.Square, e.Fill, e.Text);
     if (!v_FullLegend)
         return;
-    const double y2 = y1 - T - k;
+    const double y2 = y1 - rows * (T + k);
     const QString heading = TBaseMsg::GetUnicodeString(MSG_Velocities) + QLatin1Char(':');
     TextUp(x0, y2, heading, AlignLeading);
     TSimVals velocities = {};
