@@ -86,7 +86,17 @@ double TSimProjectionView::GetLegendOffset() const
     const double row = v_CharWidth / 2 + v_TextHeight;
     std::vector<TLegendEntry> entries = LegendEntries();
     const int rows = PlaceLegend(entries);
-    return (v_FullLegend ? rows + 1 : rows) * row;
+    if (!v_FullLegend)
+        return rows * row;
+    // The contour values: below the items in velocity; after "Legend:" in temperature, where a
+    // second row is kept as it always was.
+    const double title = GetTextWidth(TBaseMsg::GetUnicodeString(MSG_Legend) + QLatin1Char(':')) + v_TextHeight;
+    const QString heading = TBaseMsg::GetUnicodeString(v_SpeedLegend ? MSG_Velocities : MSG_TemperatureDifferences) +
+                            QLatin1Char(':');
+    auto* self = const_cast<TSimProjectionView*>(this); // measures only
+    const int valueRows = self->LegendValues(title + GetTextWidth(heading) + v_TextHeight, title, 0, v_LegendValues, {},
+                                             v_SpeedLegend ? &VelocityText : &DeltaTText, false);
+    return (v_SpeedLegend ? rows + valueRows : std::max(rows + 1, valueRows)) * row;
 }
 
 std::vector<TSimProjectionView::TLegendEntry> TSimProjectionView::LegendEntries() const
@@ -132,6 +142,12 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
     v_Room = &Room;
     v_SpeedLegend = SimSetting.GetForSpeed() && !SimData.Zones.empty() && SimData.Zones.front();
     v_JetEndOnly = AddJetEndOnly;
+    v_LegendValues = {};
+    if (v_SpeedLegend)
+        for (int i = 1; i <= TSectionZone::ContourCount; ++i)
+            v_LegendValues[size_t(i - 1)] = SimData.Zones.front()->GetContour(i).Velocity;
+    else if (!SimSetting.GetForSpeed())
+        v_LegendValues = SimSetting.GetDeltaTs();
     // Every text of the picture, the occupant's and the jets' alike, is placed clear of the others
     // and of the occupant, inside the picture.
     QRectF bounds;
@@ -410,24 +426,39 @@ void TSimProjectionView::DrawSpeedLegend(const std::vector<std::unique_ptr<TSect
     TSimVals velocities = {};
     for (int i = 1; i <= TSectionZone::ContourCount; ++i)
         velocities[size_t(i - 1)] = Zones.front()->GetContour(i).Velocity;
-    LegendValues(x0 + GetTextSize(heading) + T, y2, velocities, SimColors, &VelocityText);
+    LegendValues(x0 + GetTextSize(heading) + T, x0, y2, velocities, SimColors, &VelocityText);
 }
 
-void TSimProjectionView::LegendValues(double X, double Top, const TSimVals& Values, const TSimColors& SimColors,
-                                      QString (*Text)(double))
+int TSimProjectionView::LegendValues(double X, double Wrap, double Top, const TSimVals& Values,
+                                     const TSimColors& SimColors, QString (*Text)(double), bool Draw)
 {
-    const double T = v_WorldTextHeight;
-    const double k = v_WorldAxisTick;
-    SetBrushStyle(BrushSolid);
+    // Drawn in world units; measured (Draw false, X and Wrap in pixels) before the scale is known.
+    const double s = Draw ? GetScaleX() : 1;
+    const double T = v_TextHeight / s;
+    const double k = v_CharWidth / 2 / s;
+    const double right = (v_Width - GetOriginX()) / s;
+    if (Draw)
+        SetBrushStyle(BrushSolid);
+    int rows = 1;
+    const double start = X;
     for (size_t i = 0; i < Values.size(); ++i) {
         if (!(Values[i] > 0))
             continue;
-        SetColors(Black, SimColors[i]);
-        RectUp(X, Top - T, X + T, Top);
         const QString text = Text(Values[i]);
-        TextUp(X + T + k, Top, text, AlignLeading);
-        X += T + k + GetTextSize(text) + 2 * T;
+        const double width = T + k + GetTextWidth(text) / s;
+        if (X > start && X + width > right) {
+            ++rows;
+            X = Wrap;
+            Top -= T + k;
+        }
+        if (Draw) {
+            SetColors(Black, SimColors[i]);
+            RectUp(X, Top - T, X + T, Top);
+            TextUp(X + T + k, Top, text, AlignLeading);
+        }
+        X += width + 2 * T;
     }
+    return rows;
 }
 
 void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, const TSimColors& SimColors)
@@ -440,7 +471,7 @@ void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, con
     const double y1 = LegendTop();
     const QString heading = TBaseMsg::GetUnicodeString(MSG_TemperatureDifferences) + QLatin1Char(':');
     TextUp(x, y1, heading, AlignLeading);
-    LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
+    LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, x, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
 }
 
 double TSimProjectionView::SetupHumanFigure(const Cls_SimSetting& SimSetting, const TProjectionData& ProjectionData,

@@ -91,9 +91,10 @@ private:
     // "Legend:" at the start of the first row; returns where the row goes on.
     double DrawLegendTitle();
     // The contour values of a legend row from X: a square of each used contour's colour and its
-    // value as Text writes it.
-    void LegendValues(double X, double Top, const TSimVals& Values, const TSimColors& SimColors,
-                      QString (*Text)(double));
+    // value as Text writes it; values that would pass the picture's right edge go on in a further
+    // row from Wrap. Returns the number of rows.
+    int LegendValues(double X, double Wrap, double Top, const TSimVals& Values, const TSimColors& SimColors,
+                     QString (*Text)(double), bool Draw = true);
     // A legend item: a marker and its text; returns the x of the next item.
     double LegendItem(double X, double Y1, bool Square, TColor Fill, const QString& Text);
     // The markers the velocity legend explains, in their order.
@@ -114,6 +115,7 @@ private:
     bool v_FullLegend = true;
     bool v_SpeedLegend = false;   // the picture shows velocities and has zones
     bool v_JetEndOnly = false;
+    TSimVals v_LegendValues{};    // the contour values the legend lists
     std::unique_ptr<THumanFigure> v_Human;
     TLabelPlacer v_Placer;
 };
