@@ -143,7 +143,9 @@ ROOM_TEMP = {"summer": 26.0, "winter": 20.0}
 # handbook's selection guide for circular ceiling diffusers at 65 W/m²: maximum ADPI 93 % at
 # T50/L = 0.8, above 90 % for T50/L from 0.7 to 1.3.
 ADPI_LOAD = 65.0                              # W/m² of floor
-ADPI_AIRFLOWS = (45, 55, 65, 80, 100, 125, 150, 180)   # l/s per diffuser
+# Up to 220 l/s: past about 185 l/s the room's residual velocity, the least velocity of the field,
+# reaches 0.35 m/s.
+ADPI_AIRFLOWS = (45, 55, 65, 80, 100, 125, 150, 180, 200, 220)   # l/s per diffuser
 ADPI_RANGE = (0.7, 1.3)
 ADPI_PEAK = 0.8
 ADPI_MIN = 0.90
@@ -824,7 +826,8 @@ def characteristic_length(result):
 
 def compare_adpi(plan):
     out = Outcome("adpi", "ADPI of a ceiling-diffuser office against the ASHRAE selection guide")
-    out.header = ["Q l/s", "ΔT K", "T50 m", "L m", "T50/L", "ADPI program %", "handbook", "result"]
+    out.header = ["Q l/s", "ΔT K", "T50 m", "L m", "T50/L", "residual m/s", "v ≥ 0.35 m/s %", "ADPI program %",
+                  "handbook", "result"]
     rows = []
     for q in ADPI_AIRFLOWS:
         run = plan.runs[("adpi", "square", q)]
@@ -834,12 +837,19 @@ def compare_adpi(plan):
         adpi = (comfort.get("figures") or {}).get("adpi")
         t50 = throw_of(primary(run.result), ADPI_VT)
         length = characteristic_length(run.result)
-        if not isinstance(adpi, (int, float)) or t50 is None or not length:
-            out.rows.append(["%g" % q, "–", "–", "–", "–", "–", "–", out.count(False)])
+        # The share of the occupied zone's points at 0.35 m/s or more, which the ADPI leaves out
+        # whatever their temperature.
+        speeds = [v for level in comfort.get("points") or [] if isinstance(level, dict)
+                  for v in level.get("velocity") or [] if isinstance(v, (int, float))]
+        residual = (run.result.get("residual") or {}).get("average")
+        if not isinstance(adpi, (int, float)) or t50 is None or not length or not speeds \
+                or not isinstance(residual, (int, float)):
+            out.rows.append(["%g" % q] + ["–"] * 8 + [out.count(False)])
             continue
+        fast = sum(1 for v in speeds if v >= 0.35) / len(speeds)
         rows.append((q, -run.doc["simSetting"]["JetTemp"] + run.doc["simSetting"]["RoomTemp"], abs(t50), length,
-                     abs(t50) / length, adpi))
-    for q, dt, t50, length, ratio, adpi in rows:
+                     residual, fast, abs(t50) / length, adpi))
+    for q, dt, t50, length, residual, fast, ratio, adpi in rows:
         if ADPI_RANGE[0] <= ratio <= ADPI_RANGE[1]:
             expect = "≥ %d %%" % round(ADPI_MIN * 100)
             ok = adpi >= ADPI_MIN
@@ -848,7 +858,7 @@ def compare_adpi(plan):
             expect = "< %d %%" % round(ADPI_MIN * 100)
             ok = adpi < ADPI_MIN
         out.rows.append(["%g" % q, fixed(dt, 1), fixed(t50, 2), fixed(length, 2), fixed(ratio, 2),
-                         fixed(adpi * 100, 1), expect, out.count(ok)])
+                         fixed(residual, 2), fixed(fast * 100, 1), fixed(adpi * 100, 1), expect, out.count(ok)])
     out.plot = [(ratio, adpi) for *_, ratio, adpi in rows]
     return out
 

@@ -1,7 +1,10 @@
 #include "PreferenceStores.h"
 
+#include "ComfortPreferences.h"
+
 #include "Translation.h"
 
+#include <cmath>
 #include <utility>
 
 namespace brisavent {
@@ -17,6 +20,7 @@ struct PreferenceState {
     TSimVals Speeds = kDefaultSpeeds;
     TSimVals DeltaTs = kDefaultDeltaTs;
     THumanPoints HumanPoints = kDefaultHumanPoints;
+    TComfortDefs ComfortDefs;
 };
 
 PreferenceState& State()
@@ -75,6 +79,19 @@ void TPreferences::SetLanguage(const QString& TheVal)
 
 QString TPreferences::GetLanguage() { return State().Language; }
 int TPreferences::GetLanguageIndex() { return State().LanguageIndex; }
+void TComfortPreferences::SetComfortDefs(const TComfortDefs& ComfortDefs) { State().ComfortDefs = ComfortDefs; }
+TComfortDefs TComfortPreferences::GetComfortDefs() { return State().ComfortDefs; }
+
+bool TComfortDefs::Plausible() const
+{
+    auto within = [](double v, double Low, double High) { return std::isfinite(v) && v >= Low && v <= High; };
+    for (double h : Heights)
+        if (!within(h, MinHeight, MaxHeight))
+            return false;
+    return within(Pitch, MinPitch, MaxPitch) && within(Met, MinMet, MaxMet) && within(SummerClo, MinClo, MaxClo) &&
+           within(WinterClo, MinClo, MaxClo) && (std::isnan(RadiantTemp) || within(RadiantTemp, MinRadiantTemp, MaxRadiantTemp));
+}
+
 void TPreferences::SetRoomDefs(const TRoomDefs& RoomDefs) { State().RoomDefs = RoomDefs; }
 TRoomDefs TPreferences::GetRoomDefs() { return State().RoomDefs; }
 void TPreferences::SetNameDefs(const TNameDefs& NameDefs) { State().NameDefs = NameDefs; }

@@ -103,7 +103,7 @@ double TComfortMapPanel::CurrentHeight() const
 
 void TComfortMapPanel::FillHeights()
 {
-    const std::vector<double> heights = v_Field ? v_Field->Heights() : TComfortSettings().Heights;
+    const std::vector<double> heights = v_Field ? v_Field->Heights() : ComfortSettingsFor(v_Summer).Heights;
     const double current = Cmb_Height->currentData().isValid() ? Cmb_Height->currentData().toDouble()
                                                                 : TComfortSettings::HeadHeight;
     const QSignalBlocker block(Cmb_Height);

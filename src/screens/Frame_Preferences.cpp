@@ -1,5 +1,7 @@
 #include "Frame_Preferences.h"
 
+#include "ComfortMessages.h"
+#include "ComfortPreferences.h"
 #include "Conversions.h"
 #include "FormTranslation.h"
 #include "Frame_ShortMessage.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace brisavent {
 
@@ -138,6 +141,64 @@ int EditOfField(TRoomField Field)
     }
 }
 
+// The comfort fields, in the order of TFrm_Preferences::TComfortEdit, with their limits (SI).
+enum TComfortKind { CK_Length, CK_Temperature, CK_Met, CK_Clo };
+struct TComfortEditDef {
+    const char* Caption;
+    const char* Name;
+    TComfortKind Kind;
+    double Low;
+    double High;
+};
+constexpr std::array<TComfortEditDef, TFrm_Preferences::ComfortEditCount> kComfortEdits{{
+    {"Ankle", "Txt_ComfortHeight1", CK_Length, TComfortDefs::MinHeight, TComfortDefs::MaxHeight},
+    {"Seated waist", "Txt_ComfortHeight2", CK_Length, TComfortDefs::MinHeight, TComfortDefs::MaxHeight},
+    {"Seated head", "Txt_ComfortHeight3", CK_Length, TComfortDefs::MinHeight, TComfortDefs::MaxHeight},
+    {"Standing head", "Txt_ComfortHeight4", CK_Length, TComfortDefs::MinHeight, TComfortDefs::MaxHeight},
+    {"Grid pitch", "Txt_ComfortPitch", CK_Length, TComfortDefs::MinPitch, TComfortDefs::MaxPitch},
+    {"Metabolic rate", "Txt_ComfortMet", CK_Met, TComfortDefs::MinMet, TComfortDefs::MaxMet},
+    {"Clothing in summer", "Txt_ComfortSummerClo", CK_Clo, TComfortDefs::MinClo, TComfortDefs::MaxClo},
+    {"Clothing in winter", "Txt_ComfortWinterClo", CK_Clo, TComfortDefs::MinClo, TComfortDefs::MaxClo},
+    {"Mean radiant temperature", "Txt_ComfortRadiantTemp", CK_Temperature, TComfortDefs::MinRadiantTemp,
+     TComfortDefs::MaxRadiantTemp},
+}};
+
+double& ComfortValue(TComfortDefs& D, int Index)
+{
+    switch (Index) {
+    case TFrm_Preferences::CE_Pitch: return D.Pitch;
+    case TFrm_Preferences::CE_Met: return D.Met;
+    case TFrm_Preferences::CE_SummerClo: return D.SummerClo;
+    case TFrm_Preferences::CE_WinterClo: return D.WinterClo;
+    case TFrm_Preferences::CE_RadiantTemp: return D.RadiantTemp;
+    default: return D.Heights[size_t(std::clamp(Index, 0, int(TComfortDefs::HeightCount) - 1))];
+    }
+}
+
+// The unit a comfort field shows its value in; none for met and clo.
+TBaseUnit* ComfortUnit(TComfortKind Kind)
+{
+    switch (Kind) {
+    case CK_Length: return &TLength::Unit();
+    case CK_Temperature: return &TTemperature::Unit();
+    default: return nullptr;
+    }
+}
+
+QString ComfortText(TComfortKind Kind, double Value)
+{
+    if (std::isnan(Value))
+        return QString();
+    TBaseUnit* unit = ComfortUnit(Kind);
+    return unit ? unit->DimValueAsString(Value) : TConversions::Number2String(Value, Kind == CK_Met ? 1 : 2);
+}
+
+QString ComfortSymbol(TComfortKind Kind)
+{
+    TBaseUnit* unit = ComfortUnit(Kind);
+    return unit ? unit->CurrentDimAsString() : QLatin1String(Kind == CK_Met ? "met" : "clo");
+}
+
 QString ContourText(TBaseUnit& Unit, double Value)
 {
     return Value > 0 ? Unit.DimValueAsString(Value) : QString();
@@ -149,7 +210,7 @@ TFrm_Preferences::TFrm_Preferences(QWidget* Parent) : QWidget(Parent)
 {
     QWidget* content = MakeScrollPage(this, "FPreferences");
     // The room defaults beside the figure and the contour values; below them the names, the
-    // language and the product filter.
+    // language, the comfort field and the product filter.
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 8, 0, 8);
     grid->setSpacing(12);
@@ -159,6 +220,7 @@ TFrm_Preferences::TFrm_Preferences(QWidget* Parent) : QWidget(Parent)
     QWidget* first = MakeColumn(content);
     first->layout()->addWidget(BuildNameCard());
     first->layout()->addWidget(BuildLanguageCard());
+    first->layout()->addWidget(BuildComfortCard());
     static_cast<QVBoxLayout*>(first->layout())->addStretch();
     grid->addWidget(first, 1, 0);
     grid->addWidget(BuildFilterCard(), 1, 1, 1, 2, Qt::AlignTop);
@@ -174,8 +236,12 @@ TFrm_Preferences::TFrm_Preferences(QWidget* Parent) : QWidget(Parent)
         ChainEnter(v_SpeedEdits[i], v_SpeedEdits[(i + 1) % v_SpeedEdits.size()]);
         ChainEnter(v_DeltaTEdits[i], v_DeltaTEdits[(i + 1) % v_DeltaTEdits.size()]);
     }
+    for (int i = 0; i < ComfortEditCount; ++i)
+        ChainEnter(v_ComfortEdits[size_t(i)], v_ComfortEdits[size_t((i + 1) % ComfortEditCount)]);
     for (int i = 0; i < RoomEditCount; ++i)
         connect(v_RoomEdits[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { CommitRoomEdit(i); });
+    for (int i = 0; i < ComfortEditCount; ++i)
+        connect(v_ComfortEdits[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { CommitComfort(i); });
     for (int i = 0; i < 3; ++i)
         connect(v_NameEdits[size_t(i)], &QLineEdit::editingFinished, this, [this, i] { CommitName(i); });
     for (int i = 0; i < 4; ++i) {
@@ -350,6 +416,23 @@ QWidget* TFrm_Preferences::BuildSimulationCard()
     return card;
 }
 
+QWidget* TFrm_Preferences::BuildComfortCard()
+{
+    QGridLayout* grid = nullptr;
+    QWidget* card = MakeCard(this, "Rect_ComfortDefaults", QStringLiteral("Comfort field"), grid);
+    grid->setColumnMinimumWidth(0, 90);
+    for (int i = 0; i < ComfortEditCount; ++i) {
+        if (i == CE_Height1)
+            grid->addWidget(MakeSubHeading(QStringLiteral("Heights"), card), grid->rowCount(), 0, 1, 3);
+        else if (i == CE_Met)
+            grid->addWidget(MakeSubHeading(QStringLiteral("Occupants"), card), grid->rowCount(), 0, 1, 3);
+        const TComfortEditDef& def = kComfortEdits[size_t(i)];
+        v_ComfortEdits[size_t(i)] = AddValueRow(grid, QString::fromLatin1(def.Caption), def.Name,
+                                                &v_ComfortLabels[size_t(i)], &v_ComfortUnits[size_t(i)]);
+    }
+    return card;
+}
+
 void TFrm_Preferences::ChainEnter(QLineEdit* Edit, QLineEdit* Next)
 {
     connect(Edit, &QLineEdit::returnPressed, this, [Next] {
@@ -391,6 +474,9 @@ void TFrm_Preferences::DefineShortHelp()
         SetHoverMessage(e, 216);
     for (QLineEdit* e : v_DeltaTEdits)
         SetHoverMessage(e, 191);
+    for (QLineEdit* e : v_ComfortEdits)
+        SetHoverMessage(e, MSG_HelpComfortDefaults);
+    SetHoverMessage(v_ComfortEdits[CE_RadiantTemp], MSG_HelpRadiantTemp);
 }
 
 void TFrm_Preferences::UpdateDimensions()
@@ -403,6 +489,7 @@ void TFrm_Preferences::UpdateDimensions()
     v_NameEdits[1]->setText(names.DefStorey);
     v_NameEdits[2]->setText(names.DefRoom);
     ShowContours();
+    ShowComfort();
     ShowFilter();
     const QString code = TPreferences::GetLanguage().toLower();
     int item = 0;
@@ -444,6 +531,53 @@ void TFrm_Preferences::ShowContours()
     }
 }
 
+void TFrm_Preferences::ShowComfort()
+{
+    TComfortDefs defs = TComfortPreferences::GetComfortDefs();
+    for (int i = 0; i < ComfortEditCount; ++i) {
+        const TComfortKind kind = kComfortEdits[size_t(i)].Kind;
+        v_ComfortEdits[size_t(i)]->setText(ComfortText(kind, ComfortValue(defs, i)));
+        v_ComfortUnits[size_t(i)]->setText(ComfortSymbol(kind));
+    }
+}
+
+void TFrm_Preferences::CommitComfort(int Index)
+{
+    if (Index < 0 || Index >= ComfortEditCount)
+        return;
+    ClearErrors();
+    const TComfortEditDef& def = kComfortEdits[size_t(Index)];
+    double shown = 0;
+    bool empty = false;
+    if (!ReadNumber(v_ComfortEdits[size_t(Index)], shown, empty)) {
+        ShowComfort();
+        return;
+    }
+    TComfortDefs defs = TComfortPreferences::GetComfortDefs();
+    TBaseUnit* unit = ComfortUnit(def.Kind);
+    if (empty) {
+        // Only the radiant temperature may be left empty: it is then the air's.
+        if (Index == CE_RadiantTemp) {
+            defs.RadiantTemp = std::numeric_limits<double>::quiet_NaN();
+            TComfortPreferences::SetComfortDefs(defs);
+        }
+        ShowComfort();
+        return;
+    }
+    const double value = unit ? unit->Convert(unit->GetCurrentIndex(), 0, shown) : shown;
+    if (!(value >= def.Low && value <= def.High)) {
+        if (v_Errors)
+            v_Errors->ShowErrorMessage(MSG_ComfortValueRange,
+                                       {v_ComfortLabels[size_t(Index)]->text(), ComfortText(def.Kind, def.Low),
+                                        ComfortText(def.Kind, def.High) + QLatin1Char(' ') + ComfortSymbol(def.Kind)});
+        SetLabelError(v_ComfortLabels[size_t(Index)], true);
+    } else {
+        ComfortValue(defs, Index) = value;
+        TComfortPreferences::SetComfortDefs(defs);
+    }
+    ShowComfort();
+}
+
 void TFrm_Preferences::ShowFilter()
 {
     const bool showing = v_Showing;
@@ -462,6 +596,8 @@ void TFrm_Preferences::ClearErrors()
     if (v_Errors)
         v_Errors->ShowErrorMessage(0);
     for (QLabel* l : v_RoomLabels)
+        SetLabelError(l, false);
+    for (QLabel* l : v_ComfortLabels)
         SetLabelError(l, false);
 }
 

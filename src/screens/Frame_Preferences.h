@@ -8,7 +8,10 @@
 // message; the lengths and the noise rate pass the same checks as a room's (they become every new
 // room's values); a contour velocity is kept within 0.05..10 m/s and a temperature difference
 // within 0.1..15 K, an empty contour field switches that contour off, and the four are kept
-// sorted from the largest to the smallest.
+// sorted from the largest to the smallest. The comfort field's heights, grid pitch, activity,
+// clothing and mean radiant temperature are kept within TComfortDefs' limits: a value outside
+// them is refused with a message naming the limits, and an empty radiant temperature means the
+// air's.
 
 #include "ScreenKit.h"
 
@@ -41,6 +44,11 @@ public:
         RE_Width, RE_Depth, RE_Height, RE_DistLeft, RE_DistRight, RE_DistFront, RE_DistBack, RE_ZoneHeight,
         RE_RoomTemp, RE_JetTemp, RE_Airflow, RE_NoiseRate, RoomEditCount
     };
+    // The comfort fields, in the order Enter walks them.
+    enum TComfortEdit {
+        CE_Height1, CE_Height2, CE_Height3, CE_Height4, CE_Pitch, CE_Met, CE_SummerClo, CE_WinterClo,
+        CE_RadiantTemp, ComfortEditCount
+    };
 
     explicit TFrm_Preferences(QWidget* Parent = nullptr);
     ~TFrm_Preferences() override;
@@ -58,12 +66,15 @@ public:
     void CommitName(int Index);
     void CommitSpeed(int Index);
     void CommitDeltaT(int Index);
+    void CommitComfort(int Index);
     void ResetPoints();
 
     QLineEdit* RoomEdit(int Index) const { return v_RoomEdits[size_t(Index)]; }
     QLineEdit* NameEdit(int Index) const { return v_NameEdits[size_t(Index)]; }
     QLineEdit* SpeedEdit(int Index) const { return v_SpeedEdits[size_t(Index)]; }
     QLineEdit* DeltaTEdit(int Index) const { return v_DeltaTEdits[size_t(Index)]; }
+    QLineEdit* ComfortEdit(int Index) const { return v_ComfortEdits[size_t(Index)]; }
+    QLabel* ComfortLabel(int Index) const { return v_ComfortLabels[size_t(Index)]; }
     QRadioButton* SupplyButton() const { return RB_Supply; }
     QRadioButton* ExhaustButton() const { return RB_Exhaust; }
     QRadioButton* MarketButton(int Segment) const { return v_Markets[size_t(Segment - 1)]; }
@@ -80,6 +91,7 @@ private:
     QWidget* BuildLanguageCard();
     QWidget* BuildFigureCard();
     QWidget* BuildSimulationCard();
+    QWidget* BuildComfortCard();
     // A caption, a field and its unit label in the next row of Grid.
     QLineEdit* AddValueRow(QGridLayout* Grid, const QString& Caption, const char* Name, QLabel** Caption_, QLabel** Unit);
     // Enter in Edit commits it (through editingFinished) and moves the focus to Next.
@@ -92,6 +104,7 @@ private:
     bool ReadNumber(QLineEdit* Edit, double& Value, bool& IsEmpty);
     void ShowRoomDefs();
     void ShowContours();
+    void ShowComfort();
     void ShowFilter();
     void ClearErrors();
     void MarkFields(const std::vector<TRoomField>& Fields);
@@ -109,6 +122,9 @@ private:
     std::array<QLabel*, 4> v_SpeedUnits{};
     std::array<QLineEdit*, 4> v_DeltaTEdits{};
     std::array<QLabel*, 4> v_DeltaTUnits{};
+    std::array<QLineEdit*, ComfortEditCount> v_ComfortEdits{};
+    std::array<QLabel*, ComfortEditCount> v_ComfortLabels{};
+    std::array<QLabel*, ComfortEditCount> v_ComfortUnits{};
     QRadioButton* RB_Supply = nullptr;
     QRadioButton* RB_Exhaust = nullptr;
     std::array<QRadioButton*, 3> v_Markets{};

@@ -1,6 +1,7 @@
 #include "SettingsManager.h"
 #include "MessageIds.h"
 
+#include "ComfortPreferences.h"
 #include "Conversions.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
@@ -9,6 +10,7 @@
 #include "Units.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -61,6 +63,7 @@ const QString kFilterDefs = QStringLiteral("FilterDefs");
 const QString kSimulate = QStringLiteral("Simulate");
 const QString kHumanFigure = QStringLiteral("HumanFigure");
 const QString kColors = QStringLiteral("Colors");
+const QString kComfort = QStringLiteral("Comfort");
 
 // The quantities whose display unit is stored, with their value names.
 struct UnitSetting {
@@ -261,6 +264,22 @@ TLoginTexts TSettingsManager::LoadSettings()
     }
     TPreferences::SetHumanPoints(points);
 
+    // A comfort value that is unreadable or outside its limits keeps its default.
+    TComfortDefs comfort;
+    auto comfortValue = [](const QString& Item, double& Value, double Low, double High) {
+        const double v = TSettingsManager::GetDoubleKey(kComfort, Item, Value);
+        if (std::isfinite(v) && v >= Low && v <= High)
+            Value = v;
+    };
+    for (size_t i = 0; i < TComfortDefs::HeightCount; ++i)
+        comfortValue(Indexed("Height", int(i) + 1), comfort.Heights[i], TComfortDefs::MinHeight, TComfortDefs::MaxHeight);
+    comfortValue(QStringLiteral("Pitch"), comfort.Pitch, TComfortDefs::MinPitch, TComfortDefs::MaxPitch);
+    comfortValue(QStringLiteral("Met"), comfort.Met, TComfortDefs::MinMet, TComfortDefs::MaxMet);
+    comfortValue(QStringLiteral("SummerClo"), comfort.SummerClo, TComfortDefs::MinClo, TComfortDefs::MaxClo);
+    comfortValue(QStringLiteral("WinterClo"), comfort.WinterClo, TComfortDefs::MinClo, TComfortDefs::MaxClo);
+    comfortValue(QStringLiteral("RadiantTemp"), comfort.RadiantTemp, TComfortDefs::MinRadiantTemp, TComfortDefs::MaxRadiantTemp);
+    TComfortPreferences::SetComfortDefs(comfort);
+
     for (int i = 0; i < TColors::Count; ++i)
         TColors::SetColor(i, GetCardKey(kColors, Indexed("Color", i), TColors::DefaultColor(i)));
     CloseSettings();
@@ -300,6 +319,15 @@ std::vector<TStoredValue> TSettingsManager::CurrentValues(const TLoginTexts& Log
         add(kHumanFigure, Indexed("XP", i + 1), DoubleText(points[size_t(i)].X));
         add(kHumanFigure, Indexed("YP", i + 1), DoubleText(points[size_t(i)].Y));
     }
+    const TComfortDefs comfort = TComfortPreferences::GetComfortDefs();
+    for (size_t i = 0; i < TComfortDefs::HeightCount; ++i)
+        add(kComfort, Indexed("Height", int(i) + 1), DoubleText(comfort.Heights[i]));
+    add(kComfort, QStringLiteral("Pitch"), DoubleText(comfort.Pitch));
+    add(kComfort, QStringLiteral("Met"), DoubleText(comfort.Met));
+    add(kComfort, QStringLiteral("SummerClo"), DoubleText(comfort.SummerClo));
+    add(kComfort, QStringLiteral("WinterClo"), DoubleText(comfort.WinterClo));
+    // Empty: the air temperature.
+    add(kComfort, QStringLiteral("RadiantTemp"), std::isnan(comfort.RadiantTemp) ? QString() : DoubleText(comfort.RadiantTemp));
     for (int i = 0; i < TColors::Count; ++i)
         add(kColors, Indexed("Color", i), QString::number(TColors::GetColor(i)));
     return v;

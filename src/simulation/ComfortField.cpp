@@ -9,6 +9,7 @@
 #include "ClRoom.h"
 #include "ClSelSetting.h"
 #include "ClWall.h"
+#include "ComfortPreferences.h"
 #include "HumanMeasuringPoints.h"
 #include "RoomSimulation.h"
 
@@ -618,8 +619,13 @@ QJsonObject ComfortFieldToJson(const TComfortField& Field, bool WithPoints)
 
 TComfortSettings ComfortSettingsFor(bool Summer)
 {
+    const TComfortDefs defs = TComfortPreferences::GetComfortDefs();
     TComfortSettings s;
-    s.Clo = Summer ? TComfortSettings::SummerClo : TComfortSettings::WinterClo;
+    s.Heights.assign(defs.Heights.begin(), defs.Heights.end());
+    s.Pitch = defs.Pitch;
+    s.Met = defs.Met;
+    s.Clo = Summer ? defs.SummerClo : defs.WinterClo;
+    s.RadiantTemp = defs.RadiantTemp;
     return s;
 }
 

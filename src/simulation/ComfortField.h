@@ -54,10 +54,6 @@ struct TComfortSettings {
     // The ankle and seated head heights of the vertical temperature difference.
     static constexpr double AnkleHeight = 0.1;
     static constexpr double HeadHeight = 1.1;
-    // Defaults of the preferences: 0.5 clo in summer, 1.0 clo in winter.
-    static constexpr double SummerClo = 0.5;
-    static constexpr double WinterClo = 1.0;
-    static constexpr double DefaultMet = 1.2;
 };
 
 // One traced jet as the field uses it: stations along its centre line in section coordinates.
@@ -204,8 +200,8 @@ private:
 // temperature and residual velocity. An input without families when the run has no results.
 TComfortInput ComfortInputFrom(Cls_Room& Room, const TRoomSimulation& Simulation);
 
-// The settings of the user's preferences for a season: heights, met and the clothing of summer
-// or winter.
+// The settings of the user's preferences (TComfortPreferences::GetComfortDefs) for a season: heights,
+// pitch, met, the clothing of summer or winter and the mean radiant temperature.
 TComfortSettings ComfortSettingsFor(bool Summer);
 
 // "comfort": the grid, heights, settings, per-point values (arrays by height, X fastest... see

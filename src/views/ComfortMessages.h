@@ -17,6 +17,9 @@ constexpr int MSG_ComfortBeyondC = msg::BeyondClassC;      // "Beyond class C"
 constexpr int MSG_ComfortTitle = msg::ComfortInTheOccupiedZone;        // "Comfort in the occupied zone"
 constexpr int MSG_ComfortPmvPpd = msg::PmvPpd;       // "PMV / PPD"
 constexpr int MSG_ComfortSlice3D = msg::ShowTheMapAsA;      // "Show the map as a slice in 3D"
+constexpr int MSG_ComfortValueRange = msg::LiesBetweenAndTheValue;   // "$1 lies between $2 and $3. The value is left as it was."
+constexpr int MSG_HelpComfortDefaults = msg::TheComfortMapSHeights; // hover text of the comfort field's preferences
+constexpr int MSG_HelpRadiantTemp = msg::TheMeanRadiantTemperatureOf;     // hover text of the mean radiant temperature
 // Existing ones the comfort texts use.
 constexpr int MSG_ComfortDraughtRate = msg::DraughtRateDr;  // "Draught rate (DR)"
 constexpr int MSG_ComfortVelocity = msg::Velocity;     // "Velocity"

@@ -84,7 +84,53 @@ void TSimProjectionView::GetSectionDevices(Cls_Room& Room, int View, TSimData& S
 double TSimProjectionView::GetLegendOffset() const
 {
     const double row = v_CharWidth / 2 + v_TextHeight;
-    return v_FullLegend ? 2 * row : row;
+    std::vector<TLegendEntry> entries = LegendEntries();
+    const int rows = PlaceLegend(entries);
+    if (!v_FullLegend)
+        return rows * row;
+    // The contour values: below the items in velocity; after "Legend:" in temperature, where a
+    // second row is kept as it always was.
+    const double title = GetTextWidth(TBaseMsg::GetUnicodeString(MSG_Legend) + QLatin1Char(':')) + v_TextHeight;
+    const QString heading = TBaseMsg::GetUnicodeString(v_SpeedLegend ? MSG_Velocities : MSG_TemperatureDifferences) +
+                            QLatin1Char(':');
+    auto* self = const_cast<TSimProjectionView*>(this); // measures only
+    const int valueRows = self->LegendValues(title + GetTextWidth(heading) + v_TextHeight, title, 0, v_LegendValues, {},
+                                             v_SpeedLegend ? &VelocityText : &DeltaTText, false);
+    return (v_SpeedLegend ? rows + valueRows : std::max(rows + 1, valueRows)) * row;
+}
+
+std::vector<TSimProjectionView::TLegendEntry> TSimProjectionView::LegendEntries() const
+{
+    std::vector<TLegendEntry> entries;
+    if (!v_SpeedLegend)
+        return entries;
+    entries.push_back({false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman)});
+    if (!v_JetEndOnly)
+        entries.push_back({false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge)});
+    if (v_Room && v_Room->GetSupplyAndExhaust())
+        entries.push_back({true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust)});
+    return entries;
+}
+
+int TSimProjectionView::PlaceLegend(std::vector<TLegendEntry>& Entries) const
+{
+    // The widths LegendItem draws with, in pixels: marker, half a text height, text, a text height.
+    const double TH = v_TextHeight;
+    const double start = GetTextWidth(TBaseMsg::GetUnicodeString(MSG_Legend) + QLatin1Char(':')) + TH;
+    const double room = v_Width - GetOriginX();
+    int row = 0;
+    double x = start;
+    for (TLegendEntry& e : Entries) {
+        const double width = v_CharWidth / 2 + TH / 2 + GetTextWidth(e.Text);
+        if (x > start && x + width > room) {
+            ++row;
+            x = start;
+        }
+        e.Row = row;
+        e.X = x;
+        x += width + TH;
+    }
+    return row + 1;
 }
 
 bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting& SimSetting,
@@ -94,6 +140,14 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
 {
     v_FullLegend = AddLegend;
     v_Room = &Room;
+    v_SpeedLegend = SimSetting.GetForSpeed() && !SimData.Zones.empty() && SimData.Zones.front();
+    v_JetEndOnly = AddJetEndOnly;
+    v_LegendValues = {};
+    if (v_SpeedLegend)
+        for (int i = 1; i <= TSectionZone::ContourCount; ++i)
+            v_LegendValues[size_t(i - 1)] = SimData.Zones.front()->GetContour(i).Velocity;
+    else if (!SimSetting.GetForSpeed())
+        v_LegendValues = SimSetting.GetDeltaTs();
     // Every text of the picture, the occupant's and the jets' alike, is placed clear of the others
     // and of the occupant, inside the picture.
     QRectF bounds;
@@ -113,6 +167,14 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
     v_Human->SetLabelPlacer(&v_Placer);
     if (!TSimpleView::DrawView(ProjectionData, StringData))
         return false;
+    // The legend first, so that its texts stand beside their markers and the labels of the
+    // occupant and the jets give way to them.
+    if (!IsThumbnail()) {
+        if (SimSetting.GetForSpeed())
+            DrawSpeedLegend(SimData.Zones, SimColors, AddJetEndOnly);
+        else
+            DrawDeltatTLegend(SimSetting, SimColors);
+    }
     const double H = ProjectionData.ProjHeight;
     const TDeviceInfo supplyInfo = Room.GetDeviceInfo(GK_Supply);
     const Cls_SelSetting* supply = Room.GetSelSetting(GK_Supply);
@@ -154,14 +216,8 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
         }
     }
 
-    if (!IsThumbnail()) {
-        if (SimSetting.GetForSpeed()) {
-            DrawLabels(SimData.SpeedData, AddJetEndOnly);
-            DrawSpeedLegend(SimData.Zones, SimColors, AddJetEndOnly);
-        } else {
-            DrawDeltatTLegend(SimSetting, SimColors);
-        }
-    }
+    if (!IsThumbnail() && SimSetting.GetForSpeed())
+        DrawLabels(SimData.SpeedData, AddJetEndOnly);
 
     DrawOutline();
     return true;
@@ -355,38 +411,54 @@ void TSimProjectionView::DrawSpeedLegend(const std::vector<std::unique_ptr<TSect
     const double x0 = DrawLegendTitle();
     if (Zones.empty() || !Zones.front())
         return;
-    double x = x0;
-    x = LegendItem(x, y1, false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman));
-    if (!AddJetEndOnly)
-        x = LegendItem(x, y1, false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge));
-    if (v_Room && v_Room->GetSupplyAndExhaust())
-        LegendItem(x, y1, true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust));
+    v_SpeedLegend = true;
+    v_JetEndOnly = AddJetEndOnly;
+    std::vector<TLegendEntry> entries = LegendEntries();
+    const int rows = PlaceLegend(entries);
+    const double s = GetScaleX();
+    for (const TLegendEntry& e : entries)
+        LegendItem(e.X / s, y1 - e.Row * (T + k), e.Square, e.Fill, e.Text);
     if (!v_FullLegend)
         return;
-    const double y2 = y1 - T - k;
+    const double y2 = y1 - rows * (T + k);
     const QString heading = TBaseMsg::GetUnicodeString(MSG_Velocities) + QLatin1Char(':');
     TextUp(x0, y2, heading, AlignLeading);
     TSimVals velocities = {};
     for (int i = 1; i <= TSectionZone::ContourCount; ++i)
         velocities[size_t(i - 1)] = Zones.front()->GetContour(i).Velocity;
-    LegendValues(x0 + GetTextSize(heading) + T, y2, velocities, SimColors, &VelocityText);
+    LegendValues(x0 + GetTextSize(heading) + T, x0, y2, velocities, SimColors, &VelocityText);
 }
 
-void TSimProjectionView::LegendValues(double X, double Top, const TSimVals& Values, const TSimColors& SimColors,
-                                      QString (*Text)(double))
+int TSimProjectionView::LegendValues(double X, double Wrap, double Top, const TSimVals& Values,
+                                     const TSimColors& SimColors, QString (*Text)(double), bool Draw)
 {
-    const double T = v_WorldTextHeight;
-    const double k = v_WorldAxisTick;
-    SetBrushStyle(BrushSolid);
+    // Drawn in world units; measured (Draw false, X and Wrap in pixels) before the scale is known.
+    const double s = Draw ? GetScaleX() : 1;
+    const double T = v_TextHeight / s;
+    const double k = v_CharWidth / 2 / s;
+    const double right = (v_Width - GetOriginX()) / s;
+    if (Draw)
+        SetBrushStyle(BrushSolid);
+    int rows = 1;
+    const double start = X;
     for (size_t i = 0; i < Values.size(); ++i) {
         if (!(Values[i] > 0))
             continue;
-        SetColors(Black, SimColors[i]);
-        RectUp(X, Top - T, X + T, Top);
         const QString text = Text(Values[i]);
-        TextUp(X + T + k, Top, text, AlignLeading);
-        X += T + k + GetTextSize(text) + 2 * T;
+        const double width = T + k + GetTextWidth(text) / s;
+        if (X > start && X + width > right) {
+            ++rows;
+            X = Wrap;
+            Top -= T + k;
+        }
+        if (Draw) {
+            SetColors(Black, SimColors[i]);
+            RectUp(X, Top - T, X + T, Top);
+            TextUp(X + T + k, Top, text, AlignLeading);
+        }
+        X += width + 2 * T;
     }
+    return rows;
 }
 
 void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, const TSimColors& SimColors)
@@ -399,7 +471,7 @@ void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, con
     const double y1 = LegendTop();
     const QString heading = TBaseMsg::GetUnicodeString(MSG_TemperatureDifferences) + QLatin1Char(':');
     TextUp(x, y1, heading, AlignLeading);
-    LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
+    LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, x, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
 }
 
 double TSimProjectionView::SetupHumanFigure(const Cls_SimSetting& SimSetting, const TProjectionData& ProjectionData,

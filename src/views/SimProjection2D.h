@@ -48,7 +48,8 @@ public:
 
     void ToggleContourFill() { v_ContourFill = !v_ContourFill; }
     bool GetContourFill() const { return v_ContourFill; }
-    // (CW/2 + TH) pixels, twice that with the full legend.
+    // (CW/2 + TH) pixels per legend row: the rows the markers' items take (they wrap to the
+    // picture's width), and one more with the full legend.
     double GetLegendOffset() const override;
     THumanFigure& GetHuman() { return *v_Human; }
     // Where the last picture's texts went.
@@ -90,14 +91,31 @@ private:
     // "Legend:" at the start of the first row; returns where the row goes on.
     double DrawLegendTitle();
     // The contour values of a legend row from X: a square of each used contour's colour and its
-    // value as Text writes it.
-    void LegendValues(double X, double Top, const TSimVals& Values, const TSimColors& SimColors,
-                      QString (*Text)(double));
+    // value as Text writes it; values that would pass the picture's right edge go on in a further
+    // row from Wrap. Returns the number of rows.
+    int LegendValues(double X, double Wrap, double Top, const TSimVals& Values, const TSimColors& SimColors,
+                     QString (*Text)(double), bool Draw = true);
     // A legend item: a marker and its text; returns the x of the next item.
     double LegendItem(double X, double Y1, bool Square, TColor Fill, const QString& Text);
+    // The markers the velocity legend explains, in their order.
+    struct TLegendEntry {
+        bool Square;
+        TColor Fill;
+        QString Text;
+        int Row = 0;       // set by PlaceLegend
+        double X = 0;      // pixels right of the origin
+    };
+    std::vector<TLegendEntry> LegendEntries() const;
+    // Places the entries after "Legend:" in rows no wider than the picture right of the origin
+    // (an entry wider than that has a row of its own); returns the number of rows, at least one.
+    // In pixels, so that it holds at any scale and before the scale is known.
+    int PlaceLegend(std::vector<TLegendEntry>& Entries) const;
 
     bool v_ContourFill = true;
     bool v_FullLegend = true;
+    bool v_SpeedLegend = false;   // the picture shows velocities and has zones
+    bool v_JetEndOnly = false;
+    TSimVals v_LegendValues{};    // the contour values the legend lists
     std::unique_ptr<THumanFigure> v_Human;
     TLabelPlacer v_Placer;
 };

@@ -1,6 +1,7 @@
 // The Preferences screen: what a committed field stores, the limits and checks typed values go
 // through, the filter, the language, and the figure's measuring points.
 
+#include "ComfortPreferences.h"
 #include "Conversions.h"
 #include "Frame_Preferences.h"
 #include "Frame_ShortMessage.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 using namespace brisavent;
@@ -41,6 +44,7 @@ protected:
         TPreferences::SetSpeedsDefs(kDefaultSpeeds);
         TPreferences::SetDeltaTDefs(kDefaultDeltaTs);
         TPreferences::SetHumanPoints(kDefaultHumanPoints);
+        TComfortPreferences::SetComfortDefs(TComfortDefs{});
         v_Screen.resize(1100, 760);
         v_Screen.SetupUnit(&v_Errors, [this] { ++v_Translations; }, {});
     }
@@ -215,6 +219,67 @@ TEST_F(PreferencesScreenTest, FigureTakesAtMostFivePoints)
 
     v_Screen.ResetPoints();
     EXPECT_EQ(TPreferences::GetHumanPoints(), kDefaultHumanPoints);
+}
+
+TEST_F(PreferencesScreenTest, ComfortValuesAreKeptWithinTheirLimits)
+{
+    using F = TFrm_Preferences;
+    struct Case {
+        int Field;
+        const char* Typed;
+        bool Refused;
+    } cases[] = {
+        {F::CE_Height4, "1.5", false}, {F::CE_Height1, "0", true},     {F::CE_Height3, "3", true},
+        {F::CE_Pitch, "0.5", false},   {F::CE_Pitch, "0.05", true},    {F::CE_Pitch, "1.5", true},
+        {F::CE_Met, "2", false},       {F::CE_Met, "0.5", true},       {F::CE_SummerClo, "0.7", false},
+        {F::CE_WinterClo, "2.5", true}, {F::CE_SummerClo, "-0.1", true}, {F::CE_RadiantTemp, "28", false},
+        {F::CE_RadiantTemp, "60", true},
+    };
+    for (const Case& c : cases) {
+        TComfortPreferences::SetComfortDefs(TComfortDefs{});
+        v_Screen.UpdateDimensions();
+        Type(v_Screen.ComfortEdit(c.Field), QString::fromLatin1(c.Typed));
+        v_Screen.CommitComfort(c.Field);
+        TComfortDefs stored = TComfortPreferences::GetComfortDefs();
+        const double values[] = {stored.Heights[0], stored.Heights[1], stored.Heights[2], stored.Heights[3], stored.Pitch,
+                                 stored.Met,        stored.SummerClo,  stored.WinterClo,  stored.RadiantTemp};
+        TComfortDefs defaults;
+        const double before[] = {defaults.Heights[0], defaults.Heights[1], defaults.Heights[2], defaults.Heights[3],
+                                 defaults.Pitch,      defaults.Met,        defaults.SummerClo,  defaults.WinterClo,
+                                 defaults.RadiantTemp};
+        for (int i = 0; i < F::ComfortEditCount; ++i) {
+            const double expected = i == c.Field && !c.Refused ? std::atof(c.Typed) : before[i];
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(values[i])) << c.Typed;
+            else
+                EXPECT_DOUBLE_EQ(values[i], expected) << c.Typed << " field " << i;
+        }
+        EXPECT_EQ(v_Errors.isVisible(), c.Refused) << c.Typed;
+        EXPECT_EQ(v_Screen.ComfortLabel(c.Field)->property("brisaventInError").toBool(), c.Refused) << c.Typed;
+    }
+    // The message names the field and its limits in the display unit.
+    TLength::Unit().SetCurrentIndex(1);
+    v_Screen.UpdateDimensions();
+    Type(v_Screen.ComfortEdit(F::CE_Pitch), QStringLiteral("50"));
+    v_Screen.CommitComfort(F::CE_Pitch);
+    EXPECT_TRUE(v_Errors.Text().contains(QStringLiteral("Grid pitch"))) << v_Errors.Text().toStdString();
+    EXPECT_TRUE(v_Errors.Text().contains(TLength::CurrentDimAsString())) << v_Errors.Text().toStdString();
+    EXPECT_EQ(TComfortPreferences::GetComfortDefs().Pitch, 0.2);
+    TLength::Unit().SetCurrentIndex(0);
+
+    // An emptied radiant temperature is the air's again; an emptied height keeps its value.
+    TComfortDefs warm;
+    warm.RadiantTemp = 30;
+    TComfortPreferences::SetComfortDefs(warm);
+    v_Screen.UpdateDimensions();
+    EXPECT_FALSE(v_Screen.ComfortEdit(F::CE_RadiantTemp)->text().isEmpty());
+    Type(v_Screen.ComfortEdit(F::CE_RadiantTemp), QString());
+    v_Screen.CommitComfort(F::CE_RadiantTemp);
+    EXPECT_TRUE(std::isnan(TComfortPreferences::GetComfortDefs().RadiantTemp));
+    Type(v_Screen.ComfortEdit(F::CE_Height2), QString());
+    v_Screen.CommitComfort(F::CE_Height2);
+    EXPECT_EQ(TComfortPreferences::GetComfortDefs().Heights[1], 0.6);
+    EXPECT_EQ(v_Screen.ComfortEdit(F::CE_Height2)->text(), TLength::Unit().DimValueAsString(0.6));
 }
 
 TEST_F(PreferencesScreenTest, EveryCaptionIsATerm)

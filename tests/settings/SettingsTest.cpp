@@ -1,3 +1,4 @@
+#include "ComfortPreferences.h"
 #include "Conversions.h"
 #include "MsgManager.h"
 #include "PreferenceStores.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace brisavent;
 
@@ -45,6 +48,7 @@ protected:
         TPreferences::SetSpeedsDefs(kDefaultSpeeds);
         TPreferences::SetDeltaTDefs(kDefaultDeltaTs);
         TPreferences::SetHumanPoints(kDefaultHumanPoints);
+        TComfortPreferences::SetComfortDefs({});
         TColors::ResetColors();
     }
     QString FilePath() const { return v_Dir.path() + u"/Delmaro/Brisavent.conf"_qs; }
@@ -82,7 +86,7 @@ TEST_F(SettingsTest, SaveWritesEveryValueAsTextOwnerOnly)
     ASSERT_TRUE(info.exists());
     EXPECT_EQ(info.permissions() & 0x7777, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     const std::vector<TStoredValue> values = TSettingsManager::CurrentValues({});
-    EXPECT_EQ(values.size(), 2u + 7u + 1u + 15u + 3u + 4u + 8u + 10u + 37u);
+    EXPECT_EQ(values.size(), 2u + 7u + 1u + 15u + 3u + 4u + 8u + 10u + 9u + 37u);
     for (const TStoredValue& v : values)
         EXPECT_FALSE(TSettingsManager::GetKey(v.Section, v.Item, u"<missing>"_qs) == u"<missing>") << v.Section.toStdString() << "/" << v.Item.toStdString();
     EXPECT_EQ(TSettingsManager::GetKey(u"Colors"_qs, u"Color0"_qs, {}), u"4278218669");
@@ -117,6 +121,46 @@ TEST_F(SettingsTest, TypedReadsFallBackToTheirDefaults)
     TSettingsManager::LoadSettings();
     EXPECT_EQ(TAirflow::GetCurrentIndex(), 0);
     EXPECT_EQ(TPressure::GetCurrentIndex(), 3);
+}
+
+TEST_F(SettingsTest, ComfortPreferencesRoundTripAndImplausibleOnesKeepTheirDefaults)
+{
+    TComfortDefs defs;
+    defs.Heights = {0.1, 0.6, 1.1, 1.3};
+    defs.Pitch = 0.3;
+    defs.Met = 1.6;
+    defs.SummerClo = 0.6;
+    defs.WinterClo = 1.2;
+    TComfortPreferences::SetComfortDefs(defs);
+    TSettingsManager::SaveSettings({});
+    EXPECT_EQ(TSettingsManager::GetKey(u"Comfort"_qs, u"RadiantTemp"_qs, u"<missing>"_qs), QString()); // the air's
+    TComfortPreferences::SetComfortDefs({});
+    TSettingsManager::LoadSettings();
+    TComfortDefs loaded = TComfortPreferences::GetComfortDefs();
+    EXPECT_EQ(loaded.Heights, defs.Heights);
+    EXPECT_EQ(loaded.Pitch, 0.3);
+    EXPECT_EQ(loaded.Met, 1.6);
+    EXPECT_EQ(loaded.SummerClo, 0.6);
+    EXPECT_EQ(loaded.WinterClo, 1.2);
+    EXPECT_TRUE(std::isnan(loaded.RadiantTemp));
+    EXPECT_TRUE(loaded.Plausible());
+
+    const QString c = u"Comfort"_qs;
+    TSettingsManager::SetKey(c, u"Pitch"_qs, u"0.01"_qs);
+    TSettingsManager::SetKey(c, u"Met"_qs, u"nan"_qs);
+    TSettingsManager::SetKey(c, u"Height2"_qs, u"-4"_qs);
+    TSettingsManager::SetKey(c, u"WinterClo"_qs, u"9"_qs);
+    TSettingsManager::SetKey(c, u"RadiantTemp"_qs, u"27.5"_qs);
+    TSettingsManager::LoadSettings();
+    loaded = TComfortPreferences::GetComfortDefs();
+    const TComfortDefs defaults;
+    EXPECT_EQ(loaded.Pitch, defaults.Pitch);
+    EXPECT_EQ(loaded.Met, defaults.Met);
+    EXPECT_EQ(loaded.Heights[1], defaults.Heights[1]);
+    EXPECT_EQ(loaded.Heights[3], 1.3);
+    EXPECT_EQ(loaded.WinterClo, defaults.WinterClo);
+    EXPECT_EQ(loaded.RadiantTemp, 27.5);
+    EXPECT_TRUE(loaded.Plausible());
 }
 
 TEST_F(SettingsTest, DoublesCrossLocales)

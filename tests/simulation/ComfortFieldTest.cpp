@@ -3,6 +3,7 @@
 // brisavent-cli simulate --comfort on the sample rooms in both seasons.
 
 #include "ComfortField.h"
+#include "ComfortPreferences.h"
 #include "ProcessRun.h"
 #include "ThermalComfort.h"
 
@@ -180,6 +181,42 @@ TEST(ComfortField, UntrustedSettingsAreBounded)
     EXPECT_TRUE(TComfortField::Compute(OneJet(TComfortJetKind::Compact), s).Empty());
     EXPECT_TRUE(TComfortField::Compute(TComfortInput{}, TComfortSettings{}).Empty());
     EXPECT_EQ(TComfortField::Compute(TComfortInput{}, TComfortSettings{}).Figures().Points, 0);
+}
+
+TEST(ComfortField, ThePreferencesMakeTheSettingsOfASeason)
+{
+    const TComfortDefs saved = TComfortPreferences::GetComfortDefs();
+    TComfortPreferences::SetComfortDefs(TComfortDefs{});
+    const TComfortField before = TComfortField::Compute(OneJet(TComfortJetKind::Compact), ComfortSettingsFor(true));
+    EXPECT_EQ(before.Heights(), (std::vector<double>{0.1, 0.6, 1.1, 1.7}));
+    EXPECT_EQ(ComfortSettingsFor(true).Clo, 0.5);
+    EXPECT_EQ(ComfortSettingsFor(false).Clo, 1.0);
+    EXPECT_TRUE(std::isnan(ComfortSettingsFor(true).RadiantTemp));
+
+    TComfortDefs defs;
+    defs.Heights = {0.1, 0.6, 1.1, 1.3};
+    defs.Pitch = 0.4;
+    defs.SummerClo = 1.0;
+    defs.Met = 1.6;
+    defs.RadiantTemp = 30;
+    TComfortPreferences::SetComfortDefs(defs);
+    const TComfortField after = TComfortField::Compute(OneJet(TComfortJetKind::Compact), ComfortSettingsFor(true));
+    TComfortPreferences::SetComfortDefs(saved);
+    EXPECT_EQ(after.Heights(), (std::vector<double>{0.1, 0.6, 1.1, 1.3}));
+    EXPECT_NEAR(after.StepX(), 3.8 / 10, 1e-12);
+    // Warmer clothing, more activity and warm walls: the still air far from the jet feels warmer.
+    const TComfortPoint& far0 = before.At(1, before.Columns() - 1, before.Rows() - 1);
+    const TComfortPoint& far1 = after.At(1, after.Columns() - 1, after.Rows() - 1);
+    EXPECT_NEAR(far0.Temp, far1.Temp, 1e-9);
+    EXPECT_GT(far1.Pmv, far0.Pmv + 0.5);
+    comfort::TPmvInput pmv;
+    pmv.AirTemp = far1.Temp;
+    pmv.RadiantTemp = 30;
+    pmv.RelativeVelocity = comfort::RelativeAirVelocity(far1.Velocity, 1.6);
+    pmv.Humidity = 50;
+    pmv.Met = 1.6;
+    pmv.Clo = 1.0;
+    EXPECT_NEAR(far1.Pmv, comfort::PredictedMeanVote(pmv), 0.01);
 }
 
 // ---------------------------------------------------------------- the command line

@@ -1,6 +1,7 @@
 // The section picture: contour bands in their order and colours, the legend, the record of what
 // it draws, and the occupant figure's hit tests and dragging.
 
+#include "MsgManager.h"
 #include "PictureTools.h"
 #include "model/RoomFixture.h"
 
@@ -129,6 +130,57 @@ TEST_F(SimProjectionViewTest, LegendListsTheContourValues)
     image = Draw(view, empty, true);
     for (QRgb c : kColors)
         EXPECT_EQ(CountPixels(image, IsColor(c)), 0) << std::hex << c;
+}
+
+// In a narrow picture the legend's items wrap onto a further row, which the picture reserves,
+// instead of running off its right edge.
+TEST_F(SimProjectionViewTest, LegendWrapsToThePictureWidth)
+{
+    // The rows of the two markers' circles and the ink at the right edge below the abscissa.
+    struct TLegend {
+        double HumanRow = -1, ComfortRow = -1;
+        int EdgeInk = 0;
+    };
+    const auto legend = [this](int Width) {
+        TSimProjectionView view(nullptr);
+        TSimData data;
+        data.Zones.push_back(CeilingJet());
+        const QImage image = Draw(view, data, false, Width, 500);
+        if (!qEnvironmentVariableIsEmpty("BRISAVENT_TEST_PICTURES"))
+            image.save(qEnvironmentVariable("BRISAVENT_TEST_PICTURES") + QStringLiteral("/legend-%1.png").arg(Width));
+        const int below = Pixel(view, 0, 0).y() + int(view.GetTextLineHeight() + view.GetCharWidthAt12()) + 2;
+        const QRect area(0, below, Width, 500 - below);
+        auto row = [&](TColor Color) {
+            double sum = 0;
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = 0; x < Width; ++x)
+                    if (image.pixel(x, y) == Color) {
+                        sum += y;
+                        ++n;
+                    }
+            return n > 0 ? sum / n : -1;
+        };
+        TLegend l;
+        l.HumanRow = row(TColors::GetColor(TSimpleView::CL_HumanMarker));
+        l.ComfortRow = row(TColors::GetColor(TSimpleView::CL_Marker));
+        l.EdgeInk = CountPixels(image, [](QRgb c) { return qGray(c) < 128; }, QRect(Width - 4, below, 4, 500 - below));
+        return l;
+    };
+    // The legend's texts, in English.
+    TBaseMsg::SetLoadFunction(&TMessageCatalogue::CurrentLanguageString);
+    struct TRestore {
+        ~TRestore() { TBaseMsg::SetLoadFunction(nullptr); }
+    } restore;
+    const TLegend wide = legend(1000);
+    ASSERT_GT(wide.HumanRow, 0);
+    ASSERT_GT(wide.ComfortRow, 0);
+    EXPECT_NEAR(wide.ComfortRow, wide.HumanRow, 1);
+    EXPECT_EQ(wide.EdgeInk, 0);
+    const TLegend narrow = legend(420);
+    ASSERT_GT(narrow.HumanRow, 0);
+    EXPECT_GT(narrow.ComfortRow, narrow.HumanRow + 8); // the second item on the next row
+    EXPECT_EQ(narrow.EdgeInk, 0);
 }
 
 TEST_F(SimProjectionViewTest, UnusedContourIsNotDrawnAndOutlinesReplaceBands)
