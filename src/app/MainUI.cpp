@@ -184,6 +184,7 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
       Rect_Message(new QWidget(this))
 {
     setObjectName(QStringLiteral("Frm_Brisavent"));
+    setStyleSheet(FocusRingStyle());
     Rect_Background->setObjectName(QStringLiteral("Rect_Background"));
     Lbl_Title->setObjectName(QStringLiteral("Lbl_Title"));
     Lbl_Connection->setObjectName(QStringLiteral("Lbl_Connection"));
@@ -1416,14 +1417,14 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
         // Only the local file has the changes: the server's copy is still behind, so leaving the
         // project must still offer to save it.
         project->SetHasChanged(true);
-        Frm_ShortError->ShowErrorMessage(488);
+        Frm_ShortError->ShowNotice(TNoticeKind::Warning, 488);
         return;
     }
     v_OpenLocalProject->SaveProjectContent();
     v_OpenLocalProject->Update();
     project->SetHasChanged(false);
     v_Undo->MarkSaved();
-    Frm_ShortError->ShowErrorMessage(491);
+    Frm_ShortError->ShowNotice(TNoticeKind::Success, 491);
 }
 
 void TFrm_Brisavent::OpenRoom(Cls_Room* Room)

@@ -567,10 +567,10 @@ void TFrm_EditRoom::ClearErrors()
         SetTextColor(option, kTextColor);
 }
 
-void TFrm_EditRoom::ShowFailure(const TRoomCheck& Check)
+void TFrm_EditRoom::ShowFailure(const TRoomCheck& Check, TNoticeKind Kind)
 {
     if (v_Errors)
-        v_Errors->ShowErrorMessage(Check.MsgNr, Check.Params);
+        v_Errors->ShowNotice(Kind, Check.MsgNr, Check.Params);
     for (TRoomField field : Check.Fields) {
         if (field == TRoomField::Acoustic) {
             const int kind = AcousticKind();
@@ -617,7 +617,7 @@ void TFrm_EditRoom::Btn_ContinueClick()
     const std::pair<double, double> supply{v_Data.JetSummerTemp, v_Data.JetWinterTemp};
     if (const TRoomCheck season = TRoomDataCheck::CheckSeasons(v_Data); season.Failed() && v_SeasonWarned != supply) {
         v_SeasonWarned = supply;
-        return ShowFailure(season);
+        return ShowFailure(season, TNoticeKind::Warning);
     }
 
     Cls_Room* room = nullptr;

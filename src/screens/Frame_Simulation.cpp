@@ -21,6 +21,7 @@
 #include "Units.h"
 #include "ZoneOutline.h"
 
+#include <QSpinBox>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -218,7 +219,7 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Btn_SwapViews = pictures.SwapViews;
     v_Turn = pictures.Turn;
     v_Places = std::move(pictures.Places);
-    v_Turn->setFixedWidth(200);
+    v_Turn->setFixedWidth(250);
     Tbl_Human = new QTableWidget(6, 3, this);
     Tbl_Human->setObjectName(QStringLiteral("Tbl_Human"));
     Tbl_Human->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -307,7 +308,8 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     SetTabChain({Cmb_Section, RB_Velocity, RB_Temperature, RB_Summer, RB_Winter, TB_Airflow, Btn_ResetAirflow,
                  Cmb_RoomTemp, Cmb_JetTemp, Cmb_Angle, Cmb_HumanSize, v_SpeedFields[0], v_SpeedFields[1],
                  v_SpeedFields[2], v_SpeedFields[3], v_DeltaTFields[0], v_DeltaTFields[1], v_DeltaTFields[2],
-                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), v_Dxf->Button(),
+                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->AngleBox(0),
+                 v_Turn->Bar(1), v_Turn->AngleBox(1), v_Turn->Bar(2), v_Turn->AngleBox(2), v_Dxf->Button(),
                  Btn_Back, Btn_Continue});
 }
 
@@ -695,8 +697,8 @@ void TFrm_Simulation::Run()
         TakeSectionResults(v_Simulation->Shown(), v_Simulation, v_PrimSimData);
         const TJetSetup& setup = v_Simulation->Shown().Setup;
         if (!ForSpeed() && setup.RoomTemp == setup.JetTemp && v_Errors)
-            v_Errors->ShowMessageText(CurrentTerm(
-                QStringLiteral("The supply air is at room temperature: there is no temperature difference to show.")));
+            v_Errors->ShowNoticeText(TNoticeKind::Info, CurrentTerm(QStringLiteral(
+                "The supply air is at room temperature: there is no temperature difference to show.")));
     }
     ShowHumanResults();
     UpdateScene3D();
@@ -719,8 +721,8 @@ void TFrm_Simulation::UpdateScene3D()
 void TFrm_Simulation::ShowHumanResults()
 {
     const THumanMeasuringPoints& human = v_Simulation->Human();
-    // The occupant's values are those of a velocity profile.
-    const bool results = ForSpeed();
+    // The occupant's values, in either profile, once a run has placed its points.
+    const bool results = human.AnyPointSet();
     const TIntersections& points = human.GetSimResults();
     // The headers in the current language (a table's headers are not part of the form's texts).
     Tbl_Human->setHorizontalHeaderLabels({CurrentTerm(QStringLiteral("Velocity")), CurrentTerm(QStringLiteral("Temperature")),

@@ -180,6 +180,7 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
     v_Shown.reset();
     v_Other.reset();
     v_Human = THumanMeasuringPoints{};
+    v_OccupantRun.reset();
     v_ForSummer = ForSummer;
     v_ForSpeed = ForSpeed;
     if (const int message = CheckReady(Room))
@@ -238,6 +239,14 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
         Room.CalcDevice3DPositions();
         Room.CalcHumanSoundPressure(setting, v_Human);
         v_Human.CalcDraughtRate(setting.GetRoomTemp());
+    } else {
+        // The occupant's velocities, temperatures, draught rates and sound come from the velocity
+        // profile of the same section; the temperature bands do not give them.
+        v_OccupantRun = std::make_unique<TRoomSimulation>();
+        if (v_OccupantRun->Run(Room, SimView, ForSummer, true) == 0)
+            v_Human = v_OccupantRun->Human();
+        else
+            v_OccupantRun.reset();
     }
     TZone::RemoveMultipleSpeedData(v_Shown->Context->Labels());
     ++v_RunCount;
@@ -247,6 +256,12 @@ int TRoomSimulation::Run(Cls_Room& Room, int SimView, bool ForSummer, bool ForSp
 
 bool TRoomSimulation::MoveOccupant(Cls_Room& Room, double NewX)
 {
+    if (v_OccupantRun) {
+        if (!v_OccupantRun->MoveOccupant(Room, NewX))
+            return false;
+        v_Human = v_OccupantRun->Human();
+        return true;
+    }
     if (!v_Shown || !v_Shown->Setting || !v_Shown->Residual || !std::isfinite(NewX))
         return false;
     const Cls_SimSetting& setting = *v_Shown->Setting;

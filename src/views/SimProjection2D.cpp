@@ -355,12 +355,7 @@ void TSimProjectionView::DrawSpeedLegend(const std::vector<std::unique_ptr<TSect
     const double x0 = DrawLegendTitle();
     if (Zones.empty() || !Zones.front())
         return;
-    double x = x0;
-    x = LegendItem(x, y1, false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman));
-    if (!AddJetEndOnly)
-        x = LegendItem(x, y1, false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge));
-    if (v_Room && v_Room->GetSupplyAndExhaust())
-        LegendItem(x, y1, true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust));
+    DrawMarkerLegend(x0, y1, AddJetEndOnly);
     if (!v_FullLegend)
         return;
     const double y2 = y1 - T - k;
@@ -389,17 +384,29 @@ void TSimProjectionView::LegendValues(double X, double Top, const TSimVals& Valu
     }
 }
 
+void TSimProjectionView::DrawMarkerLegend(double X, double Y, bool AddJetEndOnly)
+{
+    X = LegendItem(X, Y, false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman));
+    if (!AddJetEndOnly)
+        X = LegendItem(X, Y, false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge));
+    if (v_Room && v_Room->GetSupplyAndExhaust())
+        LegendItem(X, Y, true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust));
+}
+
 void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, const TSimColors& SimColors)
 {
     if (IsThumbnail())
         return;
-    const double x = DrawLegendTitle();
+    const double y1 = LegendTop();
+    const double x0 = DrawLegendTitle();
+    // The markers of the picture are the same as in a velocity profile.
+    DrawMarkerLegend(x0, y1, false);
     if (!v_FullLegend)
         return;
-    const double y1 = LegendTop();
+    const double y2 = y1 - v_WorldTextHeight - v_WorldAxisTick;
     const QString heading = TBaseMsg::GetUnicodeString(MSG_TemperatureDifferences) + QLatin1Char(':');
-    TextUp(x, y1, heading, AlignLeading);
-    LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
+    TextUp(x0, y2, heading, AlignLeading);
+    LegendValues(x0 + GetTextSize(heading) + v_WorldTextHeight, y2, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
 }
 
 double TSimProjectionView::SetupHumanFigure(const Cls_SimSetting& SimSetting, const TProjectionData& ProjectionData,

@@ -62,6 +62,9 @@ public:
     void DrawSpeedLegend(const std::vector<std::unique_ptr<TSectionZone>>& Zones, const TSimColors& SimColors,
                          bool AddJetEndOnly);
     void DrawDeltatTLegend(const Cls_SimSetting& SimSetting, const TSimColors& SimColors);
+    // The markers' items of the legend (occupant, comfort-zone edge unless only jet ends are
+    // marked, exhaust grilles of a room that has them) from X on row Y.
+    void DrawMarkerLegend(double X, double Y, bool AddJetEndOnly);
 
     // Prepares the figure for the setting (height, points or none, position kept inside the
     // comfort zone's right side) and returns its left edge; Human receives the figure.

@@ -43,6 +43,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -316,6 +317,10 @@ protected:
         EXPECT_EQ(office->CheckDevicePositions(), 0);
         p->Picture2D()->repaint();
         p->Turn()->Bar(1)->setValue(-35);
+        // The angle boxes show the turn, and a typed angle turns the room.
+        EXPECT_EQ(p->Turn()->AngleBox(1)->value(), -35);
+        p->Turn()->AngleBox(0)->setValue(-20);
+        EXPECT_DOUBLE_EQ(office->GetRotatePosX(), 20);
         Picture(&Window(), "road-5-positioning");
         ExpectNothingCut("positioning");
         Click(p->ContinueButton());
@@ -334,6 +339,15 @@ protected:
         s->TemperatureProfile()->click();
         s->RunNow();
         EXPECT_FALSE(s->Simulation().ForSummer());
+        // The temperature profile keeps the occupant's values and sound.
+        for (int r = 0; r < s->HumanTable()->rowCount(); ++r)
+            if (s->Simulation().Human().IsPointSet(r + 1) || r == s->HumanTable()->rowCount() - 1) {
+                const QTableWidgetItem* temperature = s->HumanTable()->item(r, 1);
+                EXPECT_TRUE(temperature && temperature->text().contains(TTemperature::CurrentDimAsString())) << r;
+            }
+        EXPECT_TRUE(s->Simulation().Human().AnyPointSet());
+        EXPECT_FALSE(s->SoundLabel()->text().trimmed().isEmpty());
+        Picture(&Window(), "road-6-temperature");
         s->Summer()->click();
         s->VelocityProfile()->click();
         const int runs = s->RunCount();
@@ -389,6 +403,10 @@ protected:
         Click(r->MakePdfButton());
         ASSERT_TRUE(QFile::exists(pdf)) << Notice().toStdString();
         EXPECT_FALSE(Notice().isEmpty());
+        // A success is told as one, not in the colour of an error.
+        EXPECT_EQ(Window().ShortError()->Kind(), TNoticeKind::Success);
+        EXPECT_NE(Window().ShortError()->KindColor(TNoticeKind::Success),
+                  Window().ShortError()->KindColor(TNoticeKind::Error));
         EXPECT_TRUE(ToolOutput("qpdf", {QStringLiteral("--check"), pdf}).contains(QStringLiteral("No syntax or stream encoding errors")));
         const QString text = ToolOutput("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(kProject, Qt::CaseInsensitive));
