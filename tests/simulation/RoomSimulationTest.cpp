@@ -322,11 +322,24 @@ TEST_F(RoomSimulation, OccupantAndSound)
     EXPECT_GT(sim.Human().GetSoundAtHead(), 10);
     EXPECT_GT(sim.Human().GetSoundAtChest(), 10);
     ASSERT_TRUE(sim.AverageResidualSpeed());
-    // A temperature profile has no residual grid and no occupant results.
+    // A temperature profile has no residual grid of its own, but the occupant's values and sound
+    // are those of the velocity profile, also after the occupant moved.
     TRoomSimulation temperature;
     ASSERT_EQ(temperature.Run(office, 3, true, false), 0);
     EXPECT_FALSE(temperature.AverageResidualSpeed());
-    EXPECT_FALSE(temperature.Human().IsPointSet(1));
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_EQ(temperature.Human().IsPointSet(i), sim.Human().IsPointSet(i)) << i;
+        const TIntersection& a = temperature.Human().GetSimResults()[size_t(i - 1)];
+        const TIntersection& b = sim.Human().GetSimResults()[size_t(i - 1)];
+        EXPECT_DOUBLE_EQ(a.TempAtPoint, b.TempAtPoint) << i;
+        EXPECT_DOUBLE_EQ(a.SpeedAtPoint, b.SpeedAtPoint) << i;
+    }
+    EXPECT_DOUBLE_EQ(temperature.Human().GetSoundAtHead(), sim.Human().GetSoundAtHead());
+    const double x = temperature.Human().GetSimOffset() - 0.4;
+    ASSERT_TRUE(temperature.MoveOccupant(office, x));
+    ASSERT_TRUE(sim.MoveOccupant(office, x));
+    EXPECT_DOUBLE_EQ(temperature.Human().GetSimOffset(), x);
+    EXPECT_DOUBLE_EQ(temperature.Human().GetSimResults()[1].SpeedAtPoint, sim.Human().GetSimResults()[1].SpeedAtPoint);
 }
 
 } // namespace
