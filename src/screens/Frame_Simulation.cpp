@@ -219,7 +219,7 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Btn_SwapViews = pictures.SwapViews;
     v_Turn = pictures.Turn;
     v_Places = std::move(pictures.Places);
-    v_Turn->setFixedWidth(250);
+    v_Turn->setFixedWidth(230);
     Tbl_Human = new QTableWidget(6, 3, this);
     Tbl_Human->setObjectName(QStringLiteral("Tbl_Human"));
     Tbl_Human->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -228,9 +228,15 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Tbl_Human->verticalHeader()->setDefaultSectionSize(18);
     Tbl_Human->verticalHeader()->setFont(DesignFont(12));
     Tbl_Human->horizontalHeader()->setFont(DesignFont(12));
-    Tbl_Human->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Tbl_Human->horizontalHeader()->setStretchLastSection(true);
-    Tbl_Human->setFixedHeight(18 * 6 + 26);
+    // The columns share the width, and a long heading (in some languages) takes two lines rather
+    // than being cut or pushing the table into a scroll bar that would hide the last row.
+    Tbl_Human->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Tbl_Human->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::TextWordWrap);
+    Tbl_Human->horizontalHeader()->setFixedHeight(34);
+    Tbl_Human->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tbl_Human->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tbl_Human->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Tbl_Human->setFixedHeight(18 * 6 + 34 + 4);
     Lbl_Sound = ValueLabel("Lbl_Sound", this);
     auto* human = new QVBoxLayout;
     human->setSpacing(2);

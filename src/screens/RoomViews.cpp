@@ -219,6 +219,7 @@ TSceneTurn::TSceneTurn(QWidget* Parent, T3DPicture* Picture) : QWidget(Parent), 
         box->setWrapping(true);
         box->setKeyboardTracking(false);
         box->setSuffix(QStringLiteral(" °"));
+        box->setMaximumWidth(70);
         label->setBuddy(box);
         v_Bars[size_t(axis)] = bar;
         v_Boxes[size_t(axis)] = box;

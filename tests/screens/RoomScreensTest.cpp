@@ -507,7 +507,10 @@ TEST_F(RoomScreensTest, SimulationShowsTheSectionAndTheOccupant)
     EXPECT_EQ(s->SimSetting()->GetView(), 1);
     EXPECT_EQ(v_Room->GetSimView(), 1);
     EXPECT_EQ(s->RunCount(), runs + 3);
-    EXPECT_EQ(s->HumanTable()->item(5, 0)->text(), QString());
+    // The temperature profile shows the occupant's values too, with the temperature's unit.
+    EXPECT_FALSE(s->HumanTable()->item(5, 0)->text().isEmpty());
+    EXPECT_TRUE(s->HumanTable()->item(5, 1)->text().endsWith(TTemperature::CurrentDimAsString()));
+    EXPECT_FALSE(s->SoundLabel()->text().isEmpty());
 }
 
 TEST_F(RoomScreensTest, ExportDxfWritesTheSectionShownAndThePlan)
