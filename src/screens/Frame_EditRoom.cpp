@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -55,6 +56,19 @@ QRadioButton* Option(const QString& Text, const char* Name, QWidget* Parent)
     SetTextColor(option, kTextColor);
     return option;
 }
+
+// A scroll area that asks for the whole height of its content (Qt's own asks for at most 24
+// lines), so that it scrolls only where the window is really too low.
+class TFittingScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        return widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 2 * frameWidth());
+    }
+};
 
 } // namespace
 
@@ -203,7 +217,7 @@ TFrm_EditRoom::TFrm_EditRoom(QWidget* Parent)
     body->addStretch();
     // The cards scroll where the window is too low for them (1280 x 720); Back and Continue stay
     // below them, always in sight.
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new TFittingScroll(this);
     scroll->setObjectName(QStringLiteral("Scr_Room"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -231,7 +231,7 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     // The columns share the width, and a long heading (in some languages) takes two lines rather
     // than being cut or pushing the table into a scroll bar that would hide the last row.
     Tbl_Human->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Tbl_Human->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter | Qt::TextWordWrap);
+    Tbl_Human->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     Tbl_Human->horizontalHeader()->setFixedHeight(34);
     Tbl_Human->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Tbl_Human->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -731,12 +731,20 @@ void TFrm_Simulation::ShowHumanResults()
     const bool results = human.AnyPointSet();
     const TIntersections& points = human.GetSimResults();
     // The headers in the current language (a table's headers are not part of the form's texts).
+    // The draught rate by its symbol (the same in every language), its name in the tip.
     Tbl_Human->setHorizontalHeaderLabels({CurrentTerm(QStringLiteral("Velocity")), CurrentTerm(QStringLiteral("Temperature")),
-                                          CurrentTerm(QStringLiteral("Draught rate (DR)"))});
+                                          QStringLiteral("DR")});
+    if (QTableWidgetItem* dr = Tbl_Human->horizontalHeaderItem(2))
+        dr->setToolTip(CurrentTerm(QStringLiteral("Draught rate (DR)")));
     QStringList rows;
     for (int i = 1; i <= 5; ++i)
         rows << CurrentTerm(QStringLiteral("Point")) + QLatin1Char(' ') + QString::number(i);
     Tbl_Human->setVerticalHeaderLabels(rows << CurrentTerm(QStringLiteral("Average")));
+    // Row names whole in every language.
+    int widest = 0;
+    for (const QString& row : rows)
+        widest = std::max(widest, Tbl_Human->verticalHeader()->fontMetrics().horizontalAdvance(row));
+    Tbl_Human->verticalHeader()->setFixedWidth(widest + 14);
     auto setRow = [this](int Row, bool Shown, double Velocity, double Temperature, double DR) {
         const QStringList texts = Shown ? QStringList{TSimProjectionView::LabelVelocity(Velocity),
                                                       TTemperature::DimValueAsUnitString(Temperature, false, QLatin1Char(' ')),

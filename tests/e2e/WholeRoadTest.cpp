@@ -178,6 +178,18 @@ protected:
         // Ctrl+Shift+Z, undone again.
         road.Menu(QStringLiteral("Office 0.12"), "Item_Edit");
         ASSERT_EQ(road.Config()->OpenPanel(), road.Config()->RoomPanel());
+        // On a window of 1280 x 720 the room editor's cards scroll; Back and Continue stay whole.
+        Window().resize(1280, 720);
+        QApplication::processEvents();
+        for (const char* name : {"Btn_BackRoom", "Btn_ContinueRoom"}) {
+            auto* button = Child<QPushButton>(road.Config()->RoomPanel(), name);
+            ASSERT_TRUE(button && button->isVisible()) << name;
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << name;
+            EXPECT_TRUE(Window().rect().contains(QRect(button->mapTo(&Window(), QPoint()), button->size()))) << name;
+        }
+        Picture(&Window(), "road-3-room-editor");
+        Window().resize(1280, 800);
+        QApplication::processEvents();
         Type(road.Config()->RoomPanel()->Edit(TRoomField::Width), TLength::DimValueAsString(6.5));
         Child<QPushButton>(road.Config()->RoomPanel(), "Btn_ContinueRoom")->click();
         Cls_Room* office = Window().CurrentSimRoom();
