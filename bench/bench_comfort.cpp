@@ -18,7 +18,7 @@ namespace {
 void FieldOf(benchmark::State& State, Cls_Room& Room)
 {
     TRoomSimulation sim;
-    if (sim.Run(Room, TRoomSimulation::FirstSimView(Room), true, true) != 0) {
+    if (sim.Run(TSimulationInput::FromRoom(Room, TRoomSimulation::FirstSimView(Room), true, true)) != 0) {
         State.SkipWithError("the room was not simulated");
         return;
     }
@@ -39,7 +39,7 @@ void BM_ComfortMapPicture(benchmark::State& State)
 {
     Cls_Room& room = *bench::OfficeRoom();
     TRoomSimulation sim;
-    if (sim.Run(room, TRoomSimulation::FirstSimView(room), true, true) != 0) {
+    if (sim.Run(TSimulationInput::FromRoom(room, TRoomSimulation::FirstSimView(room), true, true)) != 0) {
         State.SkipWithError("the room was not simulated");
         return;
     }

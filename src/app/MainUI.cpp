@@ -113,6 +113,7 @@ TFrm_Brisavent::TFrm_Brisavent(QWidget* Parent)
       Rect_Message(new QWidget(this))
 {
     setObjectName(QStringLiteral("Frm_Brisavent"));
+    setStyleSheet(FocusRingStyle());
     Rect_Background->setObjectName(QStringLiteral("Rect_Background"));
     Lbl_Title->setObjectName(QStringLiteral("Lbl_Title"));
     Lbl_Connection->setObjectName(QStringLiteral("Lbl_Connection"));
@@ -949,7 +950,7 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
         // Only the local file has the changes: the server's copy is still behind, so leaving the
         // project must still offer to save it.
         project->SetHasChanged(true);
-        Frm_ShortError->ShowErrorMessage(msg::TheProjectHasBeenSaved);
+        Frm_ShortError->ShowNotice(TNoticeKind::Warning, msg::TheProjectHasBeenSaved);
         return;
     }
     try {
@@ -968,7 +969,7 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
     }
     project->SetHasChanged(false);
     v_Undo->MarkSaved();
-    Frm_ShortError->ShowErrorMessage(msg::TheProjectHasBeenSaved491);
+    Frm_ShortError->ShowNotice(TNoticeKind::Success, msg::TheProjectHasBeenSaved491);
 }
 
 void TFrm_Brisavent::ReloadOpenProject()

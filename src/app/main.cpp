@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     instance.SetActivation([&window](const QString& File) {
         window.BringToFront();
         if (File.isEmpty())
-            window.ShortError()->ShowErrorMessage(msg::StartedAgain);
+            window.ShortError()->ShowNotice(TNoticeKind::Info, msg::StartedAgain);
         else
             window.OpenFile(File);
     });

@@ -67,7 +67,7 @@ bool ValidRoomType(int RoomType)
 
 QString Seconds(double T)
 {
-    return TConversions::Number2String(T, 1) + QStringLiteral("s");
+    return TConversions::Number2String(T, 1) + QStringLiteral(" s");
 }
 
 } // namespace
@@ -184,10 +184,10 @@ double TAcoustic::ReduceNR(double NRValue)
 QString TAcoustic::DBAToString(double SoundValue)
 {
     if (SoundValue < 20)
-        return QStringLiteral("< 20dBA");
+        return QStringLiteral("< 20 dB(A)");
     if (SoundValue <= 65)
-        return TConversions::Number2String(SoundValue, 1) + QStringLiteral("dBA");
-    return QStringLiteral("> 65dBA");
+        return TConversions::Number2String(SoundValue, 1) + QStringLiteral(" dB(A)");
+    return QStringLiteral("> 65 dB(A)");
 }
 
 QString TAcoustic::NRToString(double NoiseRate)

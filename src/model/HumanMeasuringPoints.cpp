@@ -76,6 +76,11 @@ bool THumanMeasuringPoints::IsPointSet(int TheIndex) const
     return ValidIndex(TheIndex) && v_Intersections[size_t(TheIndex - 1)].IsSet();
 }
 
+bool THumanMeasuringPoints::AnyPointSet() const
+{
+    return std::any_of(v_Intersections.begin(), v_Intersections.end(), [](const TIntersection& p) { return p.IsSet(); });
+}
+
 void THumanMeasuringPoints::SetSpeedAndTemp(int TheIndex, double Velocity, double Temp)
 {
     if (!ValidIndex(TheIndex))
@@ -250,7 +255,7 @@ QString THumanMeasuringPoints::GetDraughtData(double Velocity, double Temperatur
     const QString temperature =
         TTemperature::DimValueAsString(Temperature) + QLatin1Char(' ') + TTemperature::CurrentDimAsString();
     return velocity + QStringLiteral(", ") + temperature + QStringLiteral(", ")
-           + TConversions::Number2String(DraughtRate, 1) + QStringLiteral("%DR")
+           + TConversions::Number2String(DraughtRate, 1) + QStringLiteral(" % DR")
            + (OutsideDraughtModel(Velocity) ? QStringLiteral("*") : QString());
 }
 

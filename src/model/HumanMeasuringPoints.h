@@ -64,6 +64,8 @@ public:
     // point.
     TZonePoint GetPoint(int TheIndex) const;
     bool IsPointSet(int TheIndex) const;
+    // At least one point is set (a run placed the occupant's measuring points).
+    bool AnyPointSet() const;
     // The results at point TheIndex (1..5); other indexes are ignored.
     void SetSpeedAndTemp(int TheIndex, double Velocity, double Temp);
 

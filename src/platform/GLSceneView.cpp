@@ -16,7 +16,7 @@ namespace brisavent {
 
 namespace {
 constexpr double kKeyStep = 5;
-constexpr double kZoomStep = 0.5;
+constexpr double kZoomMetres = 0.5;
 
 // An angle brought back into -180 .. 180.
 float Wrap(double Angle)
@@ -44,16 +44,14 @@ TGLSceneView::~TGLSceneView()
     ReleaseGL();
 }
 
-bool TGLSceneView::DragSteps(QPoint Delta, double& StepX, double& StepY)
+bool TGLSceneView::DragSteps(QPoint Delta, int Width, double& StepX, double& StepY)
 {
     StepX = StepY = 0;
     if (Delta.isNull())
         return false;
-    // The dominant direction of the move wins.
-    if (std::abs(Delta.y()) >= std::abs(Delta.x()))
-        StepX = Delta.y() > 0 ? 1 : -1;
-    else
-        StepY = Delta.x() > 0 ? -1 : 1;
+    const double perPixel = 180.0 / std::max(Width, 40);
+    StepX = Delta.y() * perPixel;
+    StepY = -Delta.x() * perPixel;
     return true;
 }
 
@@ -128,7 +126,7 @@ void TGLSceneView::Zoom(double Incr)
     }
     if (!v_Scene)
         return;
-    v_Scene->Camera.Position.setZ(float(v_Scene->Camera.Position.z() + Incr));
+    v_Scene->Camera.Position.setZ(float(v_Scene->Camera.Position.z() + Incr * kZoomMetres));
     update();
 }
 
@@ -147,7 +145,7 @@ void TGLSceneView::mouseMoveEvent(QMouseEvent* Event)
     }
     const QPoint now = Event->position().toPoint();
     double stepX = 0, stepY = 0;
-    if (DragSteps(now - v_LastMouse, stepX, stepY))
+    if (DragSteps(now - v_LastMouse, width(), stepX, stepY))
         Rotate(stepX, stepY);
     v_LastMouse = now;
 }
@@ -159,7 +157,7 @@ void TGLSceneView::wheelEvent(QWheelEvent* Event)
         Event->ignore();
         return;
     }
-    Zoom(delta > 0 ? -kZoomStep : kZoomStep);
+    Zoom(WheelSteps(delta));
     Event->accept();
 }
 
@@ -170,8 +168,8 @@ void TGLSceneView::keyPressEvent(QKeyEvent* Event)
     case Qt::Key_Down: Rotate(kKeyStep, 0); break;
     case Qt::Key_Left: Rotate(0, kKeyStep); break;
     case Qt::Key_Right: Rotate(0, -kKeyStep); break;
-    case Qt::Key_Plus: Zoom(kZoomStep); break;
-    case Qt::Key_Minus: Zoom(-kZoomStep); break;
+    case Qt::Key_Plus: Zoom(1); break;
+    case Qt::Key_Minus: Zoom(-1); break;
     default: QOpenGLWidget::keyPressEvent(Event); return;
     }
     Event->accept();

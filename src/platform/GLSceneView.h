@@ -2,9 +2,10 @@
 // The on-screen 3D view: an OpenGL widget that draws a scene (not owned) with TGLSceneRenderer and
 // turns mouse drags, the wheel and the keyboard into rotation and zoom steps.
 //
-// Dragging with the left button: per move the dominant direction wins; a move down turns x by +1
-// degree, up by -1; a move right turns y by -1 degree, left by +1. The wheel asks for a camera move
-// of -0.5 (turned away from the user) or +0.5. The arrow keys turn by 5 degrees, "+" and "-" zoom.
+// Dragging with the left button turns by 180 degrees over the widget's width: a move down turns x
+// forwards, up backwards; a move right turns y backwards, left forwards, both at once. The wheel
+// asks for a zoom step per notch: +1 (turned up, away from the user: closer) or -1. The arrow keys
+// turn by 5 degrees, "+" and "-" zoom.
 // The handlers decide what a step does; without them the view turns the scene's first top node
 // (angles kept within -180 .. 180) and moves the camera itself.
 //
@@ -37,8 +38,11 @@ public:
     // Empty while OpenGL works; otherwise why it does not (the view then shows its background).
     QString GetGLError() const { return v_GLError; }
 
-    // The rotation steps of a left-button drag by Delta pixels (see above); false for no move.
-    static bool DragSteps(QPoint Delta, double& StepX, double& StepY);
+    // The rotation steps (degrees) of a left-button drag by Delta pixels over a picture Width
+    // pixels wide (see above); false for no move.
+    static bool DragSteps(QPoint Delta, int Width, double& StepX, double& StepY);
+    // The zoom steps of a wheel turn (eighths of a degree, up positive).
+    static double WheelSteps(int AngleDelta) { return AngleDelta / 120.0; }
 
     // False on the platforms that cannot give a widget an OpenGL context.
     static bool CanShowOnThisPlatform();

@@ -41,7 +41,7 @@ std::optional<TComfortField> SeasonField(Cls_Room& Room, bool Summer)
         return std::nullopt;
     TRoomSimulation::PrepareSetting(Room, *setting);
     TRoomSimulation simulation;
-    if (simulation.Run(Room, view, Summer, true) != 0)
+    if (simulation.Run(TSimulationInput::FromRoom(Room, view, Summer, true)) != 0)
         return std::nullopt;
     TComfortField field = TComfortField::Compute(ComfortInputFrom(Room, simulation), ComfortSettingsFor(Summer));
     if (field.Empty())

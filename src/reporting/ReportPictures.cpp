@@ -69,10 +69,10 @@ QImage PaperScene(TScene3D& Scene, QSize Size)
 
 } // namespace
 
-QImage CropToContent(const QImage& Picture, int Margin)
+QRect ContentRect(const QImage& Picture)
 {
     if (Picture.isNull())
-        return Picture;
+        return {};
     const QImage image = Picture.convertToFormat(QImage::Format_ARGB32);
     const QRgb background = image.pixel(0, 0);
     const auto differs = [background](QRgb C) {
@@ -90,11 +90,15 @@ QImage CropToContent(const QImage& Picture, int Margin)
                 bottom = std::max(bottom, y);
             }
     }
-    if (right < 0)
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage CropToContent(const QImage& Picture, int Margin)
+{
+    const QRect content = ContentRect(Picture);
+    if (content.isNull())
         return Picture;
-    const QRect box = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(-Margin, -Margin, Margin, Margin) &
-                      image.rect();
-    return Picture.copy(box);
+    return Picture.copy(content.adjusted(-Margin, -Margin, Margin, Margin) & Picture.rect());
 }
 
 QImage SurfacePicture(Cls_Room& Room, int View, int MaxWidth, int MaxHeight, int MinWidth)
@@ -154,6 +158,11 @@ QImage PositioningScene(Cls_Room& Room, QSize Size, double AngleX, double AngleY
     T3DProjection projection(canvas);
     projection.DrawRoom(Room, true);
     projection.SetAllRotations(AngleX, AngleY, AngleZ);
+    // The page keeps the closer framing it was laid out for: the screen's camera stands back far
+    // enough for every turn, the page's picture is cut to what it shows anyway.
+    const double w = Room.GetWidth(), h = Room.GetHeight(), d = Room.GetDepth();
+    canvas.Camera.Position.setZ(float(-std::max(d / 2 + 1.5 * h, d / 2 + 0.75 * w)));
+    canvas.Camera.NearPlane = std::min(canvas.Camera.NearPlane, 0.05f);
     return PaperScene(canvas, Size);
 }
 

@@ -33,6 +33,8 @@ QImage SectionPicture(Cls_Room& Room, const std::shared_ptr<const TRoomSimulatio
 // The picture cut to what differs from the colour of its top-left pixel, with Margin pixels
 // around it; the picture itself when it shows nothing else.
 QImage CropToContent(const QImage& Picture, int Margin = 6);
+// The rectangle of what differs from the picture's first pixel (its background); null for none.
+QRect ContentRect(const QImage& Picture);
 
 // The 3D pictures are made for paper: on white, with dark lines and labels, cut to their content.
 // The positioning screen's 3D scene of the room, turned by the given angles (degrees).

@@ -1423,7 +1423,7 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
             t->MergeCells(6, 6, 2, 3);
             srow(7, indent + Msg(TxtMinSound), TAcoustic::DBAToString(sound.Sitting.MinSoundPressure));
             srow(8, indent + Msg(TxtMaxSound), TAcoustic::DBAToString(sound.Sitting.MaxSoundPressure));
-            srow(9, Msg(TxtReverberation), TConversions::Number2String(sound.RTime, 2) + QStringLiteral("s"));
+            srow(9, Msg(TxtReverberation), TConversions::Number2String(sound.RTime, 2) + QStringLiteral(" s"));
             t->SetColLeftBorder(2, 2);
         }
         PlaceHolder(RO_SimulationTable, AddTable(RO_SimulationTable, std::move(t)));
@@ -1445,7 +1445,7 @@ void TReporting::AddResultBlock(Cls_Room& Room, int View, bool Summer, bool Spee
             ValueCell(*d, r, 1, Value);
             ++r;
         };
-        drow(Msg(TxtDraughtRate), drText + QStringLiteral("%"));
+        drow(Msg(TxtDraughtRate), drText + QStringLiteral(" %"));
         drow(Msg(TxtDraughtClass), DraughtClass(dr));
         drow(Msg(TxtAverageVrPerson), VelocityText(v));
         drow(Msg(TxtAverageTemperature), TemperatureText(temp));

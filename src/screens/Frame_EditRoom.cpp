@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -55,6 +57,19 @@ QRadioButton* Option(const QString& Text, const char* Name, QWidget* Parent)
     SetTextColor(option, kTextColor);
     return option;
 }
+
+// A scroll area that asks for the whole height of its content (Qt's own asks for at most 24
+// lines), so that it scrolls only where the window is really too low.
+class TFittingScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        return widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 2 * frameWidth());
+    }
+};
 
 } // namespace
 
@@ -156,13 +171,24 @@ TFrm_EditRoom::TFrm_EditRoom(QWidget* Parent)
     grid->addWidget(MakeLabel(QStringLiteral("s"), nullptr, acoustic), 1, 2);
     grid->addWidget(RB_Absorption, 2, 0);
     AddNumber(grid, 2, 1, TRoomField::Acoustic, "Txt_Absorption", nullptr, 2, &v_Absorption, nullptr, 0, 124);
-    grid->addWidget(Lbl_RTimeCheck, 0, 3, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
+    // The check's caption: what the three times are.
+    auto* check = new QVBoxLayout;
+    check->setSpacing(0);
+    check->addStretch();
+    auto* caption = MakeLabel(QStringLiteral("Reverberation time"), "Lbl_RTimeCaption", acoustic);
+    auto* legend = MakeLabel(QStringLiteral("minimum < this room <= maximum"), "Lbl_RTimeLegend", acoustic, 11);
+    for (QLabel* label : {caption, Lbl_RTimeCheck, legend}) {
+        label->setAlignment(Qt::AlignRight);
+        check->addWidget(label);
+    }
+    check->addStretch();
+    grid->addLayout(check, 0, 3, 3, 1);
     grid->setColumnStretch(3, 1);
     Txt_Reverberation = v_Fields[v_Fields.size() - 2].Edit;
     Txt_Absorption = v_Fields.back().Edit;
 
-    Btn_BackRoom = MakeButton(QStringLiteral("Back"), "Btn_BackRoom", v_Body);
-    Btn_ContinueRoom = MakeButton(QStringLiteral("Continue"), "Btn_ContinueRoom", v_Body);
+    Btn_BackRoom = MakeButton(QStringLiteral("Back"), "Btn_BackRoom", this);
+    Btn_ContinueRoom = MakeButton(QStringLiteral("Continue"), "Btn_ContinueRoom", this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Btn_BackRoom);
@@ -189,11 +215,21 @@ TFrm_EditRoom::TFrm_EditRoom(QWidget* Parent)
     body->addWidget(room);
     body->addLayout(columns);
     body->addWidget(acoustic);
-    body->addLayout(buttons);
     body->addStretch();
+    // The cards scroll where the window is too low for them (1280 x 720); Back and Continue stay
+    // below them, always in sight.
+    auto* scroll = new TFittingScroll(this);
+    scroll->setObjectName(QStringLiteral("Scr_Room"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea#Scr_Room, QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    scroll->setWidget(v_Body);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(v_Body);
+    layout->setSpacing(6);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
 
     // Tab runs through the panel in reading order.
     std::vector<QWidget*> order{Txt_RoomName, RB_SupplyOnly, RB_SupplyExhaust};
@@ -519,6 +555,10 @@ void TFrm_EditRoom::RefreshCheck()
         text = TAcoustic::CheckReverberationTime(d.Width, d.Depth, d.Height, v_Reverberation, false, outOfRange);
     Lbl_RTimeCheck->setText(text);
     SetTextColor(Lbl_RTimeCheck, outOfRange ? ColorOutOfRange : kTextColor);
+    // The caption goes with the check.
+    for (const char* name : {"Lbl_RTimeCaption", "Lbl_RTimeLegend"})
+        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+            label->setVisible(!text.isEmpty());
 }
 
 std::vector<QWidget*> TFrm_EditRoom::EnterChain() const
@@ -568,10 +608,10 @@ void TFrm_EditRoom::ClearErrors()
         SetTextColor(option, kTextColor);
 }
 
-void TFrm_EditRoom::ShowFailure(const TRoomCheck& Check)
+void TFrm_EditRoom::ShowFailure(const TRoomCheck& Check, TNoticeKind Kind)
 {
     if (v_Errors)
-        v_Errors->ShowErrorMessage(Check.MsgNr, Check.Params);
+        v_Errors->ShowNotice(Kind, Check.MsgNr, Check.Params);
     for (TRoomField field : Check.Fields) {
         if (field == TRoomField::Acoustic) {
             const int kind = AcousticKind();
@@ -618,7 +658,7 @@ void TFrm_EditRoom::Btn_ContinueClick()
     const std::pair<double, double> supply{v_Data.JetSummerTemp, v_Data.JetWinterTemp};
     if (const TRoomCheck season = TRoomDataCheck::CheckSeasons(v_Data); season.Failed() && v_SeasonWarned != supply) {
         v_SeasonWarned = supply;
-        return ShowFailure(season);
+        return ShowFailure(season, TNoticeKind::Warning);
     }
 
     Cls_Room* room = nullptr;
@@ -650,6 +690,8 @@ void TFrm_EditRoom::Btn_ExplainClick()
     v_Explain->FitHeight();
     // The panel waits while the note is open.
     v_Body->setEnabled(false);
+    Btn_BackRoom->setEnabled(false);
+    Btn_ContinueRoom->setEnabled(false);
     v_Escape->setEnabled(false);
     PlaceExplanation();
     v_Explain->show();
@@ -663,6 +705,8 @@ void TFrm_EditRoom::CloseExplanation()
         v_Explain->hide();
     const bool wasWaiting = !v_Body->isEnabled();
     v_Body->setEnabled(true);
+    Btn_BackRoom->setEnabled(true);
+    Btn_ContinueRoom->setEnabled(true);
     v_Escape->setEnabled(true);
     if (wasWaiting)
         Btn_ExplainRoomType->setFocus();

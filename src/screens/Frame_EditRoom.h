@@ -4,6 +4,7 @@
 // the user's display units. "Continue" checks everything in a fixed order and saves the room;
 // "Back" (or Escape) leaves it as it was. Enter moves through the fields.
 
+#include "Frame_ShortMessage.h"
 #include "PreferenceStores.h"
 #include "RoomDataCheck.h"
 #include "ScreenKit.h"
@@ -126,7 +127,7 @@ private:
     void FocusNext(QWidget* Current);
     std::vector<QWidget*> EnterChain() const;
     void ClearErrors();
-    void ShowFailure(const TRoomCheck& Check);
+    void ShowFailure(const TRoomCheck& Check, TNoticeKind Kind = TNoticeKind::Error);
     void CloseExplanation();
     void PlaceExplanation();
 

@@ -22,6 +22,7 @@
 #include "DxfExport.h"
 #include "Units.h"
 
+#include <QSpinBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -250,7 +251,8 @@ TFrm_Positioning::TFrm_Positioning(QWidget* Parent) : QWidget(Parent)
     SetTabChain({Frm_Usage->SupplyButton(), Frm_Usage->ExhaustButton(), Cmb_Mounting, Cmb_Rows, RB_DuctRows,
                  RB_DuctColumns, CB_Rotate, CB_Swap, Cmb_Angle, Cmb_Slots, Cmb_View, Cmb_Grid, Txt_RowFirst,
                  Txt_RowSpacing, Txt_ColFirst, Txt_ColSpacing, Btn_SwapViews,
-                 v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2), v_Dxf->Button(), Btn_Back, Btn_Continue});
+                 v_Turn->Bar(0), v_Turn->AngleBox(0), v_Turn->Bar(1), v_Turn->AngleBox(1), v_Turn->Bar(2),
+                 v_Turn->AngleBox(2), v_Dxf->Button(), Btn_Back, Btn_Continue});
     FillGrid();
 }
 

@@ -71,6 +71,14 @@ QString CurrentTerm(const QString& English)
     return TTranslation::TermFor(English, 1, TPreferences::GetLanguageIndex());
 }
 
+QString SubCategoryName(const Cls_Product& Product)
+{
+    // The catalogue's name goes through the term table; a state's marker stays as it is.
+    const QString name = Product.GetSubCategory();
+    const QString plain = Product.GetCatalogueSubCategory();
+    return CurrentTerm(plain) + name.mid(plain.size());
+}
+
 QString RoomTitle(int MsgNr, const Cls_Room* Room, const QString& FloorName, const QString& BuildingName)
 {
     const QString place = BuildingName + QLatin1Char('>') + FloorName + QLatin1Char('>') + (Room ? Room->GetName() : QString());
@@ -393,8 +401,8 @@ TFrm_SubCatInst::TFrm_SubCatInst(QWidget* Parent)
 
 QString TFrm_SubCatInst::Name() const
 {
-    // The range stands for its sub-category, whose name the tile shows.
-    return Product()->GetSubCategory();
+    // The range stands for its sub-category, whose name the tile shows in the current language.
+    return SubCategoryName(*Product());
 }
 
 QString TFrm_SubCatInst::Description() const

@@ -42,6 +42,8 @@ constexpr std::uint32_t kInTestFill = 0xFF90EE90;
 
 // English text of the term table in the current language.
 QString CurrentTerm(const QString& English);
+// A product's sub-category in the current language, with the marker of its state when it has one.
+QString SubCategoryName(const Cls_Product& Product);
 // A room screen's title: message MsgNr with building > storey > room as its $1.
 QString RoomTitle(int MsgNr, const Cls_Room* Room, const QString& FloorName, const QString& BuildingName);
 // The title of the product screens: message 482 with building > storey > room.

@@ -4,6 +4,7 @@
 #include "ClRoom.h"
 #include "FormTranslation.h"
 #include "FormKit.h"
+#include "Frame_ProductTiles.h"
 #include "PreferenceStores.h"
 #include "ProductCatalogue.h"
 
@@ -82,7 +83,7 @@ void TFrm_RangeList::SetRoomFloorBuilding(Cls_Room* TheRoom, const QString& Floo
 void TFrm_RangeList::ShowRanges(Cls_Product* CurrentSubCat)
 {
     v_CurrRange = nullptr;
-    Lbl_SubCategory->setText(CurrentSubCat ? CurrentSubCat->GetSubCategory() : QString());
+    Lbl_SubCategory->setText(CurrentSubCat ? SubCategoryName(*CurrentSubCat) : QString());
     Lbl_SubCatDescription->setText(CurrentSubCat ? CurrentSubCat->GetSubCatDescription() : QString());
     if (!CurrentSubCat) {
         SB_Ranges->Clear();

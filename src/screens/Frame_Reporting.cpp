@@ -385,7 +385,7 @@ void TFrm_Reporting::Btn_MakePdfClick()
     if (!v_FrmErrors)
         return;
     if (saved)
-        v_FrmErrors->ShowErrorMessage(MsgPdfSaved);
+        v_FrmErrors->ShowNotice(TNoticeKind::Success, MsgPdfSaved);
     else if (!result.ErrorText.isEmpty())
         v_FrmErrors->ShowMessageText(result.ErrorText);
     else
@@ -450,7 +450,8 @@ void TFrm_Reporting::Btn_ExportIfcClick()
     dialog.reset();
     if (!v_FrmErrors || result.Cancelled)
         return;
-    v_FrmErrors->ShowMessageText(saved ? Term("The IFC file has been saved.") : result.ErrorText);
+    v_FrmErrors->ShowNoticeText(saved ? TNoticeKind::Success : TNoticeKind::Error,
+                                 saved ? Term("The IFC file has been saved.") : result.ErrorText);
 }
 
 void TFrm_Reporting::Btn_SaveProjectClick()

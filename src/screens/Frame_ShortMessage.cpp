@@ -76,23 +76,54 @@ TFrm_ShortMessage::TFrm_ShortMessage(QWidget* Parent)
 void TFrm_ShortMessage::SetColor(std::uint32_t MsgColor, std::uint32_t Background)
 {
     Rect_Background->SetFill(Argb(Background));
+    v_Background = Background;
+    v_MsgColor = MsgColor;
+    ApplyKind(v_Kind);
+}
+
+std::uint32_t TFrm_ShortMessage::KindColor(TNoticeKind Kind) const
+{
+    // Dark enough on the white bar to read (contrast above 4.5 : 1); the bar's own colour for
+    // errors and for a bar of another background (the hover bar).
+    if (Kind == TNoticeKind::Error || v_Background != 0xFFFFFFFF)
+        return v_MsgColor;
+    switch (Kind) {
+    case TNoticeKind::Success: return 0xFF1B6E2A;
+    case TNoticeKind::Warning: return 0xFF8A4B00;
+    default: return 0xFF1F3A5F;
+    }
+}
+
+void TFrm_ShortMessage::ApplyKind(TNoticeKind Kind)
+{
+    v_Kind = Kind;
     QPalette lp = Lbl_Message->palette();
-    lp.setColor(QPalette::WindowText, Argb(MsgColor));
+    lp.setColor(QPalette::WindowText, Argb(KindColor(Kind)));
     Lbl_Message->setPalette(lp);
 }
 
 void TFrm_ShortMessage::ShowErrorMessage(int MsgNr, const QStringList& Params)
 {
-    if (MsgNr == 0) {
-        hide();
-        return;
-    }
-    Display(TBaseMsg::GetUnicodeString(MsgNr, Params.isEmpty() ? nullptr : &Params));
-    show();
+    ShowNotice(TNoticeKind::Error, MsgNr, Params);
 }
 
 void TFrm_ShortMessage::ShowMessageText(const QString& Text)
 {
+    ShowNoticeText(TNoticeKind::Error, Text);
+}
+
+void TFrm_ShortMessage::ShowNotice(TNoticeKind Kind, int MsgNr, const QStringList& Params)
+{
+    if (MsgNr == 0) {
+        hide();
+        return;
+    }
+    ShowNoticeText(Kind, TBaseMsg::GetUnicodeString(MsgNr, Params.isEmpty() ? nullptr : &Params));
+}
+
+void TFrm_ShortMessage::ShowNoticeText(TNoticeKind Kind, const QString& Text)
+{
+    ApplyKind(Kind);
     Display(Text);
     show();
 }

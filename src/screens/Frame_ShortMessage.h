@@ -14,6 +14,10 @@ namespace brisavent {
 
 class TRectangle;
 
+// What a notice tells: a fault (the bar's own colour, set with SetColor), a warning, a plain
+// information or that something succeeded. Each kind has its own text colour.
+enum class TNoticeKind { Error, Warning, Info, Success };
+
 class TFrm_ShortMessage : public QWidget {
 public:
     static constexpr int FontSize = 13;
@@ -25,6 +29,12 @@ public:
     void ShowErrorMessage(int MsgNr, const QStringList& Params = {});
     // Shows a text that is no catalogue message (such as a failure's own description).
     void ShowMessageText(const QString& Text);
+    // The same for a notice of another kind than an error.
+    void ShowNotice(TNoticeKind Kind, int MsgNr, const QStringList& Params = {});
+    void ShowNoticeText(TNoticeKind Kind, const QString& Text);
+    TNoticeKind Kind() const { return v_Kind; }
+    // The text colour of a kind on this bar.
+    std::uint32_t KindColor(TNoticeKind Kind) const;
     // Shows the hover text of Sender; null empties the bar.
     void HoverControls(QObject* Sender);
     // Shows the current text again, so that the height follows a new width.
@@ -47,10 +57,14 @@ protected:
 
 private:
     void Display(const QString& Text);
+    void ApplyKind(TNoticeKind Kind);
 
     TRectangle* Rect_Background;
     QLabel* Lbl_Message;
     QString v_Text;
+    std::uint32_t v_MsgColor = 0xFFFFFFFF;
+    std::uint32_t v_Background = 0xFF006FAD;
+    TNoticeKind v_Kind = TNoticeKind::Error;
     int v_Lines = 1;
     int v_Width = -1; // the bar width v_Lines was counted at; -1 when it must be counted again
 };

@@ -26,6 +26,7 @@
 #include "Units.h"
 #include "ZoneOutline.h"
 
+#include <QSpinBox>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,7 +225,7 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Btn_SwapViews = pictures.SwapViews;
     v_Turn = pictures.Turn;
     v_Places = std::move(pictures.Places);
-    v_Turn->setFixedWidth(200);
+    v_Turn->setFixedWidth(230);
     Tbl_Human = new QTableWidget(6, 3, this);
     Tbl_Human->setObjectName(QStringLiteral("Tbl_Human"));
     Tbl_Human->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -233,9 +234,15 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     Tbl_Human->verticalHeader()->setDefaultSectionSize(18);
     Tbl_Human->verticalHeader()->setFont(DesignFont(12));
     Tbl_Human->horizontalHeader()->setFont(DesignFont(12));
-    Tbl_Human->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    Tbl_Human->horizontalHeader()->setStretchLastSection(true);
-    Tbl_Human->setFixedHeight(18 * 6 + 26);
+    // The columns share the width, and a long heading (in some languages) takes two lines rather
+    // than being cut or pushing the table into a scroll bar that would hide the last row.
+    Tbl_Human->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Tbl_Human->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    Tbl_Human->horizontalHeader()->setFixedHeight(34);
+    Tbl_Human->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tbl_Human->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Tbl_Human->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Tbl_Human->setFixedHeight(18 * 6 + 34 + 4);
     Lbl_Sound = ValueLabel("Lbl_Sound", this);
     auto* human = new QVBoxLayout;
     human->setSpacing(2);
@@ -322,7 +329,8 @@ TFrm_Simulation::TFrm_Simulation(QWidget* Parent) : QWidget(Parent)
     SetTabChain({Cmb_Section, RB_Velocity, RB_Temperature, RB_Summer, RB_Winter, TB_Airflow, Btn_ResetAirflow,
                  Cmb_RoomTemp, Cmb_JetTemp, Cmb_Angle, Cmb_HumanSize, v_SpeedFields[0], v_SpeedFields[1],
                  v_SpeedFields[2], v_SpeedFields[3], v_DeltaTFields[0], v_DeltaTFields[1], v_DeltaTFields[2],
-                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->Bar(1), v_Turn->Bar(2),
+                 v_DeltaTFields[3], Btn_SwapViews, v_Turn->Bar(0), v_Turn->AngleBox(0),
+                 v_Turn->Bar(1), v_Turn->AngleBox(1), v_Turn->Bar(2), v_Turn->AngleBox(2),
                  v_ComfortMap->QuantityList(), v_ComfortMap->HeightList(), v_ComfortMap->SliceBox(), v_Dxf->Button(),
                  Btn_Back, Btn_Continue});
 }
@@ -712,8 +720,8 @@ void TFrm_Simulation::Run()
         TakeSectionResults(v_Simulation->Shown(), v_Simulation, v_PrimSimData);
         const TJetSetup& setup = v_Simulation->Shown().Setup;
         if (!ForSpeed() && setup.RoomTemp == setup.JetTemp && v_Errors)
-            v_Errors->ShowMessageText(CurrentTerm(
-                QStringLiteral("The supply air is at room temperature: there is no temperature difference to show.")));
+            v_Errors->ShowNoticeText(TNoticeKind::Info, CurrentTerm(QStringLiteral(
+                "The supply air is at room temperature: there is no temperature difference to show.")));
     }
     ShowHumanResults();
     UpdateScene3D();
@@ -753,16 +761,24 @@ void TFrm_Simulation::ShowComfortSlice()
 void TFrm_Simulation::ShowHumanResults()
 {
     const THumanMeasuringPoints& human = v_Simulation->Human();
-    // The occupant's values are those of a velocity profile.
-    const bool results = ForSpeed();
+    // The occupant's values, in either profile, once a run has placed its points.
+    const bool results = human.AnyPointSet();
     const TIntersections& points = human.GetSimResults();
     // The headers in the current language (a table's headers are not part of the form's texts).
+    // The draught rate by its symbol (the same in every language), its name in the tip.
     Tbl_Human->setHorizontalHeaderLabels({CurrentTerm(QStringLiteral("Velocity")), CurrentTerm(QStringLiteral("Temperature")),
-                                          CurrentTerm(QStringLiteral("Draught rate (DR)"))});
+                                          QStringLiteral("DR")});
+    if (QTableWidgetItem* dr = Tbl_Human->horizontalHeaderItem(2))
+        dr->setToolTip(CurrentTerm(QStringLiteral("Draught rate (DR)")));
     QStringList rows;
     for (int i = 1; i <= 5; ++i)
         rows << CurrentTerm(QStringLiteral("Point")) + QLatin1Char(' ') + QString::number(i);
     Tbl_Human->setVerticalHeaderLabels(rows << CurrentTerm(QStringLiteral("Average")));
+    // Row names whole in every language.
+    int widest = 0;
+    for (const QString& row : rows)
+        widest = std::max(widest, Tbl_Human->verticalHeader()->fontMetrics().horizontalAdvance(row));
+    Tbl_Human->verticalHeader()->setFixedWidth(widest + 14);
     auto setRow = [this](int Row, bool Shown, double Velocity, double Temperature, double DR) {
         const QStringList texts = Shown ? QStringList{TSimProjectionView::LabelVelocity(Velocity),
                                                       TTemperature::DimValueAsUnitString(Temperature, false, QLatin1Char(' ')),

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSlider>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -31,12 +33,12 @@ namespace brisavent {
 
 namespace {
 
-constexpr double kZoomStep = 0.5;
 constexpr std::uint32_t kBackground = 0xFFFFFFFF;
 
+// An angle brought back into -180 .. 180, so that a drag turns on round and round.
 double WrapAngle(double Angle)
 {
-    return std::clamp(Angle, -180.0, 180.0);
+    return std::isfinite(Angle) ? std::remainder(Angle, 360.0) : 0.0;
 }
 
 } // namespace
@@ -171,7 +173,7 @@ void T3DPicture::mouseMoveEvent(QMouseEvent* Event)
         return;
     const QPoint now = Event->position().toPoint();
     double stepX = 0, stepY = 0;
-    if (TGLSceneView::DragSteps(now - v_LastMouse, stepX, stepY))
+    if (TGLSceneView::DragSteps(now - v_LastMouse, width(), stepX, stepY))
         v_Rotate(stepX, stepY);
     v_LastMouse = now;
 }
@@ -183,7 +185,7 @@ void T3DPicture::wheelEvent(QWheelEvent* Event)
         Event->ignore();
         return;
     }
-    v_Zoom(delta > 0 ? -kZoomStep : kZoomStep);
+    v_Zoom(TGLSceneView::WheelSteps(delta));
     Event->accept();
 }
 
@@ -210,20 +212,34 @@ TSceneTurn::TSceneTurn(QWidget* Parent, T3DPicture* Picture) : QWidget(Parent), 
         reset->setText(QStringLiteral("0"));
         reset->setObjectName(QStringLiteral("Btn_Reset") + QLatin1String(axes[axis]));
         reset->setMinimumWidth(28);
+        // The angle as a number: it follows the bar, and a typed angle turns the scene.
+        auto* box = new QSpinBox(this);
+        box->setObjectName(QStringLiteral("Edt_Rotate") + QLatin1String(axes[axis]));
+        box->setRange(-180, 180);
+        box->setWrapping(true);
+        box->setKeyboardTracking(false);
+        box->setSuffix(QStringLiteral(" °"));
+        box->setMaximumWidth(70);
+        label->setBuddy(box);
         v_Bars[size_t(axis)] = bar;
+        v_Boxes[size_t(axis)] = box;
         v_Resets[size_t(axis)] = reset;
         grid->addWidget(label, axis, 0);
         grid->addWidget(bar, axis, 1);
-        grid->addWidget(reset, axis, 2);
-        connect(bar, &QSlider::valueChanged, this, [this, axis](int value) {
+        grid->addWidget(box, axis, 2);
+        grid->addWidget(reset, axis, 3);
+        connect(bar, &QSlider::valueChanged, this, [this, axis, box](int value) {
+            const QSignalBlocker quiet(box);
+            box->setValue(value);
             if (!v_Showing)
                 BarMoved(axis, value);
         });
+        connect(box, &QSpinBox::valueChanged, bar, &QSlider::setValue);
         connect(reset, &QPushButton::clicked, this, [this, axis] { ResetAxis(axis); });
     }
     Btn_ResetAll = new QPushButton(QStringLiteral("Reset"), this);
     Btn_ResetAll->setObjectName(QStringLiteral("Btn_ResetAll"));
-    grid->addWidget(Btn_ResetAll, 3, 1, 1, 2, Qt::AlignRight);
+    grid->addWidget(Btn_ResetAll, 3, 1, 1, 3, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     connect(Btn_ResetAll, &QPushButton::clicked, this, [this] { ResetAll(); });
 }
@@ -309,6 +325,12 @@ void TSceneTurn::ResetAll()
     for (int axis = 0; axis < 3; ++axis)
         Turn(axis, 0);
     ShowAngles();
+    // The zoom too: the camera back where it first stood.
+    if (v_Projection) {
+        v_Projection->ResetCamera();
+        if (v_Redraw)
+            v_Redraw();
+    }
     // The track bar's change turns the scene to the default angle.
     v_Bars[1]->setValue(-DefaultY);
 }
@@ -328,7 +350,7 @@ void TSceneTurn::Wheel(double Incr)
 {
     if (!v_Projection)
         return;
-    v_Projection->MoveCamera(Incr);
+    v_Projection->Zoom(Incr);
     if (v_Redraw)
         v_Redraw();
     v_Picture->Refresh();
@@ -441,7 +463,8 @@ void TDxfButton::Export()
     QString error;
     const bool saved = SaveExportFile(fileName, drawing, error);
     if (v_Errors)
-        v_Errors->ShowMessageText(saved ? CurrentTerm(QStringLiteral("The DXF file has been saved.")) : error);
+        v_Errors->ShowNoticeText(saved ? TNoticeKind::Success : TNoticeKind::Error,
+                                 saved ? CurrentTerm(QStringLiteral("The DXF file has been saved.")) : error);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@ class QLayout;
 class QPushButton;
 class QToolButton;
 class QSlider;
+class QSpinBox;
 class QVBoxLayout;
 
 namespace brisavent {
@@ -87,7 +88,9 @@ private:
 };
 
 // Turning a room's 3D scene: three track bars (-180 .. 180) showing the negated stored angles,
-// a reset button per axis and a reset-all button, the mouse drag and wheel of the picture. The
+// each with a number box showing the bar's value in degrees (a typed value moves the bar), a reset
+// button per axis and a reset-all button (which also undoes the zoom), the mouse drag and wheel of
+// the picture (the wheel in zoom steps, see T3DProjection::Zoom). The
 // angles are read from and written to the room through the accessors the screen gives (the
 // positioning and simulation screens keep their own three angles).
 class TSceneTurn : public QWidget {
@@ -115,6 +118,7 @@ public:
     // The scene turned to the stored angles.
     void ApplyAngles();
     QSlider* Bar(int Axis) const { return v_Bars[size_t(Axis)]; }
+    QSpinBox* AngleBox(int Axis) const { return v_Boxes[size_t(Axis)]; }
     QToolButton* ResetButton(int Axis) const { return v_Resets[size_t(Axis)]; }
     QPushButton* ResetAllButton() const { return Btn_ResetAll; }
     // What the controls do.
@@ -130,6 +134,7 @@ private:
     T3DPicture* v_Picture;
     T3DProjection* v_Projection = nullptr;
     std::array<QSlider*, 3> v_Bars{};
+    std::array<QSpinBox*, 3> v_Boxes{};
     std::array<QToolButton*, 3> v_Resets{};
     QPushButton* Btn_ResetAll;
     CB_GetAngle v_Get;

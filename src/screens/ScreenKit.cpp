@@ -103,6 +103,20 @@ void SetTabChain(const std::vector<QWidget*>& Controls)
     }
 }
 
+QString FocusRingStyle()
+{
+    const QString ring = QColor::fromRgba(kFocusRingColor).name();
+    // Each rule keeps the control's size: the ring takes the place of the usual frame and padding.
+    return QStringLiteral("QPushButton:focus, QToolButton:focus { border: 2px solid %1; border-radius: 3px; "
+                          "background: #F7F9FC; padding: 3px 8px; }"
+                          "QLineEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus, QComboBox:focus { "
+                          "border: 2px solid %1; border-radius: 2px; padding: 0px 2px; background: white; }"
+                          "QCheckBox:focus, QRadioButton:focus, QSlider:focus { border: 1px solid %1; border-radius: 2px; }"
+                          "QListWidget:focus, QListView:focus, QTreeView:focus, QTableView:focus, QTableWidget:focus { "
+                          "border: 2px solid %1; }")
+        .arg(ring);
+}
+
 TRectangle::TRectangle(QWidget* Parent, QColor Fill, QColor Border)
     : QWidget(Parent), v_Fill(std::move(Fill)), v_Border(std::move(Border))
 {

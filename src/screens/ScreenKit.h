@@ -105,6 +105,12 @@ private:
 // Tab moves through Controls in this order (null entries are skipped).
 void SetTabChain(const std::vector<QWidget*>& Controls);
 
+// The style sheet of the main window that rings the control with the keyboard focus in a colour
+// that stands out on white and on the light grey of the screens, so that a keyboard user sees
+// where Tab went.
+QString FocusRingStyle();
+constexpr std::uint32_t kFocusRingColor = 0xFFE07B00;
+
 // The visible push buttons, radio buttons, check boxes and one-line labels under Parent (of Qt's
 // own classes: the program's own controls draw and wrap their texts themselves) whose text needs
 // more room than they have - a text cut off, mostly in a longer translation - as "name: text".

@@ -174,7 +174,7 @@ TSimulationInput TSimulationInput::FromRoom(Cls_Room& Room, int SimView, bool Fo
     Room.DistributeAirflowAndProducts();
     // The other section first: the devices' section data are the shown section's in the end.
     if (views.size() == 2)
-        input.Other = SectionInput(Room, SimView == 3 ? 1 : 3, ForSummer, ForSpeed, false);
+        input.Other = SectionInput(Room, SimView == SS_FrontWall ? SS_LeftWall : SS_FrontWall, ForSummer, ForSpeed, false);
     input.Shown = SectionInput(Room, SimView, ForSummer, ForSpeed, true);
     const Cls_SimSetting* setting = input.Shown.Setting;
     if (!setting) {
@@ -201,11 +201,13 @@ TSimulationInput TSimulationInput::FromRoom(Cls_Room& Room, int SimView, bool Fo
     if (ForSpeed)
         input.HumanPoints = setting->GetHumanPoints();
     // The figure of the other section tells where across this section the occupant stands.
-    if (const Cls_SimSetting* other = Room.FindSimSetting(SimView == 3 ? 1 : 3, ForSummer, ForSpeed))
+    if (const Cls_SimSetting* other = Room.FindSimSetting(SimView == SS_FrontWall ? SS_LeftWall : SS_FrontWall, ForSummer, ForSpeed))
         input.OtherHumanPos = other->GetHumanPos();
     if (ForSpeed) {
         Room.CalcDevice3DPositions();
         input.Sound = Room.SoundField(input.Shown.Setup.UnitAirflow);
+    } else {
+        input.Occupant = std::make_shared<const TSimulationInput>(FromRoom(Room, SimView, ForSummer, true));
     }
     return input;
 }
@@ -253,6 +255,7 @@ int TRoomSimulation::Run(const TSimulationInput& Input)
     v_Shown.reset();
     v_Other.reset();
     v_Human = THumanMeasuringPoints{};
+    v_OccupantRun.reset();
     v_Input = Input;
     v_ForSummer = Input.ForSummer;
     v_ForSpeed = Input.ForSpeed;
@@ -294,6 +297,14 @@ int TRoomSimulation::Run(const TSimulationInput& Input)
         v_Shown->Residual->SetHumanPoints(v_Human);
         CalcHumanSound();
         v_Human.CalcDraughtRate(setup.RoomTemp);
+    } else if (Input.Occupant) {
+        // The occupant's velocities, temperatures, draught rates and sound come from the velocity
+        // profile of the same section; the temperature bands do not give them.
+        v_OccupantRun = std::make_unique<TRoomSimulation>();
+        if (v_OccupantRun->Run(*Input.Occupant) == 0)
+            v_Human = v_OccupantRun->Human();
+        else
+            v_OccupantRun.reset();
     }
     TZone::RemoveMultipleSpeedData(v_Shown->Context->Labels());
     ++v_RunCount;
@@ -312,6 +323,12 @@ void TRoomSimulation::CalcHumanSound()
 
 bool TRoomSimulation::MoveOccupant(double NewX)
 {
+    if (v_OccupantRun) {
+        if (!v_OccupantRun->MoveOccupant(NewX))
+            return false;
+        v_Human = v_OccupantRun->Human();
+        return true;
+    }
     if (!v_Shown || !v_Shown->Setting || !v_Shown->Residual || !std::isfinite(NewX))
         return false;
     v_Input.HumanPos = NewX;

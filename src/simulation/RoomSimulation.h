@@ -76,14 +76,15 @@ public:
     bool ForSummer() const { return v_ForSummer; }
     bool ForSpeed() const { return v_ForSpeed; }
     // The occupant of the shown section: measuring points with their results and draught rates,
-    // the sound at head and chest (velocity profile).
+    // the sound at head and chest. A temperature profile takes them from a velocity run of the same
+    // section and season, so the occupant's values are the same whichever profile is shown.
     const THumanMeasuringPoints& Human() const { return v_Human; }
     // The mean velocity of the residual grid (velocity profile), else none.
     std::optional<double> AverageResidualSpeed() const;
     // The occupant of the shown section moved to NewX (m, the figure's left edge) after a run: the
     // measuring points take their values from the residual grid again and the sound and the
     // draught rates are recomputed; the jets are not traced again. The caller stores the position.
-    // False, with nothing changed, without a run of a velocity profile.
+    // False, with nothing changed, without a successful run.
     bool MoveOccupant(double NewX);
     // Runs since construction (each Run that traced the jets).
     int RunCount() const { return v_RunCount; }
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<TSectionSimulation> v_Shown;
     std::unique_ptr<TSectionSimulation> v_Other;
     THumanMeasuringPoints v_Human;
+    // The velocity run behind the occupant's values of a temperature profile.
+    std::unique_ptr<TRoomSimulation> v_OccupantRun;
     bool v_ForSummer = true;
     bool v_ForSpeed = true;
     double v_ElapsedMs = 0;

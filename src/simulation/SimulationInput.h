@@ -13,6 +13,7 @@
 #include "RoomTypes.h"
 #include "SimZone.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct TSimulationInput {
     double RoomDepth = 0;
     // The devices as sound sources at the shown setting's unit airflow (velocity profile).
     TSoundField Sound;
+    // A temperature profile's occupant takes its values and sound from the velocity profile of the
+    // same section and season: that run's input.
+    std::shared_ptr<const TSimulationInput> Occupant;
 
     // The input of the simulation of section SimView (1 or 3; another section the layout offers
     // when the room cannot show that one) for the season and profile, from the room's settings.

@@ -58,11 +58,12 @@ void THumanFigure::DrawFigure(double OriginX, double OriginY, const Cls_SimSetti
     }
 
     SetBrushOpacity(1);
-    const bool velocityProfile = SimSetting && SimSetting->GetForSpeed();
-    if (velocityProfile)
+    // The occupant's results are shown in either profile once a run has placed its points.
+    const bool withResults = SimSetting && AnyPointSet();
+    if (withResults)
         CalcDraughtRate(SimSetting->GetRoomTemp());
-    DrawPoints(OriginX, OriginY, a, velocityProfile, ShowTexts);
-    if (velocityProfile)
+    DrawPoints(OriginX, OriginY, a, withResults, ShowTexts);
+    if (withResults)
         DrawAverages(OriginX, OriginY, a, ShowTexts);
     SetFontColor(kBlack);
 }

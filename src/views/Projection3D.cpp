@@ -140,7 +140,7 @@ void T3DProjection::DrawRoom(Cls_Room& TheRoom, bool IsPositioningView)
     if (!v_HasCamera)
         MakeCameraAndMaterials(IsPositioningView);
     if (!v_CameraZIsSet) {
-        v_NewCamDist = -std::max(d / 2 + 1.5 * h, d / 2 + 0.75 * w);
+        v_NewCamDist = -CameraDistance(w, h, d);
         v_CameraZIsSet = true;
     }
     if (!v_Room3D) {
@@ -156,12 +156,92 @@ void T3DProjection::DrawRoom(Cls_Room& TheRoom, bool IsPositioningView)
     }
     v_Room3D->SetSize(float(w), float(h), float(d));
     v_Canvas.Camera.Position.setZ(float(v_NewCamDist));
+    FitDepthRange();
     if (IsPositioningView) {
         DrawComfortZone();
         DrawDimensions();
     }
     DrawDevices();
     KeepComfortInFront();
+    KeepTextsReadable();
+}
+
+double T3DProjection::SceneRadius(double W, double H, double D)
+{
+    // The room's bounding sphere and the dimension indicators just outside its edges.
+    const double k = std::max(1.0, std::max({W, H, D}) / 5);
+    return 0.5 * std::sqrt(W * W + H * H + D * D) + 0.3 * k;
+}
+
+double T3DProjection::CameraDistance(double W, double H, double D)
+{
+    // A sphere of radius r fills a vertical angle of view of 2a from the distance r / sin(a): the
+    // room then stays in the picture however it is turned.
+    const double halfView = double(TSceneCamera().FieldOfView) / 2 * std::numbers::pi / 180;
+    return SceneRadius(W, H, D) / std::sin(halfView);
+}
+
+void T3DProjection::FitDepthRange()
+{
+    if (!v_Room)
+        return;
+    // The near and far planes just around the scene, from the camera as it stands: nothing of a
+    // turned room is cut away, and the depth buffer keeps its precision for the room alone.
+    const double r = SceneRadius(v_Room->GetWidth(), v_Room->GetHeight(), v_Room->GetDepth());
+    const double distance = std::abs(double(v_Canvas.Camera.Position.z()));
+    v_Canvas.Camera.NearPlane = float(std::max(0.01, (distance - r) * 0.9));
+    v_Canvas.Camera.FarPlane = float(distance + r * 1.1 + 1);
+}
+
+void T3DProjection::ResetCamera()
+{
+    if (!v_Room)
+        return;
+    v_NewCamDist = -CameraDistance(v_Room->GetWidth(), v_Room->GetHeight(), v_Room->GetDepth());
+}
+
+void T3DProjection::Zoom(double Steps)
+{
+    if (!v_HasCamera || !v_CameraZIsSet || !v_Room || !std::isfinite(Steps))
+        return;
+    // Each step a tenth of the distance, so a wheel turn does as much in a hall as in an office;
+    // from a tenth of the room's size near to four times the distance the room first had.
+    const double fit = CameraDistance(v_Room->GetWidth(), v_Room->GetHeight(), v_Room->GetDepth());
+    const double now = std::abs(double(v_Canvas.Camera.Position.z()));
+    const double next = std::clamp(now * std::pow(0.9, Steps), 0.1 * SceneRadius(v_Room->GetWidth(), v_Room->GetHeight(), v_Room->GetDepth()), 4 * fit);
+    v_NewCamDist = -next;
+}
+
+void T3DProjection::KeepTextsReadable()
+{
+    // Each dimension text is turned half round about its own axes where the room's turn would
+    // show it mirrored, upside down or reading backwards: along the picture it reads left to
+    // right, up a steep line bottom to top, always seen from the front.
+    const QVector3D eye = v_Canvas.Camera.Position;
+    auto onScreen = [&eye](const QVector3D& P) {
+        const QVector3D v = P - eye;
+        return v.z() > 1e-6f ? QVector2D(v.x() / v.z(), v.y() / v.z()) : QVector2D();
+    };
+    for (TRepDimension* dim : {&v_DimWidth, &v_DimHeight, &v_DimDepth}) {
+        TSceneText* text = dim->DimText;
+        if (!text)
+            continue;
+        text->SetRotation(0, 0, 0);
+        const QMatrix4x4 m = text->SceneMatrix();
+        const QVector2D centre = onScreen(m.map(QVector3D(0, 0, 0)));
+        const QVector2D along = onScreen(m.map(QVector3D(0.1f, 0, 0))) - centre;
+        const QVector2D down = onScreen(m.map(QVector3D(0, 0.1f, 0))) - centre;
+        // Screen coordinates with y down: text as written has along = +x, down = +y.
+        const bool backwards = std::abs(along.x()) >= std::abs(along.y()) ? along.x() < 0 : along.y() > 0;
+        const float turn = along.x() * down.y() - along.y() * down.x();
+        const bool mirrored = (turn < 0) != backwards;
+        if (backwards && mirrored)
+            text->SetRotation(0, 0, 180);
+        else if (backwards)
+            text->SetRotation(0, 180, 0);
+        else if (mirrored)
+            text->SetRotation(180, 0, 0);
+    }
 }
 
 void T3DProjection::DrawComfortZone()
@@ -471,6 +551,7 @@ void T3DProjection::Turn(int Axis, double TheAngle)
         return;
     v_Room3D->RotationAngle[Axis] = float(TheAngle);
     KeepComfortInFront();
+    KeepTextsReadable();
 }
 
 void T3DProjection::RotateX(double TheAngle) { Turn(0, TheAngle); }
@@ -483,6 +564,7 @@ void T3DProjection::SetAllRotations(double AngleX, double AngleY, double AngleZ)
         return;
     v_Room3D->SetRotation(float(AngleX), float(AngleY), float(AngleZ));
     KeepComfortInFront();
+    KeepTextsReadable();
 }
 
 void T3DProjection::MoveCamera(double Incr)

@@ -67,6 +67,15 @@ public:
     // Moves the camera by Incr along z at the next DrawRoom (positive: closer); nothing before the
     // first camera distance was computed.
     void MoveCamera(double Incr);
+    // Zoom steps at the next DrawRoom: each positive step brings the camera a tenth closer,
+    // each negative one takes it back as much, within limits set by the room's size.
+    void Zoom(double Steps);
+    // The camera back at the distance the room first had, at the next DrawRoom.
+    void ResetCamera();
+    // The camera's distance from the centre of a room W x H x D at which the whole room with its
+    // dimension indicators stays in the picture at every turn, and the radius of that scene.
+    static double CameraDistance(double W, double H, double D);
+    static double SceneRadius(double W, double H, double D);
 
     // ---- What the screens and tests look at.
     TScene3D& GetCanvas() const { return v_Canvas; }
@@ -101,6 +110,10 @@ protected:
     void MakeCameraAndMaterials(bool WithDimMaterial);
     // The comfort zone is made the room box's first child when it is not.
     void KeepComfortInFront();
+    // The near and far planes of the camera around the scene.
+    void FitDepthRange();
+    // The dimension texts turned so that they read upright from the camera.
+    void KeepTextsReadable();
 
     TScene3D& v_Canvas;
     Cls_Room* v_Room = nullptr;

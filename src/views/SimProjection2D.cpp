@@ -96,16 +96,16 @@ double TSimProjectionView::GetLegendOffset() const
     auto* self = const_cast<TSimProjectionView*>(this); // measures only
     const int valueRows = self->LegendValues(title + GetTextWidth(heading) + v_TextHeight, title, 0, v_LegendValues, {},
                                              v_SpeedLegend ? &VelocityText : &DeltaTText, false);
-    return (v_SpeedLegend ? rows + valueRows : std::max(rows + 1, valueRows)) * row;
+    return (v_MarkerLegend ? rows + valueRows : std::max(rows + 1, valueRows)) * row;
 }
 
 std::vector<TSimProjectionView::TLegendEntry> TSimProjectionView::LegendEntries() const
 {
     std::vector<TLegendEntry> entries;
-    if (!v_SpeedLegend)
+    if (!v_MarkerLegend)
         return entries;
     entries.push_back({false, TColors::GetColor(CL_HumanMarker), TBaseMsg::GetUnicodeString(MSG_LegendHuman)});
-    if (!v_JetEndOnly)
+    if (!v_SpeedLegend || !v_JetEndOnly)
         entries.push_back({false, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendComfortEdge)});
     if (v_Room && v_Room->GetSupplyAndExhaust())
         entries.push_back({true, TColors::GetColor(CL_Marker), TBaseMsg::GetUnicodeString(MSG_LegendExhaust)});
@@ -141,6 +141,8 @@ bool TSimProjectionView::DrawView(Cls_Room& Room, int View, const Cls_SimSetting
     v_FullLegend = AddLegend;
     v_Room = &Room;
     v_SpeedLegend = SimSetting.GetForSpeed() && !SimData.Zones.empty() && SimData.Zones.front();
+    // The markers (occupant, comfort zone's edge, exhaust) are explained in both profiles.
+    v_MarkerLegend = v_SpeedLegend || !SimSetting.GetForSpeed();
     v_JetEndOnly = AddJetEndOnly;
     v_LegendValues = {};
     if (v_SpeedLegend)
@@ -412,12 +414,9 @@ void TSimProjectionView::DrawSpeedLegend(const std::vector<std::unique_ptr<TSect
     if (Zones.empty() || !Zones.front())
         return;
     v_SpeedLegend = true;
+    v_MarkerLegend = true;
     v_JetEndOnly = AddJetEndOnly;
-    std::vector<TLegendEntry> entries = LegendEntries();
-    const int rows = PlaceLegend(entries);
-    const double s = GetScaleX();
-    for (const TLegendEntry& e : entries)
-        LegendItem(e.X / s, y1 - e.Row * (T + k), e.Square, e.Fill, e.Text);
+    const int rows = DrawMarkerLegend(y1);
     if (!v_FullLegend)
         return;
     const double y2 = y1 - rows * (T + k);
@@ -461,17 +460,32 @@ int TSimProjectionView::LegendValues(double X, double Wrap, double Top, const TS
     return rows;
 }
 
+int TSimProjectionView::DrawMarkerLegend(double Y1)
+{
+    const double T = v_WorldTextHeight;
+    const double k = v_WorldAxisTick;
+    std::vector<TLegendEntry> entries = LegendEntries();
+    const int rows = PlaceLegend(entries);
+    const double s = GetScaleX();
+    for (const TLegendEntry& e : entries)
+        LegendItem(e.X / s, Y1 - e.Row * (T + k), e.Square, e.Fill, e.Text);
+    return rows;
+}
+
 void TSimProjectionView::DrawDeltatTLegend(const Cls_SimSetting& SimSetting, const TSimColors& SimColors)
 {
     if (IsThumbnail())
         return;
-    const double x = DrawLegendTitle();
+    const double y1 = LegendTop();
+    const double x0 = DrawLegendTitle();
+    // The markers of the picture are the same as in a velocity profile.
+    const int rows = DrawMarkerLegend(y1);
     if (!v_FullLegend)
         return;
-    const double y1 = LegendTop();
+    const double y2 = y1 - rows * (v_WorldTextHeight + v_WorldAxisTick);
     const QString heading = TBaseMsg::GetUnicodeString(MSG_TemperatureDifferences) + QLatin1Char(':');
-    TextUp(x, y1, heading, AlignLeading);
-    LegendValues(x + GetTextSize(heading) + v_WorldTextHeight, x, y1, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
+    TextUp(x0, y2, heading, AlignLeading);
+    LegendValues(x0 + GetTextSize(heading) + v_WorldTextHeight, x0, y2, SimSetting.GetDeltaTs(), SimColors, &DeltaTText);
 }
 
 double TSimProjectionView::SetupHumanFigure(const Cls_SimSetting& SimSetting, const TProjectionData& ProjectionData,

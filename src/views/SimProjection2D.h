@@ -63,6 +63,10 @@ public:
     void DrawSpeedLegend(const std::vector<std::unique_ptr<TSectionZone>>& Zones, const TSimColors& SimColors,
                          bool AddJetEndOnly);
     void DrawDeltatTLegend(const Cls_SimSetting& SimSetting, const TSimColors& SimColors);
+    // The markers' items of the legend (occupant, comfort-zone edge unless only jet ends are
+    // marked, exhaust grilles of a room that has them) from its top Y1, wrapped to the picture;
+    // the rows they take.
+    int DrawMarkerLegend(double Y1);
 
     // Prepares the figure for the setting (height, points or none, position kept inside the
     // comfort zone's right side) and returns its left edge; Human receives the figure.
@@ -114,6 +118,7 @@ private:
     bool v_ContourFill = true;
     bool v_FullLegend = true;
     bool v_SpeedLegend = false;   // the picture shows velocities and has zones
+    bool v_MarkerLegend = false;  // the legend explains the markers
     bool v_JetEndOnly = false;
     TSimVals v_LegendValues{};    // the contour values the legend lists
     std::unique_ptr<THumanFigure> v_Human;

@@ -45,13 +45,13 @@ const QHash<int, QSet<QString>>& SpelledAsInEnglish()
 {
     static const QHash<int, QSet<QString>> same{
         {2, {u"Angle"_qs, u"Client"_qs, u"Configuration"_qs, u"Description"_qs, u"Distance X"_qs, u"Jet"_qs,
-             u"Logo"_qs, u"Maximum"_qs, u"Minimum"_qs, u"OK"_qs, u"Page"_qs, u"Photo"_qs, u"Point"_qs,
+             u"Grilles"_qs, u"Logo"_qs, u"Maximum"_qs, u"Minimum"_qs, u"OK"_qs, u"Page"_qs, u"Photo"_qs, u"Point"_qs,
              u"Projection"_qs, u"Restaurant"_qs, u"Simulation"_qs, u"Surface"_qs, u"Volume"_qs,
              // the maker's postal address is French already
              u"Delmaro Air Diffusion S.A. | 27 Rue des Ateliers, 69007 Lyon, France | www.delmaro-air.example"_qs}},
-        {3, {u"OK"_qs, u"Volume"_qs}},
-        {4, {u"No"_qs, u"N/A"_qs}},
-        {5, {u"Client"_qs, u"Jet"_qs, u"OK"_qs, u"Restaurant"_qs}},
+        {3, {u"Industrial"_qs, u"OK"_qs, u"Volume"_qs}},
+        {4, {u"Industrial"_qs, u"No"_qs, u"N/A"_qs}},
+        {5, {u"Client"_qs, u"Industrial"_qs, u"Jet"_qs, u"OK"_qs, u"Restaurant"_qs}},
     };
     return same;
 }
@@ -125,7 +125,7 @@ TEST(TermTable, GivenRowsStandAsGiven)
         {u"Connect", {u"Se connecter", u"Conectar", u"Conectar", u"Conectare"}},
         {u"Continue", {u"Continuer", u"Continuar", u"Continuar", u"Continuare"}},
         {u"* = Required field", {u"* = Champ requis", u"* = Campo obrigatório", u"* = Campo obligatorio", u"* = Camp de completat"}},
-        {u"$1 - Diffuser data", {u"$1 - Données diffuseur", u"$1 - Características do difusor", u"$1 - Datos del difusor", u"$1 - Date difuzor"}},
+        {u"$1 - Diffuser data", {u"$1 - Données du diffuseur", u"$1 - Características do difusor", u"$1 - Datos del difusor", u"$1 - Datele difuzorului"}},
     };
     for (const Row& r : rows)
         for (int lang = 2; lang <= 5; ++lang)

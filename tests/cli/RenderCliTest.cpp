@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const QString kRooms = QStringLiteral(BRISAVENT_TEST_DATA "/rooms/");
@@ -69,7 +71,9 @@ TEST_F(RenderCliTest, TheSampleOfficeIsDrawnWithItsDevicesAndEdges)
     EXPECT_EQ(out.value(u"exhaustDevices"_qs).toInt(), 2);
     EXPECT_EQ(out.value(u"deviceShapes"_qs).toInt(), 6);
     EXPECT_EQ(out.value(u"devicePositions"_qs).toInt(), 0);
-    EXPECT_DOUBLE_EQ(out.value(u"cameraZ"_qs).toDouble(), -7.0); // 6 x 3 x 5 m
+    // 6 x 3 x 5 m: the room with its dimensions (0.36 m beyond its 4.18 m bounding sphere) fills
+    // the 60 degrees of the view from twice that radius.
+    EXPECT_NEAR(out.value(u"cameraZ"_qs).toDouble(), -2 * (0.5 * std::sqrt(36.0 + 9 + 25) + 0.36), 1e-4);
     const QImage image(Path(u"office.png"_qs));
     ASSERT_EQ(image.size(), QSize(700, 350)) << "the report's size by default";
     EXPECT_GT(Count(image, [](QRgb c) { return qBlue(c) > 200 && qRed(c) < 100 && qGreen(c) < qBlue(c); }), 40)

@@ -43,6 +43,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,18 @@ protected:
         // Ctrl+Shift+Z, undone again.
         road.Menu(QStringLiteral("Office 0.12"), "Item_Edit");
         ASSERT_EQ(road.Config()->OpenPanel(), road.Config()->RoomPanel());
+        // On a window of 1280 x 720 the room editor's cards scroll; Back and Continue stay whole.
+        Window().resize(1280, 720);
+        QApplication::processEvents();
+        for (const char* name : {"Btn_BackRoom", "Btn_ContinueRoom"}) {
+            auto* button = Child<QPushButton>(road.Config()->RoomPanel(), name);
+            ASSERT_TRUE(button && button->isVisible()) << name;
+            EXPECT_EQ(button->visibleRegion().boundingRect(), button->rect()) << name;
+            EXPECT_TRUE(Window().rect().contains(QRect(button->mapTo(&Window(), QPoint()), button->size()))) << name;
+        }
+        Picture(&Window(), "road-3-room-editor");
+        Window().resize(1280, 800);
+        QApplication::processEvents();
         Type(road.Config()->RoomPanel()->Edit(TRoomField::Width), TLength::DimValueAsString(6.5));
         Child<QPushButton>(road.Config()->RoomPanel(), "Btn_ContinueRoom")->click();
         Cls_Room* office = Window().CurrentSimRoom();
@@ -316,6 +329,10 @@ protected:
         EXPECT_EQ(office->CheckDevicePositions(), 0);
         p->Picture2D()->repaint();
         p->Turn()->Bar(1)->setValue(-35);
+        // The angle boxes show the turn, and a typed angle turns the room.
+        EXPECT_EQ(p->Turn()->AngleBox(1)->value(), -35);
+        p->Turn()->AngleBox(0)->setValue(-20);
+        EXPECT_DOUBLE_EQ(office->GetRotatePosX(), 20);
         Picture(&Window(), "road-5-positioning");
         ExpectNothingCut("positioning");
         Click(p->ContinueButton());
@@ -334,6 +351,15 @@ protected:
         s->TemperatureProfile()->click();
         s->RunNow();
         EXPECT_FALSE(s->Simulation().ForSummer());
+        // The temperature profile keeps the occupant's values and sound.
+        for (int r = 0; r < s->HumanTable()->rowCount(); ++r)
+            if (s->Simulation().Human().IsPointSet(r + 1) || r == s->HumanTable()->rowCount() - 1) {
+                const QTableWidgetItem* temperature = s->HumanTable()->item(r, 1);
+                EXPECT_TRUE(temperature && temperature->text().contains(TTemperature::CurrentDimAsString())) << r;
+            }
+        EXPECT_TRUE(s->Simulation().Human().AnyPointSet());
+        EXPECT_FALSE(s->SoundLabel()->text().trimmed().isEmpty());
+        Picture(&Window(), "road-6-temperature");
         s->Summer()->click();
         s->VelocityProfile()->click();
         const int runs = s->RunCount();
@@ -389,6 +415,10 @@ protected:
         Click(r->MakePdfButton());
         ASSERT_TRUE(QFile::exists(pdf)) << Notice().toStdString();
         EXPECT_FALSE(Notice().isEmpty());
+        // A success is told as one, not in the colour of an error.
+        EXPECT_EQ(Window().ShortError()->Kind(), TNoticeKind::Success);
+        EXPECT_NE(Window().ShortError()->KindColor(TNoticeKind::Success),
+                  Window().ShortError()->KindColor(TNoticeKind::Error));
         EXPECT_TRUE(ToolOutput("qpdf", {QStringLiteral("--check"), pdf}).contains(QStringLiteral("No syntax or stream encoding errors")));
         const QString text = ToolOutput("pdftotext", {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(kProject, Qt::CaseInsensitive));

@@ -79,15 +79,15 @@ TEST_F(Acoustic, ReverberationCheckTexts)
         bool OutOfRange;
     };
     const Case cases[] = {
-        {5, 4, 3, 0.5, false, u"0.2s < 0.5s <= 0.8s", false},
-        {5, 4, 3, 1.0, false, u"1.0s > 0.8s", true},
-        {5, 4, 3, 0.8, false, u"0.2s < 0.8s <= 0.8s", false},
+        {5, 4, 3, 0.5, false, u"0.2 s < 0.5 s <= 0.8 s", false},
+        {5, 4, 3, 1.0, false, u"1.0 s > 0.8 s", true},
+        {5, 4, 3, 0.8, false, u"0.2 s < 0.8 s <= 0.8 s", false},
         // Too short: the inequality is written the right way round.
-        {5, 4, 3, 0.1, false, u"0.1s < 0.2s", true},
-        {10, 10, 4, 1.0, false, u"0.4s < 1.0s <= 1.2s", false},
+        {5, 4, 3, 0.1, false, u"0.1 s < 0.2 s", true},
+        {10, 10, 4, 1.0, false, u"0.4 s < 1.0 s <= 1.2 s", false},
         // 40 × 20 × 8: Tmax 0.14·∛6400 = 2.60 s for a sport hall, 0.15·∛6400 = 2.78 s otherwise.
-        {40, 20, 8, 2.7, true, u"2.7s > 2.6s", true},
-        {40, 20, 8, 2.7, false, u"0.6s < 2.7s <= 2.8s", false},
+        {40, 20, 8, 2.7, true, u"2.7 s > 2.6 s", true},
+        {40, 20, 8, 2.7, false, u"0.6 s < 2.7 s <= 2.8 s", false},
     };
     for (const Case& c : cases) {
         bool out = !c.OutOfRange;
@@ -95,7 +95,7 @@ TEST_F(Acoustic, ReverberationCheckTexts)
         EXPECT_EQ(out, c.OutOfRange) << c.T;
     }
     bool out = true;
-    EXPECT_EQ(TAcoustic::CheckRoomType(5, 4, 3, 0, out), u"0.2s < 0.4s <= 0.8s");
+    EXPECT_EQ(TAcoustic::CheckRoomType(5, 4, 3, 0, out), u"0.2 s < 0.4 s <= 0.8 s");
     EXPECT_FALSE(out);
     // A room without size has no reverberation time.
     out = false;
@@ -128,22 +128,22 @@ TEST_F(Acoustic, LevelTexts)
         const char16_t* NR;
     };
     const Case cases[] = {
-        {19.96, u"< 20dBA", u"NR 20"},
-        {14.9, u"< 20dBA", u"< NR 15"},
-        {35.25, u"35.2dBA", u"NR 35"},
-        {32.5, u"32.5dBA", u"NR 32"},
-        {33.5, u"33.5dBA", u"NR 34"},
-        {60, u"60.0dBA", u"NR 60"},
-        {60.1, u"60.1dBA", u"> NR 60"},
-        {65, u"65.0dBA", u"> NR 60"},
-        {65.01, u"> 65dBA", u"> NR 60"},
+        {19.96, u"< 20 dB(A)", u"NR 20"},
+        {14.9, u"< 20 dB(A)", u"< NR 15"},
+        {35.25, u"35.2 dB(A)", u"NR 35"},
+        {32.5, u"32.5 dB(A)", u"NR 32"},
+        {33.5, u"33.5 dB(A)", u"NR 34"},
+        {60, u"60.0 dB(A)", u"NR 60"},
+        {60.1, u"60.1 dB(A)", u"> NR 60"},
+        {65, u"65.0 dB(A)", u"> NR 60"},
+        {65.01, u"> 65 dB(A)", u"> NR 60"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TAcoustic::DBAToString(c.Value), QString::fromUtf16(c.DBA)) << c.Value;
         EXPECT_EQ(TAcoustic::NRToString(c.Value), QString::fromUtf16(c.NR)) << c.Value;
     }
     TConversions::SetDecimalSeparator(u',');
-    EXPECT_EQ(TAcoustic::DBAToString(35.25), u"35,2dBA");
+    EXPECT_EQ(TAcoustic::DBAToString(35.25), u"35,2 dB(A)");
     TConversions::SetDecimalSeparator(u'.');
     EXPECT_EQ(TAcoustic::DBAToNR(40), 35);
     EXPECT_EQ(TAcoustic::ReduceNR(10), 15);

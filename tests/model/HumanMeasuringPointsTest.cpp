@@ -236,10 +236,10 @@ TEST(HumanMeasuringPoints, DraughtText)
     TPreferences::SetLanguage(QStringLiteral("EN"));
     TVelocity::SetCurrentIndex(0);
     TTemperature::SetCurrentIndex(0);
-    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.21, 22.5, 12.34), u"0.21 m/s, 22.5 °C, 12.3%DR");
-    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.03, 22, 0), u"<0.05 m/s, 22.0 °C, 0.0%DR");
+    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.21, 22.5, 12.34), u"0.21 m/s, 22.5 °C, 12.3 % DR");
+    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.03, 22, 0), u"<0.05 m/s, 22.0 °C, 0.0 % DR");
     TTemperature::SetCurrentIndex(1);
-    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.21, 20, 12.25), u"0.21 m/s, 68.0 °F, 12.2%DR");
+    EXPECT_EQ(THumanMeasuringPoints::GetDraughtData(0.21, 20, 12.25), u"0.21 m/s, 68.0 °F, 12.2 % DR");
     TTemperature::SetCurrentIndex(0);
 }
 

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace brisavent;
 using namespace brisavent::test;
 
@@ -176,26 +178,30 @@ TEST_F(GLRendererTest, DragsWheelAndKeysTurnAndZoom)
         QMouseEvent e(Type, At, At, Qt::LeftButton, Buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &e);
     };
+    // A drag turns by 180 degrees over the view's width, both axes at once.
+    const double perPixel = 180.0 / std::max(view.width(), 40);
     mouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton);
-    mouse(QEvent::MouseMove, {12, 20}, Qt::LeftButton);  // mostly down: x + 1
-    mouse(QEvent::MouseMove, {30, 21}, Qt::LeftButton);  // mostly right: y - 1
-    mouse(QEvent::MouseMove, {20, 22}, Qt::LeftButton);  // left: y + 1
-    mouse(QEvent::MouseMove, {20, 10}, Qt::LeftButton);  // up: x - 1
+    mouse(QEvent::MouseMove, {12, 20}, Qt::LeftButton);  // down and a little right
+    EXPECT_DOUBLE_EQ(x, 10 * perPixel);
+    EXPECT_DOUBLE_EQ(y, -2 * perPixel);
+    mouse(QEvent::MouseMove, {10, 10}, Qt::LeftButton);  // back where it was
+    EXPECT_NEAR(x, 0, 1e-12);
+    EXPECT_NEAR(y, 0, 1e-12);
     mouse(QEvent::MouseMove, {20, 40}, Qt::NoButton);    // not dragging
-    EXPECT_EQ(x, 0);
-    EXPECT_EQ(y, 0);
-    mouse(QEvent::MouseMove, {20, 60}, Qt::LeftButton);
-    EXPECT_EQ(x, 1);
+    EXPECT_NEAR(x, 0, 1e-12);
+    mouse(QEvent::MouseMove, {10.0 + view.width(), 10}, Qt::LeftButton); // the whole width to the right
+    EXPECT_NEAR(y, -180, 1e-9);
+    x = y = 0;
 
     auto wheel = [&](int Delta) {
         QWheelEvent e({5, 5}, {5, 5}, {}, {0, Delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&view, &e);
     };
     wheel(120);
-    EXPECT_EQ(zoom, -0.5) << "turned away from the user: the camera moves back";
+    EXPECT_EQ(zoom, 1) << "turned away from the user: one step closer";
     wheel(-120);
     wheel(-120);
-    EXPECT_EQ(zoom, 0.5);
+    EXPECT_EQ(zoom, -1);
 
     auto key = [&](int Key) {
         QKeyEvent e(QEvent::KeyPress, Key, Qt::NoModifier);
@@ -204,9 +210,9 @@ TEST_F(GLRendererTest, DragsWheelAndKeysTurnAndZoom)
     key(Qt::Key_Right);
     EXPECT_EQ(y, -5);
     key(Qt::Key_Up);
-    EXPECT_EQ(x, -4);
+    EXPECT_EQ(x, -5);
     key(Qt::Key_Plus);
-    EXPECT_EQ(zoom, 1.0);
+    EXPECT_EQ(zoom, 0);
 
     // Without handlers the view turns the scene's first node itself, within -180 .. 180.
     TGLSceneView plain;

@@ -249,7 +249,7 @@ TEST_F(ReportCli, DraughtValuesAreThoseOfTheSimulation)
     const TProcessRun run = Report(input, {QStringLiteral("--sections"), QStringLiteral("summer-velocity")});
     ASSERT_EQ(run.Code, 0) << run.Err.toStdString();
     const QString all = Pages().join(u'\n');
-    EXPECT_TRUE(all.contains(QString::number(dr, 'f', 2) + QStringLiteral("%"))) << dr;
+    EXPECT_TRUE(all.contains(QString::number(dr, 'f', 2) + QStringLiteral(" %"))) << dr;
     EXPECT_TRUE(all.contains(QStringLiteral("Average Vr in comfort zone")));
     EXPECT_TRUE(all.contains(QString::number(residual, 'f', 2) + QStringLiteral(" m/s"))) << residual;
     const QString drClass = dr < 10 ? QStringLiteral("A") : dr < 20 ? QStringLiteral("B") : QStringLiteral("C");

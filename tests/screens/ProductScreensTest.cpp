@@ -288,7 +288,7 @@ TEST_F(ProductStepTest, AKnownSizingRowShowsItsValues)
     const std::pair<int, const char*> expected[] = {
         {TFrm_SelProduct::Col_Quantity, "2"},  {TFrm_SelProduct::Col_Size, "595 x 595"}, {TFrm_SelProduct::Col_Ak, "0.0280 m²"},
         {TFrm_SelProduct::Col_Airflow, "75.8 l/s"}, {TFrm_SelProduct::Col_Vk, "2.71 m/s"}, {TFrm_SelProduct::Col_XVt, "1.99 m"},
-        {TFrm_SelProduct::Col_LwA, "36.7dBA"}, {TFrm_SelProduct::Col_UnitNR, "NR 32"}, {TFrm_SelProduct::Col_RoomNR, "NR 35"},
+        {TFrm_SelProduct::Col_LwA, "36.7 dB(A)"}, {TFrm_SelProduct::Col_UnitNR, "NR 32"}, {TFrm_SelProduct::Col_RoomNR, "NR 35"},
         {TFrm_SelProduct::Col_DeltaP, "20.5 Pa"}};
     for (const auto& [column, text] : expected)
         EXPECT_EQ(Cell(screen, 0, column), QString::fromUtf8(text)) << column;

@@ -39,6 +39,9 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QSpinBox>
+#include <QWheelEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <array>
@@ -436,6 +439,33 @@ TEST_F(RoomScreensTest, SwapViewsAndTrackBars)
     p->Turn()->MouseTurn(0, -1);
     EXPECT_DOUBLE_EQ(v_Room->GetRotatePosX(), 1);
     EXPECT_DOUBLE_EQ(v_Room->GetRotatePosY(), TSceneTurn::DefaultY - 1);
+    // The number boxes show the bars' values, and a typed angle turns the scene.
+    EXPECT_EQ(p->Turn()->AngleBox(1)->value(), p->Turn()->Bar(1)->value());
+    EXPECT_EQ(p->Turn()->AngleBox(0)->value(), -1);
+    p->Turn()->AngleBox(2)->setValue(45);
+    EXPECT_DOUBLE_EQ(v_Room->GetRotatePosZ(), -45);
+    EXPECT_FLOAT_EQ(p->Projection3D()->GetRoomBox()->RotationAngle.z(), -45);
+    // A drag across half the picture turns the room by a quarter turn about Y.
+    QWidget* picture = p->Picture3D();
+    picture->resize(400, 300);
+    const double before = v_Room->GetRotatePosY();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 150), picture->mapToGlobal(QPointF(100, 150)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(picture, &press);
+    for (int x = 120; x <= 300; x += 20) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 150), picture->mapToGlobal(QPointF(x, 150)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &move);
+    }
+    EXPECT_NEAR(std::remainder(v_Room->GetRotatePosY() - before + 90, 360.0), 0, 1e-6);
+    // The wheel turned up (away from the user) brings the camera closer; Reset puts it back.
+    const double fitted = p->Projection3D()->GetCameraZ();
+    QWheelEvent wheel(QPointF(200, 150), picture->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(picture, &wheel);
+    EXPECT_GT(p->Projection3D()->GetCameraZ(), fitted) << "closer: a smaller distance in front of the room";
+    QTest::mouseClick(p->Turn()->ResetAllButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(p->Projection3D()->GetCameraZ(), fitted);
     // The software picture under the offscreen platform is drawn.
     if (!p->Picture3D()->UsesOpenGL()) {
         p->Picture3D()->repaint();
@@ -481,7 +511,10 @@ TEST_F(RoomScreensTest, SimulationShowsTheSectionAndTheOccupant)
     EXPECT_EQ(s->SimSetting()->GetView(), 1);
     EXPECT_EQ(v_Room->GetSimView(), 1);
     EXPECT_EQ(s->RunCount(), runs + 3);
-    EXPECT_EQ(s->HumanTable()->item(5, 0)->text(), QString());
+    // The temperature profile shows the occupant's values too, with the temperature's unit.
+    EXPECT_FALSE(s->HumanTable()->item(5, 0)->text().isEmpty());
+    EXPECT_TRUE(s->HumanTable()->item(5, 1)->text().endsWith(TTemperature::CurrentDimAsString()));
+    EXPECT_FALSE(s->SoundLabel()->text().isEmpty());
 }
 
 TEST_F(RoomScreensTest, ExportDxfWritesTheSectionShownAndThePlan)

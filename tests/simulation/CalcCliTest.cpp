@@ -88,7 +88,7 @@ TEST(CalcCli, GoldenCases)
     EXPECT_NEAR(grid.value(u"Scale").toDouble(), 0.4242640687119285, 1e-15);
     EXPECT_EQ(grid.value(u"Columns").toInt(), 425);
     EXPECT_EQ(grid.value(u"Rows").toInt(), 213);
-    EXPECT_EQ(run.Replies[n + 1].value(u"result").toString(), u"0.2s < 0.4s <= 0.8s");
+    EXPECT_EQ(run.Replies[n + 1].value(u"result").toString(), u"0.2 s < 0.4 s <= 0.8 s");
     EXPECT_EQ(run.Replies[n + 1].value(u"RTimeOutOfRange"), QJsonValue(false));
     const QJsonObject avg = run.Replies[n + 2];
     EXPECT_DOUBLE_EQ(avg.value(u"Velocity").toDouble(), 0.18); // (0.3 + 0.05)/2 = 0.175 -> 0.18

@@ -357,11 +357,24 @@ TEST_F(RoomSimulation, OccupantAndSound)
     THumanMeasuringPoints::GetHuman3DSoundPoints(office.GetWidth(), office.GetHeight(), office.GetDepth(), setting,
                                                  office.FindSimSetting(1, true, true), head, chest);
     EXPECT_DOUBLE_EQ(sim.Human().GetSoundAtHead(), office.GetSoundLevel(head, setting.GetUnitAirflow()));
-    // A temperature profile has no residual grid and no occupant results.
+    // A temperature profile has no residual grid of its own, but the occupant's values and sound
+    // are those of the velocity profile, also after the occupant moved.
     TRoomSimulation temperature;
     ASSERT_EQ(temperature.Run(TSimulationInput::FromRoom(office, 3, true, false)), 0);
     EXPECT_FALSE(temperature.AverageResidualSpeed());
-    EXPECT_FALSE(temperature.Human().IsPointSet(1));
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_EQ(temperature.Human().IsPointSet(i), sim.Human().IsPointSet(i)) << i;
+        const TIntersection& a = temperature.Human().GetSimResults()[size_t(i - 1)];
+        const TIntersection& b = sim.Human().GetSimResults()[size_t(i - 1)];
+        EXPECT_DOUBLE_EQ(a.TempAtPoint, b.TempAtPoint) << i;
+        EXPECT_DOUBLE_EQ(a.SpeedAtPoint, b.SpeedAtPoint) << i;
+    }
+    EXPECT_DOUBLE_EQ(temperature.Human().GetSoundAtHead(), sim.Human().GetSoundAtHead());
+    const double x = temperature.Human().GetSimOffset() - 0.4;
+    ASSERT_TRUE(temperature.MoveOccupant(x));
+    ASSERT_TRUE(sim.MoveOccupant(x));
+    EXPECT_DOUBLE_EQ(temperature.Human().GetSimOffset(), x);
+    EXPECT_DOUBLE_EQ(temperature.Human().GetSimResults()[1].SpeedAtPoint, sim.Human().GetSimResults()[1].SpeedAtPoint);
 }
 
 // A run reads its input and writes to no record: not the section shown, not the figure it moved

@@ -6,10 +6,12 @@
 #include "ClDevice.h"
 #include "ClRoom.h"
 #include "ClWall.h"
+#include "SceneFrame.h"
 #include "SoftwareRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace brisavent;
@@ -59,17 +61,83 @@ protected:
     TScene3D v_Scene;
 };
 
-TEST_F(Projection3DTest, TheCameraStandsBackByTheRoomSize)
+TEST_F(Projection3DTest, TheTurnedRoomStaysInThePictureAndItsTextsReadUpright)
 {
+    // Rooms of several shapes, turned every way: each corner of the room box and of every
+    // dimension text lies inside the picture and between the near and far planes, and each text
+    // reads left to right (bottom to top up a steep line) without being mirrored.
     struct Case {
-        double W, H, D, CameraZ;
+        double W, H, D;
     };
-    for (const Case& c : {Case{5, 3, 4, -6.5}, Case{10, 3, 4, -9.5}, Case{4, 5, 6, -10.5}}) {
+    const double turns[] = {-135, -90, -30, 0, 30, 90, 150, 180};
+    for (const Case& c : {Case{5, 3, 4}, Case{30, 4, 10}, Case{4, 5, 6}, Case{2, 8, 2}}) {
         T3DProjection p(v_Scene);
         p.DrawRoom(*NewRoom(c.W, c.D, c.H), true);
-        EXPECT_DOUBLE_EQ(p.GetCameraZ(), c.CameraZ) << c.W << " x " << c.H << " x " << c.D;
+        for (double x : turns)
+            for (double y : turns) {
+                p.SetAllRotations(x, y, x == y ? 20 : 0);
+                const QMatrix4x4 vp = SceneViewProjection(v_Scene, 400, 300);
+                auto inside = [&](const TSceneNode& Node, double W, double H, double D) {
+                    QMatrix4x4 m = Node.SceneMatrix();
+                    m.scale(float(W), float(H), float(D));
+                    for (int i = 0; i < 8; ++i) {
+                        const QVector3D corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+                        const QVector4D v = vp * QVector4D(m.map(corner), 1);
+                        EXPECT_TRUE(std::abs(v.x()) <= v.w() && std::abs(v.y()) <= v.w() && std::abs(v.z()) <= v.w())
+                            << c.W << " x " << c.H << " x " << c.D << " turned " << x << ", " << y;
+                    }
+                };
+                inside(*p.GetRoomBox(), c.W, c.H, c.D);
+                for (const TRepDimension* dim : {&p.GetDimWidth(), &p.GetDimHeight(), &p.GetDimDepth()}) {
+                    const TSceneText& text = *dim->DimText;
+                    inside(text, text.Width, text.Height, 0);
+                    const QMatrix4x4 m = text.SceneMatrix();
+                    auto pixel = [&](QVector3D Local) {
+                        const QVector4D v = vp * QVector4D(m.map(Local), 1);
+                        return QVector2D(200 * v.x() / v.w(), -150 * v.y() / v.w()); // pixels, y down
+                    };
+                    const QVector2D along = pixel({0.1f, 0, 0}) - pixel({0, 0, 0});
+                    const QVector2D down = pixel({0, 0.1f, 0}) - pixel({0, 0, 0});
+                    if (along.length() < 1e-4f || down.length() < 1e-4f)
+                        continue; // seen edge on
+                    // Near the diagonal either way reads well; clearly along or up the picture, one does.
+                    EXPECT_TRUE(along.x() > 0 || along.y() < 0) << text.Text.toStdString() << " turned " << x << ", " << y;
+                    if (std::abs(along.x()) > 1.2f * std::abs(along.y()))
+                        EXPECT_GT(along.x(), 0) << text.Text.toStdString() << " turned " << x << ", " << y;
+                    else if (std::abs(along.y()) > 1.2f * std::abs(along.x()))
+                        EXPECT_LT(along.y(), 0) << text.Text.toStdString() << " turned " << x << ", " << y;
+                    EXPECT_GT(along.x() * down.y() - along.y() * down.x(), 0)
+                        << text.Text.toStdString() << " mirrored, turned " << x << ", " << y;
+                }
+            }
     }
     EXPECT_EQ(v_Scene.Root().GetChildCount(), 0) << "each builder takes its room box away";
+}
+
+TEST_F(Projection3DTest, TheWheelZoomsByAShareOfTheDistanceWithinLimits)
+{
+    Cls_Room* room = NewRoom(5, 4, 3);
+    T3DProjection p(v_Scene);
+    p.DrawRoom(*room, true);
+    const double fitted = p.GetCameraZ();
+    p.Zoom(1);
+    p.DrawRoom(*room, true);
+    EXPECT_NEAR(p.GetCameraZ(), fitted * 0.9, 1e-5) << "a step up: a tenth closer";
+    for (int i = 0; i < 100; ++i) {
+        p.Zoom(1);
+        p.DrawRoom(*room, true);
+    }
+    EXPECT_LT(p.GetCameraZ(), 0) << "the camera never passes the room's centre";
+    EXPECT_GT(v_Scene.Camera.NearPlane, 0);
+    for (int i = 0; i < 100; ++i) {
+        p.Zoom(-1);
+        p.DrawRoom(*room, true);
+    }
+    EXPECT_NEAR(p.GetCameraZ(), 4 * fitted, 1e-4) << "nor goes farther than four times the first distance";
+    EXPECT_GT(double(v_Scene.Camera.FarPlane), -p.GetCameraZ()) << "the far plane follows";
+    p.ResetCamera();
+    p.DrawRoom(*room, true);
+    EXPECT_DOUBLE_EQ(p.GetCameraZ(), fitted);
 }
 
 TEST_F(Projection3DTest, ZoomStepsMoveTheCameraAtTheNextDrawing)
@@ -78,21 +146,23 @@ TEST_F(Projection3DTest, ZoomStepsMoveTheCameraAtTheNextDrawing)
     T3DProjection p(v_Scene);
     p.MoveCamera(0.5); // before the first drawing: nothing
     p.DrawRoom(*room, true);
-    EXPECT_DOUBLE_EQ(p.GetCameraZ(), -6.5);
+    const double fitted = p.GetCameraZ();
+    EXPECT_NEAR(fitted, -T3DProjection::CameraDistance(5, 3, 4), 1e-5);
     p.MoveCamera(0.5);
-    EXPECT_DOUBLE_EQ(p.GetCameraZ(), -6.5) << "not before the next drawing";
+    EXPECT_DOUBLE_EQ(p.GetCameraZ(), fitted) << "not before the next drawing";
     p.DrawRoom(*room, true);
-    EXPECT_DOUBLE_EQ(p.GetCameraZ(), -6.0);
+    EXPECT_NEAR(p.GetCameraZ(), fitted + 0.5, 1e-5);
     p.MoveCamera(-0.5);
     p.MoveCamera(-0.5); // both from the camera as it stands: one step
     p.DrawRoom(*room, true);
-    EXPECT_DOUBLE_EQ(p.GetCameraZ(), -6.5);
+    EXPECT_NEAR(p.GetCameraZ(), fitted, 1e-5);
     room->SetWidth(10);
     p.DrawRoom(*room, true);
-    EXPECT_DOUBLE_EQ(p.GetCameraZ(), -6.5) << "the distance stays until the room is cleared";
+    EXPECT_NEAR(p.GetCameraZ(), fitted, 1e-5) << "the distance stays until the room is cleared";
     p.ClearRoom();
     p.DrawRoom(*room, true);
-    EXPECT_DOUBLE_EQ(p.GetCameraZ(), -9.5);
+    EXPECT_NEAR(p.GetCameraZ(), -T3DProjection::CameraDistance(10, 3, 4), 1e-5);
+    EXPECT_LT(p.GetCameraZ(), fitted) << "a wider room is seen from farther";
 }
 
 TEST_F(Projection3DTest, TheComfortZoneIsTheRoomBoxsFirstChildAfterEveryTurn)
