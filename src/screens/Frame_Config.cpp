@@ -220,8 +220,8 @@ void TFrm_Config::DisplayTree(Cls_SimProject* TheSimProject)
     if (QWidget* panel = OpenPanel())
         PreparePanel(panel);
     // A new project starts with its room's data.
-    if (empty && v_CurrRoom)
-        RunCommand(RowOf(v_CurrRoom), TFrm_CommandMenu::Cmd_Edit);
+    if (empty && v_Room)
+        RunCommand(RowOf(v_Room), TFrm_CommandMenu::Cmd_Edit);
 }
 
 void TFrm_Config::MakeDefaultObjects()
@@ -300,8 +300,8 @@ void TFrm_Config::ForgetGone()
         v_CurrBuilding = nullptr;
     if (!alive.contains(v_CurrFloor))
         v_CurrFloor = nullptr;
-    if (v_CurrRoom && !alive.contains(v_CurrRoom)) {
-        v_CurrRoom = nullptr;
+    if (v_Room && !alive.contains(v_Room)) {
+        v_Room = nullptr;
         // The shell must not keep a deleted room.
         if (v_Callbacks.OpenRoom)
             v_Callbacks.OpenRoom(nullptr);
@@ -398,8 +398,8 @@ void TFrm_Config::SelectObject(TKind Kind, TRepObject* Object)
     v_Selection = Object;
     switch (Kind) {
     case TFrm_TreeInst::K_Room:
-        v_CurrRoom = static_cast<Cls_Room*>(Object);
-        v_CurrFloor = v_CurrRoom->GetParentFloor();
+        v_Room = static_cast<Cls_Room*>(Object);
+        v_CurrFloor = v_Room->GetParentFloor();
         v_CurrBuilding = v_CurrFloor ? v_CurrFloor->GetParentBuilding() : nullptr;
         return;
     case TFrm_TreeInst::K_Floor:
@@ -413,8 +413,8 @@ void TFrm_Config::SelectObject(TKind Kind, TRepObject* Object)
         break;
     }
     // A building or a storey keeps a room of its own current, when it has one.
-    if (!v_CurrRoom || !v_CurrFloor || v_CurrRoom->GetParentFloor() != v_CurrFloor)
-        v_CurrRoom = v_CurrFloor ? v_CurrFloor->GetRoom() : nullptr;
+    if (!v_Room || !v_CurrFloor || v_Room->GetParentFloor() != v_CurrFloor)
+        v_Room = v_CurrFloor ? v_CurrFloor->GetRoom() : nullptr;
 }
 
 void TFrm_Config::SelectRow(TFrm_TreeInst* Row)
@@ -435,7 +435,7 @@ void TFrm_Config::TellSelection(TKind Kind)
     // continue with.
     if (Kind == TFrm_TreeInst::K_Room) {
         if (v_Callbacks.SelectRoom)
-            v_Callbacks.SelectRoom(v_CurrRoom);
+            v_Callbacks.SelectRoom(v_Room);
     } else if (v_Callbacks.OpenRoom) {
         v_Callbacks.OpenRoom(nullptr);
     }
@@ -479,15 +479,15 @@ void TFrm_Config::RoomMoreInfo(TFrm_TreeInst* Row, bool More)
 
 void TFrm_Config::UpdateContinue()
 {
-    const bool room = v_Selection && v_Selection == v_CurrRoom;
+    const bool room = v_Selection && v_Selection == v_Room;
     Btn_Continue->setEnabled(room && SB_Tree->isEnabled());
 }
 
 void TFrm_Config::Btn_ContinueClick()
 {
     HideMenus();
-    if (v_CurrRoom && v_Selection == v_CurrRoom && v_Callbacks.OpenRoom)
-        v_Callbacks.OpenRoom(v_CurrRoom);
+    if (v_Room && v_Selection == v_Room && v_Callbacks.OpenRoom)
+        v_Callbacks.OpenRoom(v_Room);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -804,7 +804,7 @@ void TFrm_Config::DropContent()
     v_SimProject = nullptr;
     v_CurrBuilding = nullptr;
     v_CurrFloor = nullptr;
-    v_CurrRoom = nullptr;
+    v_Room = nullptr;
     v_Selection = nullptr;
     v_PendingCounter = nullptr;
     EnableScreen(true);

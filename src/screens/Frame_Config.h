@@ -81,7 +81,7 @@ public:
     TRepObject* Selection() const { return v_Selection; }
     Cls_Building* CurrentBuilding() const { return v_CurrBuilding; }
     Cls_Floor* CurrentFloor() const { return v_CurrFloor; }
-    Cls_Room* CurrentRoom() const { return v_CurrRoom; }
+    Cls_Room* CurrentRoom() const { return v_Room; }
     TFrm_EditBuilding* BuildingPanel();
     TFrm_EditFloor* FloorPanel();
     TFrm_EditRoom* RoomPanel();
@@ -143,7 +143,7 @@ private:
     Cls_SimProject* v_SimProject = nullptr;
     Cls_Building* v_CurrBuilding = nullptr;
     Cls_Floor* v_CurrFloor = nullptr;
-    Cls_Room* v_CurrRoom = nullptr;
+    Cls_Room* v_Room = nullptr;
     TRepObject* v_Selection = nullptr;
     int v_UniqueBuilding = 0;
     int v_UniqueFloor = 0;

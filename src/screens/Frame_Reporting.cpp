@@ -273,7 +273,7 @@ void TFrm_Reporting::SetupUnit(std::function<void(QObject*)> HoverControls, TFrm
     v_CurrSimProject = nullptr;
     v_CurrBuilding = nullptr;
     v_CurrFloor = nullptr;
-    v_CurrRoom = nullptr;
+    v_Room = nullptr;
 }
 
 void TFrm_Reporting::DefineShortHelp()
@@ -299,7 +299,7 @@ void TFrm_Reporting::SetClientAndProject(const Cls_User* TheUser, const Cls_Clie
     v_CurrSimProject = TheSimProject;
     v_CurrBuilding = TheBuilding;
     v_CurrFloor = TheFloor;
-    v_CurrRoom = TheRoom;
+    v_Room = TheRoom;
     // Front and left view are offered for rooms simulated in both sections.
     bool both = false;
     if (TheRoom) {
@@ -406,9 +406,9 @@ const TRepObject* TFrm_Reporting::ChosenRooms(std::vector<Cls_Room*>& Rooms) con
         v_CurrFloor->CollectRooms(Rooms);
         return v_CurrFloor;
     }
-    if (v_CurrRoom) {
-        v_CurrRoom->CollectRooms(Rooms);
-        return v_CurrRoom;
+    if (v_Room) {
+        v_Room->CollectRooms(Rooms);
+        return v_Room;
     }
     return nullptr;
 }

@@ -118,7 +118,7 @@ private:
     Cls_SimProject* v_CurrSimProject = nullptr;
     Cls_Building* v_CurrBuilding = nullptr;
     Cls_Floor* v_CurrFloor = nullptr;
-    Cls_Room* v_CurrRoom = nullptr;
+    Cls_Room* v_Room = nullptr;
     std::unique_ptr<TReporting> v_Report;
     std::function<void(QObject*)> v_HoverControls;
     TFrm_ShortMessage* v_FrmErrors = nullptr;
