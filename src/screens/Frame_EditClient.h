@@ -2,6 +2,7 @@
 // The client editor of the client grid: name, telephone, address and logo of one client. Saving
 // under the name of another client of the user merges the two into that other client.
 
+#include "FormKit.h"
 #include "PictureBox.h"
 
 #include <QWidget>
@@ -14,6 +15,11 @@ class QLineEdit;
 class QPushButton;
 
 namespace brisavent {
+
+class Cls_Client;
+class Cls_Project;
+class Cls_User;
+class TFrm_ShortMessage;
 
 // The client's fields, in the client editor and in the project editor: name, telephone, address
 // and logo in rows of a grid.

@@ -4,6 +4,7 @@
 // saves user, client and project in that order.
 
 #include "Frame_EditClient.h"
+#include "FormKit.h"
 #include "PictureBox.h"
 
 #include <QWidget>
@@ -18,6 +19,11 @@ class QPushButton;
 class QScrollArea;
 
 namespace brisavent {
+
+class Cls_Client;
+class Cls_Project;
+class Cls_User;
+class TFrm_ShortMessage;
 
 class TFrm_EditProject : public QWidget {
 public:

@@ -1,5 +1,7 @@
 // Pictures in forms: prepared, shown with upload and delete icons, asked for and cleared.
 #include "PictureBox.h"
+
+#include "FormKit.h"
 #include "MessageIds.h"
 
 #include "ClClient.h"
