@@ -319,8 +319,16 @@ TEST_F(ServerProcessTest, DownloadsAreStreamedFromDisk)
         big.write("tail");
     }
     QProcess server;
+    // Under AddressSanitizer freed memory waits in a quarantine of up to 256 MB before it is
+    // reused, which would count as growth here: the server of this test frees at once.
+    const QByteArray asan = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=0:thread_local_quarantine_size_kb=0");
     Start(server, {QStringLiteral("--data"), v_Dir.filePath(QStringLiteral("data")), QStringLiteral("--plain-http"), QStringLiteral("--limit"),
                    QStringLiteral("max-buffered-bytes=%1").arg(32 * 1024 * 1024)});
+    if (asan.isEmpty())
+        qunsetenv("ASAN_OPTIONS");
+    else
+        qputenv("ASAN_OPTIONS", asan);
     const QString url = BaseUrl(server);
     const int port = url.section(u':', -1).toInt();
     ASSERT_GT(port, 0) << url.toStdString() << server.readAllStandardError().toStdString();
