@@ -31,7 +31,11 @@ ctest --output-on-failure --parallel "$(nproc)" --label-exclude gl
 # make ctest fail on the closed pipe and skip the OpenGL tests without a word.
 gl_tests=$(ctest --show-only=json-v1 --label-regex gl)
 if grep -q '"name"' <<<"$gl_tests"; then
-  xvfb-run -a ctest --output-on-failure --label-regex gl
+  # LeakSanitizer's tracer stops every thread of the process at exit; the OpenGL driver's worker
+  # threads (Mesa's llvmpipe) make it crash now and then after the test itself has passed. The
+  # OpenGL tests run without the leak check; every other test, the software renderer's among them,
+  # keeps it.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a ctest --output-on-failure --label-regex gl
 else
   echo "no tests labelled gl" >&2
   exit 1
