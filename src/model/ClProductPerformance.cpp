@@ -4,6 +4,7 @@
 #include "ClIndirectData.h"
 #include "ClProduct.h"
 #include "RoomTypes.h"
+#include "UnitAirflow.h"
 
 #include <QLocale>
 
@@ -170,7 +171,7 @@ bool Cls_Product::GetIsFullAk(double RoomAirflow, double MaxSoundPower, int Quan
     // leaves Ak at 0, which the sizing reads as "no candidate".
     if (Quantity <= 0 || !(RoomAirflow > 0) || d->GetK3() == 0 || !std::isfinite(MaxSoundPower))
         return false;
-    const double q = (RoomAirflow * 3.6 / Quantity) / 3600;
+    const double q = AirflowPerDevice(RoomAirflow, Quantity) * 3.6 / 3600;
     const double allowed = MaxSoundPower - std::log(double(Quantity)) * DbFactor;
     const double exponent = (d->GetK1() + d->GetK2() * std::log(q) * Log10Factor - allowed) / d->GetK3();
     const double result = std::pow(10.0, exponent);
