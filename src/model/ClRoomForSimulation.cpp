@@ -524,8 +524,7 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
             Range.HumanPosMin = Position;
         }
     };
-    // The places are gathered first and heard all together (many of them coincide); their
-    // levels then go through the ranges in the order the places were probed.
+    // The places are gathered first, in the order they are probed.
     std::vector<TSoundField::TPlace> places;
     std::vector<double> positions;
     auto probe = [&](double X, double Z) {
@@ -580,13 +579,13 @@ TSoundData Cls_Room::GetSoundSpectrum(const Cls_SimSetting& TheSimSetting)
         probeBetween(grilles, oppSupply);
     }
 
+    // Only the places that can be the loudest or the quietest are heard exactly; going through
+    // them in probing order finds the same levels and places as going through all of them.
     const TSoundField field = SoundField(airflow);
-    const std::vector<double> standing = field.Levels(places, float(headY));
-    const std::vector<double> sitting = field.Levels(places, float(chestY));
-    for (size_t i = 0; i < places.size(); ++i) {
-        update(result.Standing, standing[i], positions[i]);
-        update(result.Sitting, sitting[i], positions[i] + THumanMeasuringPoints::CenterX);
-    }
+    for (const auto& [i, level] : field.Screen(places, float(headY)))
+        update(result.Standing, level, positions[i]);
+    for (const auto& [i, level] : field.Screen(places, float(chestY)))
+        update(result.Sitting, level, positions[i] + THumanMeasuringPoints::CenterX);
 
     // The reverberation time of the room.
     if (GetAcousticType() == 1) {

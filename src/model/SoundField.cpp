@@ -6,68 +6,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <map>
-#include <tuple>
+#include <numbers>
 #include <unordered_map>
 
 namespace brisavent {
-
-namespace {
-
-// Distinct values of a list, and each entry's index among them (values equal to the bit).
-template <class T>
-struct TDistinct {
-    std::vector<T> Values;
-    std::vector<int> Index;
-
-    explicit TDistinct(const std::vector<T>& List)
-    {
-        std::unordered_map<std::uint64_t, int> seen;
-        Index.reserve(List.size());
-        for (const T& v : List) {
-            const auto [it, added] = seen.try_emplace(Key(v), int(Values.size()));
-            if (added)
-                Values.push_back(v);
-            Index.push_back(it->second);
-        }
-    }
-    static std::uint64_t Key(float V) { return std::bit_cast<std::uint32_t>(V); }
-    static std::uint64_t Key(double V) { return std::bit_cast<std::uint64_t>(V); }
-    static std::uint64_t Key(const TSoundField::TPlace& P)
-    {
-        return std::uint64_t(std::bit_cast<std::uint32_t>(P.X)) << 32 | std::bit_cast<std::uint32_t>(P.Z);
-    }
-    int Count() const { return int(Values.size()); }
-};
-
-// The squares of the distances along one axis between the places and the sources, as indices into
-// their distinct values: Of(place, source).
-struct TSquares {
-    std::vector<double> Values;
-    std::vector<int> Index;
-    int Sources = 0;
-
-    TSquares(const std::vector<float>& Places, const std::vector<float>& Sources)
-        : Sources(int(Sources.size()))
-    {
-        std::vector<double> squares;
-        squares.reserve(Places.size() * Sources.size());
-        for (float p : Places)
-            for (float s : Sources) {
-                const double d = double(s) - p;
-                squares.push_back(d * d);
-            }
-        TDistinct<double> distinct(squares);
-        Values = std::move(distinct.Values);
-        Index = std::move(distinct.Index);
-    }
-    int Of(int Place, int Source) const { return Index[size_t(Place) * size_t(Sources) + size_t(Source)]; }
-};
-
-// Above this many possible device terms the terms are not kept but worked out as they come.
-constexpr size_t kMaxTerms = size_t(1) << 22;
-
-} // namespace
 
 TSoundField::TSoundField(double Reverberation, std::vector<TSource> Sources)
     : v_Valid(true), v_Reverberation(Reverberation), v_Sources(std::move(Sources))
@@ -88,77 +30,81 @@ double TSoundField::LevelAt(const TPoint3D& P) const
     return TAcoustic::GetSoundLevel(sum);
 }
 
-std::vector<double> TSoundField::Levels(const std::vector<TPlace>& Places, float Y) const
+std::vector<TSoundField::THeard> TSoundField::Screen(const std::vector<TPlace>& Places, float Y) const
 {
-    const TDistinct<TPlace> places(Places);
-    std::vector<double> levels(size_t(places.Count()), 0.0);
-    if (v_Valid && !v_Sources.empty() && places.Count() > 0) {
-        // The sources' coordinates and kinds (power, directivity and height), each by its
-        // distinct values.
-        std::vector<float> sourceX, sourceZ, placeX, placeZ;
-        for (const TSource& s : v_Sources) {
-            sourceX.push_back(s.Position.X);
-            sourceZ.push_back(s.Position.Z);
+    // Every place's exact level, once per distinct place.
+    std::vector<double> exact;
+    std::vector<char> known;
+    auto heard = [&](std::size_t Place, std::size_t Distinct) {
+        if (!known[Distinct]) {
+            exact[Distinct] = LevelAt({Places[Place].X, Y, Places[Place].Z});
+            known[Distinct] = 1;
         }
-        for (const TPlace& p : places.Values) {
-            placeX.push_back(p.X);
-            placeZ.push_back(p.Z);
-        }
-        const TDistinct<float> sx(sourceX), sz(sourceZ), px(placeX), pz(placeZ);
-        std::vector<int> kind;
-        std::vector<size_t> firstOfKind;
-        {
-            using TKey = std::tuple<std::uint64_t, std::uint64_t, std::uint32_t>;
-            std::map<TKey, int> seen;
-            for (size_t i = 0; i < v_Sources.size(); ++i) {
-                const TSource& s = v_Sources[i];
-                const TKey key{std::bit_cast<std::uint64_t>(s.Power), std::bit_cast<std::uint64_t>(s.Directivity),
-                               std::bit_cast<std::uint32_t>(s.Position.Y)};
-                const auto [it, added] = seen.try_emplace(key, int(firstOfKind.size()));
-                if (added)
-                    firstOfKind.push_back(i);
-                kind.push_back(it->second);
-            }
-        }
-        const TSquares dx(px.Values, sx.Values), dz(pz.Values, sz.Values);
-        const size_t nx = dx.Values.size(), nz = dz.Values.size(), kinds = firstOfKind.size();
-        const bool keep = nx * nz <= kMaxTerms / kinds;
-        std::vector<double> terms(keep ? kinds * nx * nz : 0);
-        std::vector<char> known(terms.size(), 0);
-        std::vector<double> dy2(kinds);
-        for (size_t k = 0; k < kinds; ++k) {
-            const double dy = double(v_Sources[firstOfKind[k]].Position.Y) - Y;
-            dy2[k] = dy * dy;
-        }
-        auto term = [&](size_t Source, int Dx, int Dz) {
-            const size_t k = size_t(kind[Source]);
-            const TSource& s = v_Sources[Source];
-            const auto compute = [&] {
-                return TAcoustic::DeviceSound(v_Reverberation, s.Power, s.Directivity,
-                                              std::sqrt(dx.Values[size_t(Dx)] + dy2[k] + dz.Values[size_t(Dz)]));
-            };
-            if (!keep)
-                return compute();
-            const size_t at = (k * nx + size_t(Dx)) * nz + size_t(Dz);
-            if (!known[at]) {
-                terms[at] = compute();
-                known[at] = 1;
-            }
-            return terms[at];
-        };
-        for (int p = 0; p < places.Count(); ++p) {
-            const int xi = px.Index[size_t(p)], zi = pz.Index[size_t(p)];
-            double sum = 0;
-            for (size_t s = 0; s < v_Sources.size(); ++s)
-                sum += term(s, dx.Of(xi, sx.Index[s]), dz.Of(zi, sz.Index[s]));
-            levels[size_t(p)] = TAcoustic::GetSoundLevel(sum);
-        }
+        return THeard{Place, exact[Distinct]};
+    };
+
+    // Many probed places coincide (midpoints of pairs of a regular layout): each distinct place is
+    // summed once.
+    std::unordered_map<std::uint64_t, std::size_t> seen;
+    std::vector<std::size_t> distinctOf(Places.size());
+    std::vector<TPlace> distinct;
+    for (std::size_t i = 0; i < Places.size(); ++i) {
+        const std::uint64_t key = std::uint64_t(std::bit_cast<std::uint32_t>(Places[i].X)) << 32 |
+                                  std::bit_cast<std::uint32_t>(Places[i].Z);
+        const auto [it, added] = seen.try_emplace(key, distinct.size());
+        if (added)
+            distinct.push_back(Places[i]);
+        distinctOf[i] = it->second;
     }
-    std::vector<double> result;
-    result.reserve(Places.size());
-    for (int index : places.Index)
-        result.push_back(levels[size_t(index)]);
-    return result;
+    exact.resize(distinct.size());
+    known.assign(distinct.size(), 0);
+    auto everyPlace = [&] {
+        std::vector<THeard> all;
+        for (std::size_t i = 0; i < Places.size(); ++i)
+            all.push_back(heard(i, distinctOf[i]));
+        return all;
+    };
+    if (!v_Valid || v_Sources.empty())
+        return everyPlace();
+
+    // Each device's term is 10^(Lw/10) * (Q / (4 pi r^2) + R): the sound power's intensity times
+    // the direct and the reverberant field (the same relation DeviceSound evaluates through the
+    // logarithm). The factors are worked out once per device.
+    const std::size_t n = v_Sources.size();
+    std::vector<double> sx(n), sz(n), dy2(n), weight(n), direct(n);
+    for (std::size_t s = 0; s < n; ++s) {
+        const TSource& src = v_Sources[s];
+        sx[s] = src.Position.X;
+        sz[s] = src.Position.Z;
+        const double dy = double(src.Position.Y) - Y;
+        dy2[s] = dy * dy;
+        weight[s] = std::pow(10.0, src.Power / 10);
+        direct[s] = src.Directivity / (4 * std::numbers::pi);
+    }
+    const double minR2 = TAcoustic::MinSoundDistance * TAcoustic::MinSoundDistance;
+    std::vector<double> level(distinct.size());
+    for (std::size_t p = 0; p < distinct.size(); ++p) {
+        const double px = distinct[p].X, pz = distinct[p].Z;
+        double sum = 0;
+        for (std::size_t s = 0; s < n; ++s) {
+            const double dx = sx[s] - px, dz = sz[s] - pz;
+            const double r2 = std::max(dx * dx + dy2[s] + dz * dz, minR2);
+            sum += weight[s] * (direct[s] / r2 + v_Reverberation);
+        }
+        level[p] = TAcoustic::GetSoundLevel(sum);
+        if (!std::isfinite(level[p]))
+            return everyPlace();
+    }
+
+    const auto [lo, hi] = std::minmax_element(level.begin(), level.end());
+    const double low = *lo + 2 * kScreenTolerance, high = *hi - 2 * kScreenTolerance;
+    std::vector<THeard> kept;
+    for (std::size_t i = 0; i < Places.size(); ++i) {
+        const double l = level[distinctOf[i]];
+        if (l <= low || l >= high)
+            kept.push_back(heard(i, distinctOf[i]));
+    }
+    return kept;
 }
 
 } // namespace brisavent

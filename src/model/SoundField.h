@@ -4,13 +4,16 @@
 // sum of the devices' terms, in the devices' order.
 //
 // The comfort zone's scan probes many places (every device and the midpoints of every two
-// devices), and the devices stand on a few lines: the places repeat, and so do the distances
-// across and along the room between a place and a device. Levels() works each distinct place out
-// once and each distinct device term once, adding the same terms in the same order as LevelAt(),
-// so both give the same numbers to the last bit.
+// devices) to find the loudest and the quietest, and only those two levels are reported. Working
+// every place's level out exactly costs a logarithm and a power per device and place. Screen()
+// first sums the same terms in their algebraic form (one division each, no logarithm or power),
+// whose error is far below a millionth of a decibel, and keeps only the places that can still be
+// the loudest or the quietest, and works those out exactly (each distinct place once), so the levels
+// and the places found are the same to the last bit as when every place is worked out exactly.
 
 #include "ZoneGeometry.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace brisavent {
@@ -33,8 +36,21 @@ public:
 
     // The sound pressure level (dB(A)) at P; 0 where nothing is heard.
     double LevelAt(const TPoint3D& P) const;
-    // The levels at Places, all at the height Y; the same values as LevelAt.
-    std::vector<double> Levels(const std::vector<TPlace>& Places, float Y) const;
+
+    // A place (its index in the list given) and its exact level, LevelAt().
+    struct THeard {
+        std::size_t Place = 0;
+        double Level = 0;
+    };
+    // The places at the height Y whose exact level may be the highest or the lowest of all, in
+    // the order given, with their exact levels: every place whose LevelAt() is the highest or the
+    // lowest is among them. Where the quick sums cannot decide (levels that are not finite, no
+    // finite reverberant field), every place.
+    std::vector<THeard> Screen(const std::vector<TPlace>& Places, float Y) const;
+
+    // How far (dB) the quick sum of Screen() is allowed to lie from the exact level. The quick
+    // sum's own error is below 1e-10 dB for any level a room can have.
+    static constexpr double kScreenTolerance = 1e-6;
 
 private:
     bool v_Valid = false;

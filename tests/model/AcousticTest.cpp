@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 using namespace brisavent;
@@ -153,10 +155,11 @@ TEST_F(Acoustic, LevelTexts)
 
 } // namespace
 
-// The places and device terms heard together give exactly the levels heard one by one: devices
-// on a lattice (places and distances repeat), scattered ones, two powers and directivities, two
-// mounting heights, repeated places and a room with no finite reverberant field.
-TEST(SoundField, LevelsAreTheLevelsOfEachPlace)
+// The screen keeps every place whose exact level is the highest or the lowest, and few others:
+// devices on a lattice (places and distances repeat, mirror places tie), scattered ones, two powers
+// and directivities, two mounting heights, repeated places, a place under a device (the near-field
+// limit), and a room with no finite reverberant field.
+TEST(SoundField, ScreenKeepsTheLoudestAndTheQuietestPlaces)
 {
     using brisavent::TPoint3D;
     using brisavent::TSoundField;
@@ -175,18 +178,34 @@ TEST(SoundField, LevelsAreTheLevelsOfEachPlace)
             places.push_back({(lattice[a].Position.X + lattice[b].Position.X) / 2,
                               (lattice[a].Position.Z + lattice[b].Position.Z) / 2});
     places.push_back({0.123f, 9.87f});
-    for (const auto& sources : {lattice, scattered}) {
-        const TSoundField field(0.08, sources);
-        for (float y : {1.7f, 1.1f, 3.f}) {
-            const std::vector<double> levels = field.Levels(places, y);
-            ASSERT_EQ(levels.size(), places.size());
-            for (size_t p = 0; p < places.size(); ++p)
-                ASSERT_EQ(levels[p], field.LevelAt({places[p].X, y, places[p].Z})) << "place " << p << " y " << y;
-            EXPECT_GT(levels.front(), 0);
+    for (const auto& sources : {lattice, scattered})
+        for (double reverberation : {0.08, 0.0}) {
+            const TSoundField field(reverberation, sources);
+            for (float y : {1.7f, 1.1f, 3.f}) {
+                std::vector<double> exact;
+                for (const auto& p : places)
+                    exact.push_back(field.LevelAt({p.X, y, p.Z}));
+                const auto [lo, hi] = std::minmax_element(exact.begin(), exact.end());
+                std::vector<size_t> kept;
+                for (const auto& [place, level] : field.Screen(places, y)) {
+                    ASSERT_LT(place, places.size());
+                    EXPECT_EQ(level, exact[place]) << "place " << place << " y " << y;
+                    kept.push_back(place);
+                }
+                ASSERT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+                for (size_t p = 0; p < places.size(); ++p) {
+                    if (exact[p] == *lo || exact[p] == *hi) {
+                        EXPECT_TRUE(std::binary_search(kept.begin(), kept.end(), p))
+                            << "place " << p << " y " << y << " level " << exact[p];
+                    }
+                }
+                EXPECT_LT(kept.size(), places.size() / 4) << "y " << y;
+            }
         }
-    }
     const TSoundField silent;
-    EXPECT_EQ(silent.Levels(places, 1.7f), std::vector<double>(places.size(), 0.0));
+    const auto unheard = silent.Screen(places, 1.7f);
+    ASSERT_EQ(unheard.size(), places.size());
+    EXPECT_EQ(unheard.back().Level, 0);
     EXPECT_EQ(silent.LevelAt({1, 1, 1}), 0);
-    EXPECT_TRUE(TSoundField(0.08, {}).Levels({}, 1.7f).empty());
+    EXPECT_TRUE(TSoundField(0.08, {}).Screen({}, 1.7f).empty());
 }
