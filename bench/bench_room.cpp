@@ -9,6 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
 using namespace brisavent;
 using namespace brisavent::bench;
 
@@ -44,6 +49,46 @@ void BM_SoundSpectrum(benchmark::State& state)
     state.SetLabel(std::to_string(state.range(0) * state.range(0)) + " devices");
 }
 BENCHMARK(BM_SoundSpectrum)->Arg(2)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// A line of /proc/self/status in kB (VmRSS, VmHWM); 0 where it cannot be read.
+long StatusKb(const std::string& Key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == Key + ":") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    return 0;
+}
+
+// What a device costs, at the most devices one selection setting may place (31 x 31 = 961 of
+// 1,000): the heap its records and the room's layout hold per device, and how far the memory
+// peaks above that while the comfort zone's sound is scanned (the scan probes the midpoints of
+// every two devices).
+void BM_DeviceCost(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    const size_t before = mallinfo2().uordblks;
+    auto room = NewRoom(n);
+    TBenchRooms::Build(*room);
+    const size_t held = mallinfo2().uordblks - before;
+    int view = 0, second = 0;
+    room->GetAvailableSimViews(view, second);
+    Cls_SimSetting* setting = room->FindSimSetting(view, true, true);
+    // Writing 5 to clear_refs starts the peak (VmHWM) again from the present use.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long rss = StatusKb("VmRSS");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(room->GetSoundSpectrum(*setting).Standing.MaxSoundPressure);
+    const long peak = StatusKb("VmHWM") - rss;
+    const int devices = n * n;
+    state.SetLabel(std::to_string(devices) + " devices, " + std::to_string(held / size_t(devices)) +
+                   " bytes each, scan peak +" + std::to_string(peak / 1024) + " MB");
+}
+BENCHMARK(BM_DeviceCost)->Arg(31)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

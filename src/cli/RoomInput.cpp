@@ -222,8 +222,8 @@ TInputResult ApplySelection(Cls_Room& Room, int Kind, const std::vector<const Cl
         return Bad(Message, where + error);
     if (!values.contains(QLatin1String("Quantity")))
         s.SetQuantity(1);
-    if (s.GetQuantity() < 1 || s.GetQuantity() > 1000)
-        return Bad(Message, where + QStringLiteral("the quantity must be 1 to 1000"));
+    if (s.GetQuantity() < 1 || s.GetQuantity() > TRoomDataCheck::MaxDevices)
+        return Bad(Message, where + QStringLiteral("the quantity must be 1 to %1").arg(TRoomDataCheck::MaxDevices));
     if (s.GetSlots() < 0 || s.GetSlots() > Cls_Product::MaxSlots)
         return Bad(Message, where + QStringLiteral("the slots must be 0 to %1").arg(Cls_Product::MaxSlots));
     // A size no device has (a length of 2147483647 mm, a negative diameter) is refused before the

@@ -4,6 +4,7 @@
 #include "Acoustic.h"
 #include "ClRoom.h"
 #include "ClSelSetting.h"
+#include "ClWall.h"
 #include "Conversions.h"
 #include "MessageNumbers.h"
 #include "Units.h"
@@ -286,10 +287,18 @@ TRoomCheck TRoomDataCheck::CheckStoredRoom(const Cls_Room& Room)
     const bool noRoomType = acousticKind == AK_RoomType && Room.GetAcousticData() == -1;
     if (!noRoomType && CheckAcoustic(data, acousticKind, Room.GetAcousticData()).Failed())
         return refuse(QStringLiteral("AcousticData"), Room.GetAcousticData());
-    for (const auto& record : Room.GetAllSelSetting())
+    const TObjectList settings = Room.GetAllSelSetting();
+    for (const auto& record : settings)
         if (TRoomCheck check = CheckStoredSelSetting(*static_cast<const Cls_SelSetting*>(record.get()), Room.GetName());
             check.Failed())
             return check;
+    // Device rows beyond what the settings can place (a file written by hand or damaged) would
+    // make every picture and scan of the room cost without bound.
+    size_t devices = 0;
+    for (const auto& wall : Room.GetAllWall())
+        devices += static_cast<const Cls_Wall*>(wall.get())->GetAllDevice().size();
+    if (devices > size_t(MaxDevices) * std::max<size_t>(1, settings.size()))
+        return refuse(QStringLiteral("Devices"), double(devices));
     return {};
 }
 
@@ -305,7 +314,7 @@ TRoomCheck TRoomDataCheck::CheckStoredSelSetting(const Cls_SelSetting& Setting, 
         {"Length", double(Setting.GetLength()), 0, 10000}, {"Width", double(Setting.GetWidth()), 0, 10000},
         {"Diam", double(Setting.GetDiam()), 0, 10000},     {"Slots", double(Setting.GetSlots()), 0, 100},
         {"Rows", double(Setting.GetRows()), 0, 1000},      {"DuctRowsOrCols", double(Setting.GetDuctRowsOrCols()), 0, 1000},
-        {"Quantity", double(Setting.GetQuantity()), 0, 10000},
+        {"Quantity", double(Setting.GetQuantity()), 0, MaxDevices},
     };
     for (const auto& b : bounds)
         if (!(b.Value >= b.Lowest && b.Value <= b.Highest))

@@ -67,6 +67,10 @@ public:
     static constexpr int MaxNoiseRate = 70;
     // A stored room's rating: 0 (none given) to this.
     static constexpr int StoredMaxNoiseRate = 100;
+    // The most devices one selection setting places (its quantity). A room holds at most that many
+    // device rows per selection setting: the comfort zone's sound scan probes the midpoints of
+    // every two devices, so what a room costs grows with the square of its devices.
+    static constexpr int MaxDevices = 1000;
     // The largest airflow (l/s) a room of that size takes.
     static double MaxAirflow(double Width, double Depth, double Height);
 
@@ -88,8 +92,8 @@ public:
     // The values of a stored room (from a project file, a project's content or a JSON document):
     // the checks of CheckValues, a rating of 0 to StoredMaxNoiseRate (files of earlier versions
     // hold ratings the room panel no longer takes), and its selection settings within their bounds (dimensions of 0 to
-    // 10,000 mm, at most 100 slots, 1,000 rows, 10,000 devices, an effective area of 0 or of
-    // 1 cm2 to 100 m2). On failure the message StoredRoomRefused with the room's name, the
+    // 10,000 mm, at most 100 slots, 1,000 rows, MaxDevices devices, an effective area of 0 or of
+    // 1 cm2 to 100 m2) and at most MaxDevices device rows per selection setting on its walls. On failure the message StoredRoomRefused with the room's name, the
     // value's name and the value.
     static TRoomCheck CheckStoredRoom(const Cls_Room& Room);
     // The selection setting's part of that check, for the room named RoomName.

@@ -3,17 +3,21 @@
 #include "repository/ProjectFileFixture.h"
 
 #include "ClBuilding.h"
+#include "ClDevice.h"
 #include "ClFloor.h"
 #include "ClProduct.h"
 #include "ClRoom.h"
 #include "ClSelSetting.h"
 #include "ClSimProject.h"
 #include "ClVersion.h"
+#include "ClWall.h"
+#include "RoomDataCheck.h"
 #include "MessageNumbers.h"
 
 #include <QFile>
 #include <QLockFile>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -196,6 +200,19 @@ TEST_F(ProjectFileTest, ImpossibleStoredValuesRefuseTheProject)
         {"Length = 2147483647", [&](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetLength(most); }},
         {"Diam = -400", [](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetDiam(-400); }},
         {"Ak = 1e-300", [](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetAk(1e-300); }},
+        {"Quantity = 1001", [](Cls_Room& r) { r.FindSelSetting(GK_Supply)->SetQuantity(1001); }},
+        // More device rows on a wall than the room's settings can place.
+        {"Devices = ", [](Cls_Room& r) {
+             Cls_Wall wall;
+             wall.SetRoom(&r);
+             wall.Insert();
+             const size_t rows = size_t(TRoomDataCheck::MaxDevices) * std::max<size_t>(1, r.GetAllSelSetting().size()) + 1;
+             for (size_t i = 0; i < rows; ++i) {
+                 Cls_Device device;
+                 device.SetWall(&wall);
+                 device.Insert();
+             }
+         }},
     };
     // The good project first.
     THandleProjects::OpenSimProject(nullptr);
