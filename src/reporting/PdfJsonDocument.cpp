@@ -548,12 +548,21 @@ bool ReadPdfJsonDocument(const QByteArray& Json, const TPictureLoader& Loader, T
     return true;
 }
 
-TPictureLoader FilePictureLoader(const QString& Folder)
+TPictureLoader FilePictureLoader(const QString& Folder, qint64 PixelBudget)
 {
     // A file named several times (under other names, through links) is decoded once: the
     // document's pictures share its pixels.
     auto decoded = std::make_shared<std::map<QString, QImage>>();
-    return [Folder, decoded](const QString& Name, QString& Error) {
+    auto spent = std::make_shared<qint64>(0);
+    return [Folder, decoded, spent, PixelBudget](const QString& Name, QString& Error) {
+        const auto overBudget = [&](qint64 Pixels) {
+            if (Pixels <= PixelBudget - *spent)
+                return false;
+            Error = QStringLiteral("the pictures of a document hold at most %1 pixels in all; %2 is one too many")
+                        .arg(PixelBudget)
+                        .arg(Name);
+            return true;
+        };
         const QString path = QDir(Folder).absoluteFilePath(Name);
         const QString canonical = QFileInfo(path).canonicalFilePath();
         if (const auto it = decoded->find(canonical); !canonical.isEmpty() && it != decoded->end())
@@ -571,13 +580,21 @@ TPictureLoader FilePictureLoader(const QString& Folder)
             Error = QStringLiteral("the picture %1 is larger than %2 pixels").arg(Name).arg(MaxPicturePixels);
             return QImage();
         }
+        if (size.isValid() && overBudget(qint64(size.width()) * size.height()))
+            return QImage();
         QImage image = reader.read();
+        const qint64 pixels = qint64(image.width()) * image.height();
         if (image.isNull())
             Error = QStringLiteral("cannot read the picture %1: %2").arg(Name, reader.errorString());
-        else if (qint64(image.width()) * image.height() > MaxPicturePixels)
+        else if (pixels > MaxPicturePixels)
             Error = QStringLiteral("the picture %1 is larger than %2 pixels").arg(Name).arg(MaxPicturePixels), image = QImage();
-        if (!image.isNull() && !canonical.isEmpty())
-            (*decoded)[canonical] = image;
+        else if (overBudget(pixels))
+            image = QImage();
+        if (!image.isNull()) {
+            *spent += pixels;
+            if (!canonical.isEmpty())
+                (*decoded)[canonical] = image;
+        }
         return image;
     };
 }

@@ -86,7 +86,14 @@ using TPictureLoader = std::function<QImage(const QString& Name, QString& Error)
 // at most 25 million pixels).
 bool ReadPdfJsonDocument(const QByteArray& Json, const TPictureLoader& Loader, TPdfJsonDocument& Doc, QString& Error);
 
-// A loader of PNG (and other) files relative to Folder, refusing pictures over the size limit.
-TPictureLoader FilePictureLoader(const QString& Folder);
+// The pixels the distinct picture files of one document may decode to, in all: four pictures of
+// the largest size, or many smaller ones. The decoded pictures are held until the document is
+// written, so this bounds its memory (about 400 MB at four bytes a pixel).
+inline constexpr qint64 MaxDocumentPixels = 100'000'000;
+
+// A loader of PNG (and other) files relative to Folder, refusing pictures over the size limit and
+// those that would take the document's distinct pictures over PixelBudget pixels. A file named
+// several times is decoded (and counted) once.
+TPictureLoader FilePictureLoader(const QString& Folder, qint64 PixelBudget = MaxDocumentPixels);
 
 } // namespace brisavent

@@ -1,6 +1,7 @@
 // brisavent-cli pdf as a script runs it, with the files checked by the PDF tools a user would
 // trust: qpdf, and poppler's pdfinfo, pdffonts, pdftotext, pdfimages and pdftoppm.
 
+#include "PdfJsonDocument.h"
 #include "ProcessRun.h"
 #include "ReportMessages.h"
 
@@ -209,6 +210,31 @@ TEST_F(TCliFixture, APictureUsedManyTimesIsWrittenOnceAtItsPrintedSize)
         EXPECT_EQ(cells.value(10), first.value(10)) << row.toStdString();
         EXPECT_NEAR(cells.value(12).toDouble(), 300, 1) << row.toStdString(); // x-ppi
     }
+}
+
+// The distinct pictures of a document share one budget of decoded pixels: a file named again
+// (through a link too) costs nothing more, a new file over the budget is refused by name, and
+// a smaller one still fits.
+TEST(PictureBudget, DistinctPicturesShareOneBudget)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [name, side] : {std::pair{"a.png", 100}, {"b.png", 100}, {"c.png", 100}, {"d.png", 20}}) {
+        QImage picture(side, side, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 20, 30));
+        ASSERT_TRUE(picture.save(dir.filePath(QLatin1String(name))));
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("a.png")), dir.filePath(QStringLiteral("a-link.png"))));
+    const brisavent::TPictureLoader load = brisavent::FilePictureLoader(dir.path(), 25'000);
+    QString error;
+    for (const char* name : {"a.png", "b.png", "a.png", "a-link.png", "b.png"}) {
+        EXPECT_FALSE(load(QLatin1String(name), error).isNull()) << name;
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    EXPECT_TRUE(load(QStringLiteral("c.png"), error).isNull());
+    EXPECT_TRUE(error.contains(QStringLiteral("at most 25000 pixels in all")) && error.contains(u"c.png")) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(load(QStringLiteral("d.png"), error).isNull()) << error.toStdString();
 }
 
 TEST_F(TCliFixture, TheSampleDocumentReadsBackAndRenders)
