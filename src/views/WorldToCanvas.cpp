@@ -10,6 +10,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -609,12 +610,24 @@ void TWorldToCanvas::AlignTextOut(double X, double Y, const QString& TheText, TT
             v_Canvas->setPen(QPen(line, 0.75));
             v_Canvas->drawLine(anchor, end);
         }
-        // A light halo under the letters.
-        QPainterPath path;
-        path.addText(QPointF(box.left(), box.top() + m.ascent()), v_Font, TheText);
+        // A light halo under the letters, 1.5 px wide: the text in white, moved that far in eight
+        // directions. Drawn letters come from the painter's glyph cache; stroking the letters'
+        // outlines instead cost as much as the rest of a section picture.
         QColor halo(Qt::white);
         halo.setAlphaF(0.85 * color.alphaF());
-        v_Canvas->strokePath(path, QPen(halo, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        v_Canvas->setPen(halo);
+        constexpr double kStraight = 1.5, kDiagonal = 1.06;
+        static constexpr std::array<QPointF, 8> kAround{{{kStraight, 0},
+                                                         {-kStraight, 0},
+                                                         {0, kStraight},
+                                                         {0, -kStraight},
+                                                         {kDiagonal, kDiagonal},
+                                                         {-kDiagonal, kDiagonal},
+                                                         {kDiagonal, -kDiagonal},
+                                                         {-kDiagonal, -kDiagonal}}};
+        const QPointF at(box.left(), box.top() + m.ascent());
+        for (const QPointF& offset : kAround)
+            v_Canvas->drawText(at + offset, TheText);
     }
     v_Canvas->setPen(color);
     v_Canvas->drawText(QPointF(box.left(), box.top() + m.ascent()), TheText);
