@@ -39,7 +39,10 @@ protected:
         };
         c.ReInitialize = [this] { ++v_ReInitialized; };
         c.HasOpenProject = [this] { return v_OpenProject; };
-        c.SaveOpenProject = [this](bool save) { v_Saved = save ? 1 : 0; };
+        c.SaveOpenProject = [this](bool save) {
+            v_Saved = save ? 1 : 0;
+            return true;
+        };
         c.EnableDisableCmds = [this](bool enable) { v_CommandsEnabled = enable; };
         c.SetupQuestion = [this](int nr, const QStringList&, std::function<void(bool)> answer) {
             v_Question = nr;
