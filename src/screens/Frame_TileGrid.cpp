@@ -213,6 +213,9 @@ TFrm_TileInst::TFrm_TileInst(QWidget* Parent, const char* Kind)
     Btn_Menu->setIcon(DrawnIcon('m'));
     Btn_Menu->setFixedSize(26, 26);
     Btn_Menu->setFlat(true);
+    Btn_Menu->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 2px; padding: 0px; "
+                                           "background: transparent; } QPushButton:focus { border-color: %1; }")
+                                .arg(QColor::fromRgba(kFocusRingColor).name()));
     Btn_Menu->setCursor(Qt::PointingHandCursor);
     Btn_MoreInfo = new QPushButton(QStringLiteral("More information"), Rect_Select);
     Btn_MoreInfo->setObjectName(QStringLiteral("Btn_MoreInfo"));
@@ -312,9 +315,11 @@ void TFrm_TileInst::SelectDeselect(bool SelectIt)
     Rect_Select->SetBorder(back);
     const QString name = SelectIt ? QStringLiteral("#FFFFFF") : QStringLiteral("#4A4A4A");
     Btn_Menu->setIcon(DrawnIcon('m', SelectIt ? 0xFFFFFFFF : kSelectColor));
-    Btn_Name->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; font-weight: bold; }"
-                                           "QPushButton:focus { outline: 1px dotted %1; }")
-                                .arg(name));
+    // The focus ring takes the place of an unseen frame: the name keeps its place when Tab comes.
+    Btn_Name->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 2px; "
+                                           "padding: 0px 1px; background: transparent; text-align: left; font-weight: bold; }"
+                                           "QPushButton:focus { border-color: %2; }")
+                                .arg(name, QColor::fromRgba(kFocusRingColor).name()));
     const QString link = SelectIt ? QStringLiteral("#FFFFFF") : QStringLiteral("#006FAD");
     for (QPushButton* b : {Btn_MoreInfo, Btn_LessInfo})
         b->setStyleSheet(QString(LinkStyle()).replace(QStringLiteral("#006FAD"), link));
