@@ -212,7 +212,7 @@ QWidget* TFrm_Brisavent::Screen(TStep Step)
             c.ReInitialize = [this] { ReInitialize(); };
             c.EnableDisableCmds = [this](bool enable) { EnableDisableCmds(enable); };
             c.HasOpenProject = [this] { return HasOpenProject(); };
-            c.SaveOpenProject = [this](bool save) { SaveOpenProject(save); };
+            c.SaveOpenProject = [this](bool save) { return SaveOpenProject(save); };
             c.LoadingState = &TBrisaventDB::GetLoadingState;
             c.RetryUpdate = [this] { BeginDownload(); };
             TFrm_Intro::SetEmail(v_Login.Mail);

@@ -798,7 +798,12 @@ void TFrm_Brisavent::AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Sa
 {
     if (HasOpenProject()) {
         // The question panel closes and the step list comes back before the answer arrives.
-        SetupQuestion(msg::AProjectIsStillOpen, {}, [this, Proceed](bool save) { (this->*Proceed)(save); });
+        SetupQuestion(msg::AProjectIsStillOpen, {}, [this, Proceed](bool save) {
+            // A save the server refused leaves the open project open, nothing lost.
+            if (!SaveOpenProject(save, [this] { StayInOpenProject(); }))
+                return;
+            (this->*Proceed)(save);
+        });
         return;
     }
     (this->*Proceed)(false);
@@ -925,19 +930,54 @@ bool TFrm_Brisavent::HasOpenProject() const
     return v_Work.OpenLocalProject && ((ProjectDatabase() && ProjectDatabase()->GetHasChanged()) || v_Undo->HasChanges());
 }
 
-void TFrm_Brisavent::SaveOpenProject(bool Save)
+bool TFrm_Brisavent::SaveOpenProject(bool Save, const std::function<void()>& Refused)
 {
     if (!v_Work.OpenLocalProject)
-        return;
-    if (Save) {
-        v_Work.OpenLocalProject->SaveProjectContent();
-        v_Work.OpenLocalProject->Update();
-    }
+        return true;
+    if (Save && !SaveToServer(Refused))
+        return false;
     v_Work.OpenLocalProject->SetIsOpen(false);
     v_Work.OpenLocalProject = nullptr;
     if (TDatabase* project = ProjectDatabase())
         project->SetHasChanged(false);
     v_Undo->Clear();
+    return true;
+}
+
+void TFrm_Brisavent::StayInOpenProject()
+{
+    // The project that was to replace the open one is not opened: the open project, with its
+    // changes, stays the current one and its steps are offered again.
+    Cls_Project* open = v_Work.OpenLocalProject;
+    if (!open)
+        return;
+    AdoptClientOf(open);
+    v_Work.Project = open;
+    EnableStep(Item_Project, true);
+    EnableStep(Item_Config, true);
+}
+
+bool TFrm_Brisavent::SaveToServer(const std::function<void()>& Refused)
+{
+    try {
+        // The project's record first: the server refuses it when someone else saved the project
+        // since it was read here, before the content (read again to be written) replaces theirs.
+        v_Work.OpenLocalProject->Update();
+        v_Work.OpenLocalProject->SaveProjectContent();
+    } catch (const TMetaServerException& e) {
+        if (e.HelpContext() != kMsgChangedByOthers)
+            throw;
+        if (Refused)
+            Refused();
+        // Someone else saved the project meanwhile and the server kept their version: the user
+        // may load it (dropping the changes made here) or keep working and save them locally.
+        SetupQuestion(kMsgChangedByOthers, {}, [this](bool reload) {
+            if (reload)
+                ReloadOpenProject();
+        });
+        return false;
+    }
+    return true;
 }
 
 void TFrm_Brisavent::SaveProject(bool LocalOnly)
@@ -953,20 +993,8 @@ void TFrm_Brisavent::SaveProject(bool LocalOnly)
         Frm_ShortError->ShowNotice(TNoticeKind::Warning, msg::TheProjectHasBeenSaved);
         return;
     }
-    try {
-        v_Work.OpenLocalProject->SaveProjectContent();
-        v_Work.OpenLocalProject->Update();
-    } catch (const TMetaServerException& e) {
-        if (e.HelpContext() != kMsgChangedByOthers)
-            throw;
-        // Someone else saved the project meanwhile and the server kept their version: the user
-        // may load it (dropping the changes made here) or keep working and save them locally.
-        SetupQuestion(kMsgChangedByOthers, {}, [this](bool reload) {
-            if (reload)
-                ReloadOpenProject();
-        });
+    if (!SaveToServer(nullptr))
         return;
-    }
     project->SetHasChanged(false);
     v_Undo->MarkSaved();
     Frm_ShortError->ShowNotice(TNoticeKind::Success, msg::TheProjectHasBeenSaved491);
@@ -1200,7 +1228,9 @@ void TFrm_Brisavent::closeEvent(QCloseEvent* Event)
         if (HasOpenProject()) {
             Event->ignore();
             SetupQuestion(msg::AProjectIsStillOpen, {}, [this](bool save) {
-                SaveOpenProject(save);
+                // A save the server refused keeps the program open with the project.
+                if (!SaveOpenProject(save))
+                    return;
                 LogOutForClosing();
                 close();
             });

@@ -154,8 +154,11 @@ public:
     void SwitchToNewProject();
     void ResetCmdsFor(Cls_Client* Client);
     void UpdateClientProject(Cls_Client* Client, Cls_Project* Project);
-    // Closes the open project, saving its content to the server first when Save is true.
-    void SaveOpenProject(bool Save);
+    // Closes the open project, saving its content to the server first when Save is true. False
+    // when the server refused the save because someone else changed the project meanwhile: the
+    // project then stays open with its changes, Refused runs, and the user is offered to reload
+    // the project.
+    bool SaveOpenProject(bool Save, const std::function<void()>& Refused = nullptr);
     // A project is open and its content has changes that are not on the server.
     bool HasOpenProject() const;
     // Saves the open project: to the local project file only (it then still counts as unsaved),
@@ -225,6 +228,12 @@ private:
     // Proceed, which receives the answer (false when there was nothing to ask).
     void AskAboutOpenProject(void (TFrm_Brisavent::*Proceed)(bool Save));
     void ProceedOpenProject(bool Save);
+    // Saves the open project's content and record to the server. On a refusal because someone
+    // else changed the project: Refused runs, the user is offered to reload the project, and the
+    // answer is false; the changes stay in the open project.
+    bool SaveToServer(const std::function<void()>& Refused);
+    // After a refused save on the way to another project: the open project is worked on again.
+    void StayInOpenProject();
     void OpenFileToOpen();
     void OpenExchangeFile(const QString& File);
     void OpenProjectFile(const QString& File);

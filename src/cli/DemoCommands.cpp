@@ -68,8 +68,10 @@ const QString kDemoAccount = QStringLiteral("demo@example.com");
 const QString kDemoPassword = QStringLiteral("demo1234");
 
 // The rooms, as the simulate command reads them: ground floor, then first floor. Summer cooling
-// with air 6 to 8 K below the room (less in the meeting room, whose wall jet falls into the
-// occupied zone), winter heating 8 K above it. Airflows in l/s.
+// with air 6 to 8 K below the room (5 K in the meeting room, whose wall jets run closest to the
+// people), winter heating 8 K above it. Airflows in l/s. The meeting room's two linear grilles
+// sit high on the back wall, 0.15 m below the ceiling: their jets cling to the ceiling across the
+// room instead of falling onto the table, as a grille at the wall rule's height would.
 struct TDemoRoom {
     int Storey; // 0 ground floor, 1 first floor
     const char* Json;
@@ -84,10 +86,11 @@ const TDemoRoom kRooms[] = {
             "selSetting": {"Mounting": 1, "Quantity": 4, "Rows": 2}})"},
     {0, R"({"room": {"Name": "Meeting room 0.14", "Width": 7, "Depth": 5, "Height": 2.8, "ComfortHeight": 1.8,
                     "ComfortDistanceLeft": 0.5, "ComfortDistanceRight": 0.5, "ComfortDistanceFront": 1,
-                    "ComfortDistanceBack": 0.5, "RoomSupplyAirflow": 60, "RoomExhaustAirflow": 60,
-                    "RoomSummerTemp": 24, "JetSummerTemp": 18, "RoomWinterTemp": 20, "JetWinterTemp": 28},
-            "range": "GWA",
-            "selSetting": {"Mounting": 8, "Quantity": 1, "Rows": 1, "Length": 600, "Width": 200},
+                    "ComfortDistanceBack": 0.5, "RoomSupplyAirflow": 55, "RoomExhaustAirflow": 55,
+                    "RoomSummerTemp": 24, "JetSummerTemp": 19, "RoomWinterTemp": 20, "JetWinterTemp": 28},
+            "range": "LWB",
+            "selSetting": {"Mounting": 9, "Quantity": 2, "Rows": 1, "Length": 800, "Width": 100},
+            "positions": {"FirstRow": 2.6},
             "exhaust": {"range": "XCG", "selSetting": {"Mounting": 1, "Quantity": 1, "Rows": 1, "Length": 400, "Width": 400}}})"},
     {1, R"({"room": {"Name": "Hall 1.01", "Width": 20, "Depth": 12, "Height": 4.5, "ComfortHeight": 1.8,
                     "ComfortDistanceLeft": 1, "ComfortDistanceRight": 1, "ComfortDistanceFront": 1,

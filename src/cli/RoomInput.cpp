@@ -20,9 +20,11 @@
 #include "ClTranslation.h"
 #include "ClProduct.h"
 #include "ClRoom.h"
+#include "ClSection.h"
 #include "ClSelSetting.h"
 #include "ClSimProject.h"
 #include "ClSimSetting.h"
+#include "ClWall.h"
 
 #include <QDate>
 #include <QDir>
@@ -306,6 +308,51 @@ TInputResult ApplyTurn(Cls_Room& Room, int Kind, const QJsonObject& Given, QStri
     return TInputResult::Ok;
 }
 
+// The block's "positions" ({"FirstRow", "RowSpacing", "FirstColumn", "ColumnSpacing"} in metres,
+// as the positioning screen's fields take them): the kind's rows or columns placed regularly
+// instead of where the walls put them. A spacing alone keeps the first line where it is.
+TInputResult ApplyPositions(Cls_Room& Room, int Kind, const QJsonValue& Given, QString& Message)
+{
+    if (Given.isUndefined())
+        return TInputResult::Ok;
+    const QString where = Kind == GK_Supply ? QStringLiteral("positions: ") : QStringLiteral("exhaust positions: ");
+    if (!Given.isObject())
+        return Bad(Message, where + QStringLiteral("must be an object"));
+    const QJsonObject values = Given.toObject();
+    for (auto i = values.begin(); i != values.end(); ++i) {
+        static const QStringList known{QStringLiteral("FirstRow"), QStringLiteral("RowSpacing"),
+                                       QStringLiteral("FirstColumn"), QStringLiteral("ColumnSpacing")};
+        if (!known.contains(i.key()))
+            return Bad(Message, where + QStringLiteral("unknown member \"%1\"").arg(i.key()));
+        if (!i.value().isDouble() || !std::isfinite(i.value().toDouble()))
+            return Bad(Message, where + QStringLiteral("\"%1\" must be a number of metres").arg(i.key()));
+    }
+    Cls_Wall* wall = DeviceWall(Room, Kind);
+    for (bool isRow : {true, false}) {
+        const QString first = isRow ? QStringLiteral("FirstRow") : QStringLiteral("FirstColumn");
+        const QString spacing = isRow ? QStringLiteral("RowSpacing") : QStringLiteral("ColumnSpacing");
+        if (!values.contains(first) && !values.contains(spacing))
+            continue;
+        if (!wall)
+            return Bad(Message, where + QStringLiteral("the room has no devices of this kind to place"));
+        const std::vector<Cls_Section*> lines = wall->LinesByPosition(Kind, isRow);
+        const double firstNow = lines.empty() ? 0 : lines.front()->GetDistanceFromRefWall();
+        const double spacingNow = lines.size() < 2 ? 0 : lines[1]->GetDistanceFromRefWall() - firstNow;
+        if (!PlaceDeviceLines(Room, *wall, Kind, isRow, values.value(first).toDouble(firstNow),
+                              values.value(spacing).toDouble(spacingNow))) {
+            const Cls_Wall::TLineRange range = wall->GetLineRange(Kind, isRow, Room.GetDeviceInfo(Kind));
+            QString allowed = QStringLiteral("the %1 must lie from %2 m to %3 m")
+                                  .arg(isRow ? QStringLiteral("rows") : QStringLiteral("columns"))
+                                  .arg(range.MinFirst, 0, 'f', 3)
+                                  .arg(range.MaxLast, 0, 'f', 3);
+            if (lines.size() > 1)
+                allowed += QStringLiteral(", at least %1 m apart").arg(range.MinSpacing, 0, 'f', 3);
+            return Bad(Message, where + allowed);
+        }
+    }
+    return TInputResult::Ok;
+}
+
 // The checks of a stored room (those of the room panel, and the bounds of the selection).
 TInputResult CheckRoom(const Cls_Room& Room, QString& Message)
 {
@@ -425,6 +472,9 @@ TInputResult FillRoom(const QJsonObject& Root, Cls_Floor& Floor, Cls_Room*& Room
         }
         ApplyLayout(*room, kind);
         if (const TInputResult r = ApplyTurn(*room, kind, selection.toObject(), Message); r != TInputResult::Ok)
+            return r;
+        if (const TInputResult r = ApplyPositions(*room, kind, block.value(QLatin1String("positions")), Message);
+            r != TInputResult::Ok)
             return r;
     }
     // The selection settings too are within their bounds.

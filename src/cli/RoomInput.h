@@ -9,7 +9,9 @@
 // an optional "exhaust" object with the same three, and an optional "simSetting" that the
 // simulation applies. What is not given takes the defaults of a new room; without a selection the
 // first row the sizing screen lists for one unit is taken with the first mounting the product
-// allows. The devices stand where the walls put them for the layout.
+// allows. The devices stand where the walls put them for the layout, or where an optional
+// "positions" object beside "selSetting" puts their lines ("FirstRow", "RowSpacing",
+// "FirstColumn", "ColumnSpacing" in metres, as the positioning screen's fields).
 
 #include "MetaData.h"
 

@@ -132,7 +132,13 @@ void Cls_SimProject::UpdateCounts(Cls_Project* TheProject)
         rooms += building->GetRoomCount();
         devices += building->GetDiffuserCount();
     }
-    TheProject->SetBuildings(int(v_Buildings.size()));
+    // Written only when a count changed: showing a project is no change of its record (and a record
+    // someone else saved meanwhile is not written over by a look at it).
+    const int buildings = int(v_Buildings.size());
+    if (TheProject->GetBuildings() == buildings && TheProject->GetFloors() == floors && TheProject->GetRooms() == rooms
+        && TheProject->GetDiffusers() == devices)
+        return;
+    TheProject->SetBuildings(buildings);
     TheProject->SetFloors(floors);
     TheProject->SetRooms(rooms);
     TheProject->SetDiffusers(devices);

@@ -3,6 +3,7 @@
 #include "ClProduct.h"
 #include "ClRoom.h"
 #include "ClSelSetting.h"
+#include "ClWall.h"
 #include "ProductSizing.h"
 #include "RecordLists.h"
 
@@ -80,6 +81,28 @@ void ApplyLayout(Cls_Room& Room, int GrillKind)
     const Cls_Product* product = setting.GetProduct();
     if (product && RotationEnabled(*product, setting.GetMounting(), setting.GetDuctRowsOrCols()))
         Room.RotateSwap(GrillKind, false, false);
+}
+
+Cls_Wall* DeviceWall(const Cls_Room& Room, int GrillKind)
+{
+    std::vector<Cls_Wall*> walls{Room.GetMainWall(), Room.GetOppositeWall()};
+    for (const auto& w : Room.GetExhaustWalls())
+        walls.push_back(w.get());
+    for (Cls_Wall* w : walls)
+        if (w && !w->GetDevices(GrillKind).empty())
+            return w;
+    return nullptr;
+}
+
+bool PlaceDeviceLines(Cls_Room& Room, Cls_Wall& Wall, int GrillKind, bool IsRow, double First, double Spacing)
+{
+    if (!Wall.PlaceLines(GrillKind, IsRow, First, Spacing, Room.GetDeviceInfo(GrillKind)))
+        return false;
+    // The opposite wall's lines follow, as they do when a line is dragged.
+    if (Cls_Wall* opposite = Room.FindWall(Cls_Room::OppositeView(Wall.GetView())); opposite && opposite != &Wall)
+        for (const Cls_Section* line : Wall.LinesByPosition(GrillKind, IsRow))
+            opposite->UpdateOppSection(*line);
+    return true;
 }
 
 } // namespace brisavent

@@ -9,6 +9,7 @@ namespace brisavent {
 
 class Cls_Product;
 class Cls_Room;
+class Cls_Wall;
 
 // The room mountings the positioning screen offers for a product and quantity, in its order.
 std::vector<int> OfferedRoomMountings(const Cls_Product& Product, int Quantity);
@@ -22,5 +23,12 @@ bool ChooseFirstSize(Cls_Room& Room, int GrillKind, const std::vector<const Cls_
 // at the positions the walls compute, with the orientation pattern reset where the screen allows
 // turning them.
 void ApplyLayout(Cls_Room& Room, int GrillKind);
+// The first wall (main, opposite, then exhaust walls) that holds devices of GrillKind; null when
+// none does.
+Cls_Wall* DeviceWall(const Cls_Room& Room, int GrillKind);
+// Places GrillKind's rows (IsRow) or columns on Wall regularly, the first First from the wall's
+// reference edge and each further one Spacing on (m), as Cls_Wall::PlaceLines does; the opposite
+// wall's lines follow. False, nothing moved, when the lines would leave the surface or overlap.
+bool PlaceDeviceLines(Cls_Room& Room, Cls_Wall& Wall, int GrillKind, bool IsRow, double First, double Spacing);
 
 } // namespace brisavent

@@ -17,6 +17,7 @@
 #include "ScreenKit.h"
 #include "MessageNumbers.h"
 
+#include <QColor>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -55,8 +56,12 @@ constexpr const char* kMendWatchProperty = "brisaventMendWatch";
 
 QString LinkStyle()
 {
-    return QStringLiteral("QPushButton { color: #006FAD; border: none; text-align: left; text-decoration: underline; }"
-                          "QPushButton:focus { outline: 1px dotted #006FAD; }");
+    // The focus ring takes the place of a frame that is there unseen, so that the link keeps its
+    // size and its text when Tab reaches it (the window's ring for buttons adds padding).
+    return QStringLiteral("QPushButton { color: #006FAD; border: 2px solid transparent; border-radius: 2px; padding: 0px 1px; "
+                          "background: transparent; text-align: left; text-decoration: underline; }"
+                          "QPushButton:focus { border-color: %1; }")
+        .arg(QColor::fromRgba(kFocusRingColor).name());
 }
 
 // The icons of the screens, drawn rather than loaded so that they scale and need no files.

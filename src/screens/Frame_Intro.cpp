@@ -472,8 +472,9 @@ void TFrm_Intro::Btn_DisconnectClick()
         if (v_Callbacks.EnableDisableCmds)
             v_Callbacks.EnableDisableCmds(false);
         v_Callbacks.SetupQuestion(msg::AProjectIsStillOpen, {}, [this](bool save) {
-            if (v_Callbacks.SaveOpenProject)
-                v_Callbacks.SaveOpenProject(save);
+            // A save the server refused keeps the user logged in with the project open.
+            if (v_Callbacks.SaveOpenProject && !v_Callbacks.SaveOpenProject(save))
+                return;
             if (v_Callbacks.EnableDisableCmds)
                 v_Callbacks.EnableDisableCmds(true);
             LogOut();

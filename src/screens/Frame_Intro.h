@@ -52,7 +52,8 @@ public:
         std::function<void(QObject*)> HoverControls;
         std::function<void(const QString& Url)> ShowWebPage;
         std::function<bool()> HasOpenProject;
-        std::function<void(bool Save)> SaveOpenProject;
+        // False when the project could not be saved and stays open.
+        std::function<bool(bool Save)> SaveOpenProject;
         // After the login: the e-mail and the account's name as the portal gives it.
         std::function<void(const QString& Email, const QString& AccountName)> SwitchToManage;
         std::function<QWidget*(int MsgNr, const QStringList& Params, std::function<void(bool)> Answer)> SetupQuestion;

@@ -642,11 +642,10 @@ void TFrm_Positioning::PositionsTyped(bool IsRow)
         }
         metres[i] = TLength::Convert(TLength::GetCurrentIndex(), 0, typed);
     }
-    const TDeviceInfo info = v_Room->GetDeviceInfo(v_GrillKind);
     {
         const TRoomEdit edit(v_Room);
-        if (!wall->PlaceLines(v_GrillKind, IsRow, metres[0], metres[1], info)) {
-            const Cls_Wall::TLineRange range = wall->GetLineRange(v_GrillKind, IsRow, info);
+        if (!PlaceDeviceLines(*v_Room, *wall, v_GrillKind, IsRow, metres[0], metres[1])) {
+            const Cls_Wall::TLineRange range = wall->GetLineRange(v_GrillKind, IsRow, v_Room->GetDeviceInfo(v_GrillKind));
             SetLabelError(caption, true);
             if (v_Errors)
                 v_Errors->ShowErrorMessage(kMsgLinesOutside,
@@ -657,10 +656,6 @@ void TFrm_Positioning::PositionsTyped(bool IsRow)
             spacingEdit->setModified(false);
             return;
         }
-        // The opposite wall's lines follow, as they do when a line is dragged.
-        if (Cls_Wall* opposite = v_Room->FindWall(Cls_Room::OppositeView(v_View)); opposite && opposite != wall)
-            for (const Cls_Section* line : wall->LinesByPosition(v_GrillKind, IsRow))
-                opposite->UpdateOppSection(*line);
     }
     v_Section = nullptr;
     CheckPositions();

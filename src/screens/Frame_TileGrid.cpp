@@ -213,6 +213,9 @@ TFrm_TileInst::TFrm_TileInst(QWidget* Parent, const char* Kind)
     Btn_Menu->setIcon(DrawnIcon('m'));
     Btn_Menu->setFixedSize(26, 26);
     Btn_Menu->setFlat(true);
+    Btn_Menu->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 2px; padding: 0px; "
+                                           "background: transparent; } QPushButton:focus { border-color: %1; }")
+                                .arg(QColor::fromRgba(kFocusRingColor).name()));
     Btn_Menu->setCursor(Qt::PointingHandCursor);
     Btn_MoreInfo = new QPushButton(QStringLiteral("More information"), Rect_Select);
     Btn_MoreInfo->setObjectName(QStringLiteral("Btn_MoreInfo"));
@@ -312,9 +315,11 @@ void TFrm_TileInst::SelectDeselect(bool SelectIt)
     Rect_Select->SetBorder(back);
     const QString name = SelectIt ? QStringLiteral("#FFFFFF") : QStringLiteral("#4A4A4A");
     Btn_Menu->setIcon(DrawnIcon('m', SelectIt ? 0xFFFFFFFF : kSelectColor));
-    Btn_Name->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; text-align: left; font-weight: bold; }"
-                                           "QPushButton:focus { outline: 1px dotted %1; }")
-                                .arg(name));
+    // The focus ring takes the place of an unseen frame: the name keeps its place when Tab comes.
+    Btn_Name->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 2px; "
+                                           "padding: 0px 1px; background: transparent; text-align: left; font-weight: bold; }"
+                                           "QPushButton:focus { border-color: %2; }")
+                                .arg(name, QColor::fromRgba(kFocusRingColor).name()));
     const QString link = SelectIt ? QStringLiteral("#FFFFFF") : QStringLiteral("#006FAD");
     for (QPushButton* b : {Btn_MoreInfo, Btn_LessInfo})
         b->setStyleSheet(QString(LinkStyle()).replace(QStringLiteral("#006FAD"), link));
@@ -421,6 +426,8 @@ TFrm_TileList::TFrm_TileList(QWidget* Parent, TTileKind Kind)
     SB_Tiles->setFrameShape(QFrame::NoFrame);
     SB_Tiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SB_Tiles->setWidgetResizable(false);
+    // The tiles take the focus; the box scrolls to the one Tab reaches.
+    SB_Tiles->setFocusPolicy(Qt::NoFocus);
     // The tiles lie on the work area's own colour.
     SB_Tiles->viewport()->setAutoFillBackground(false);
     v_Content = new QWidget;
@@ -562,6 +569,18 @@ void TFrm_TileList::ShowObjects(const std::vector<TRepObject*>& Objects, TRepObj
         position += TileStep;
     }
     v_Content->resize(width, int(v_Rows.Used().size()) * (RowHeight + RowGap));
+    OrderTabs();
+}
+
+void TFrm_TileList::OrderTabs()
+{
+    // Tiles are made, pooled and moved between rows in no screen order, and a control joins the
+    // Tab chain where it is made: Tab goes from the sort choice through the tiles as they are
+    // shown, row by row, and on to what followed the sort choice (the overview's search column).
+    std::vector<QWidget*> chain{RB_Alphabetical, RB_Historycal};
+    for (TFrm_TileInst* t : v_Tiles.Used())
+        chain.insert(chain.end(), {t->NameButton(), t->MenuButton(), t->MoreButton(), t->LessButton()});
+    SetTabChain(chain);
 }
 
 void TFrm_TileList::Redisplay(TRepObject* Current)
@@ -839,6 +858,17 @@ void TFrm_Overview::Lookup()
     FillMatches(pattern);
 }
 
+void TFrm_Overview::OrderTabs()
+{
+    // The grid is made after the search column: it goes between the command bar and the column.
+    std::vector<QWidget*> chain = TabStopsOf(Lay_CommandPanel->layout());
+    if (v_List)
+        chain.insert(chain.end(), {v_List->SortOnName(), v_List->SortOnDate()});
+    const std::vector<QWidget*> lookup = TabStopsOf(v_LookupLayout);
+    chain.insert(chain.end(), lookup.begin(), lookup.end());
+    SetTabChain(chain);
+}
+
 void TFrm_Overview::ShowContent(bool HasItems, int NoDataMsg, const std::function<void()>& ResetCmds)
 {
     auto* slot = static_cast<QVBoxLayout*>(v_Slot->layout());
@@ -851,6 +881,7 @@ void TFrm_Overview::ShowContent(bool HasItems, int NoDataMsg, const std::functio
         if (!v_List) {
             v_List = CreateList();
             slot->addWidget(v_List, 1);
+            OrderTabs();
         }
         Rect_Lookup->show();
         v_List->show();

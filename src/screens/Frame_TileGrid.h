@@ -129,6 +129,7 @@ public:
     bool IsExpanded() const { return v_Expanded; }
 
     QPushButton* NameButton() const { return Btn_Name; }
+    QPushButton* MenuButton() const { return Btn_Menu; }
     QPushButton* MoreButton() const { return Btn_MoreInfo; }
     QPushButton* LessButton() const { return Btn_LessInfo; }
 
@@ -260,6 +261,7 @@ protected:
 
 private:
     void ShowObjects(const std::vector<TRepObject*>& Objects, TRepObject* Current);
+    void OrderTabs();
     void ReleaseAll();
     void TileExpand(TFrm_TileInst* Tile, bool More);
     QWidget* TakeRow();
@@ -360,6 +362,8 @@ protected:
     virtual TFrm_TileList* CreateList() = 0;
     virtual void FillMatches(const QString& Pattern) = 0;
     virtual Cls_Project* ChosenProject() const = 0;
+    // Tab goes through the screen as it reads: the command bar, the grid, the search column.
+    void OrderTabs();
 
     QWidget* Lay_CommandPanel;
     QPushButton* Btn_NewProject;

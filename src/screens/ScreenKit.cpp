@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QStringList>
@@ -101,6 +102,21 @@ void SetTabChain(const std::vector<QWidget*>& Controls)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }
+}
+
+std::vector<QWidget*> TabStopsOf(const QLayout* Layout)
+{
+    std::vector<QWidget*> stops;
+    for (int i = 0; Layout && i < Layout->count(); ++i) {
+        QLayoutItem* item = Layout->itemAt(i);
+        if (QWidget* w = item->widget(); w && (w->focusPolicy() & Qt::TabFocus))
+            stops.push_back(w);
+        else if (const QLayout* nested = item->layout()) {
+            const std::vector<QWidget*> inner = TabStopsOf(nested);
+            stops.insert(stops.end(), inner.begin(), inner.end());
+        }
+    }
+    return stops;
 }
 
 QString FocusRingStyle()

@@ -104,6 +104,8 @@ private:
 
 // Tab moves through Controls in this order (null entries are skipped).
 void SetTabChain(const std::vector<QWidget*>& Controls);
+// The controls of Layout that Tab stops at, in the layout's order (nested layouts in place).
+std::vector<QWidget*> TabStopsOf(const QLayout* Layout);
 
 // The style sheet of the main window that rings the control with the keyboard focus in a colour
 // that stands out on white and on the light grey of the screens, so that a keyboard user sees

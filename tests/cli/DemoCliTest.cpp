@@ -77,7 +77,7 @@ TEST_F(DemoCliTest, MakesSavesAndSimulatesTheDemoProject)
         int Devices;
         int Products;
     };
-    const TExpected expected[] = {{"Office 0.12", 4, 1}, {"Meeting room 0.14", 2, 2}, {"Hall 1.01", 8, 1}};
+    const TExpected expected[] = {{"Office 0.12", 4, 1}, {"Meeting room 0.14", 3, 2}, {"Hall 1.01", 8, 1}};
     const QJsonArray rooms = summary.value(QStringLiteral("rooms")).toArray();
     ASSERT_EQ(rooms.size(), 3);
     int devices = 0;
@@ -102,8 +102,9 @@ TEST_F(DemoCliTest, MakesSavesAndSimulatesTheDemoProject)
                 EXPECT_TRUE(v.isDouble() && std::isfinite(v.toDouble())) << figure;
             }
             EXPECT_GE(figures.value(QStringLiteral("velocity")).toDouble(), 0);
+            // A showcase shows a good design: no draught at the occupant (EN 16798 category B).
             EXPECT_GE(figures.value(QStringLiteral("draughtRate")).toDouble(), 0);
-            EXPECT_LE(figures.value(QStringLiteral("draughtRate")).toDouble(), 100);
+            EXPECT_LT(figures.value(QStringLiteral("draughtRate")).toDouble(), 20);
         }
         // Cooling air sinks and warm air rises: the seasons do not give the same occupant figures.
         EXPECT_NE(room.value(QStringLiteral("summer")).toObject().value(QStringLiteral("temperature")).toDouble(),

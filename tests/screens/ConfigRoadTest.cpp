@@ -48,11 +48,7 @@ TEST(ConfigRoad, ANewUserConfiguresTwoBuildingsAndContinuesToTheProduct)
     TPreferences::SetLanguage(u"en"_qs);
     {
         TFrm_Brisavent window;
-        window.StartUp(true);
-        window.resize(1280, 800);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        StartWindow(window);
 
         // A new account on the portal.
         QUrlQuery form;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace brisavent;
 
@@ -39,7 +40,10 @@ protected:
         };
         c.ReInitialize = [this] { ++v_ReInitialized; };
         c.HasOpenProject = [this] { return v_OpenProject; };
-        c.SaveOpenProject = [this](bool save) { v_Saved = save ? 1 : 0; };
+        c.SaveOpenProject = [this](bool save) {
+            v_Saved = save ? 1 : 0;
+            return !(save && v_SaveRefused);
+        };
         c.EnableDisableCmds = [this](bool enable) { v_CommandsEnabled = enable; };
         c.SetupQuestion = [this](int nr, const QStringList&, std::function<void(bool)> answer) {
             v_Question = nr;
@@ -76,6 +80,7 @@ protected:
     int v_ReInitialized = 0;
     bool v_OpenProject = false;
     int v_Saved = -1;
+    bool v_SaveRefused = false; // the server refuses the save: the project stays open
     bool v_CommandsEnabled = true;
     int v_Question = 0;
     std::function<void(bool)> v_Answer;
@@ -170,6 +175,19 @@ TEST_F(IntroTest, DisconnectAsksAboutAnOpenProject)
     v_Loading.State = TLoadingState::Loaded;
     v_Intro.Timer_SynchroTimer();
     v_OpenProject = true;
+    // A save the server refuses keeps the user logged in with the project (the window offers to
+    // reload it).
+    v_SaveRefused = true;
+    v_Intro.Btn_DisconnectClick();
+    ASSERT_TRUE(v_Answer);
+    std::exchange(v_Answer, nullptr)(true);
+    EXPECT_EQ(v_Saved, 1);
+    EXPECT_FALSE(v_Intro.IsDisconnected());
+    EXPECT_EQ(v_ReInitialized, 0);
+
+    v_SaveRefused = false;
+    v_Saved = -1;
+    v_CommandsEnabled = true;
     v_Intro.Btn_DisconnectClick();
     EXPECT_EQ(v_Question, 505);
     EXPECT_FALSE(v_CommandsEnabled);

@@ -781,6 +781,104 @@ TEST_F(ManageScreensTest, EveryCommandIsReachableWithTheTabKey)
     EXPECT_GT(buttons, 20);
 }
 
+// Where Tab goes from the first command of an overview until it leaves the screen or comes back:
+// each control by its name, a tile's controls after the tile's name.
+static std::string TabWalk(QWidget* Screen, QWidget* Start)
+{
+    QStringList walk;
+    Screen->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(Screen->window()))
+        return "window not active";
+    Start->setFocus();
+    for (QWidget* w = Start; w && Screen->isAncestorOf(w) && walk.size() < 100; w = QApplication::focusWidget()) {
+        if (w == Start && !walk.isEmpty())
+            break;
+        // The sort choice is one stop, on one of its two radio buttons (the arrows move between them).
+        QString name = qobject_cast<QRadioButton*>(w) ? QStringLiteral("sort choice") : w->objectName();
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (auto* tile = dynamic_cast<TFrm_TileInst*>(p))
+                name = ShownToolTip(tile->NameButton()->toolTip()) + u'/' + name;
+        walk << name;
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+    return walk.join(u' ').toStdString();
+}
+
+// The walk a screen should give: its commands, the tiles as they read (name, menu, more or less
+// information), then the search column.
+static std::string ReadingOrder(const QStringList& Commands, const TFrm_TileList& List, const QStringList& Lookup)
+{
+    QStringList order = Commands;
+    order << QStringLiteral("sort choice");
+    for (TFrm_TileInst* t : List.Tiles()) {
+        const QString name = ShownToolTip(t->NameButton()->toolTip()) + u'/';
+        order << name + t->NameButton()->objectName() << name + QStringLiteral("Btn_Menu")
+              << name + (t->IsExpanded() ? QStringLiteral("Btn_LessInfo") : QStringLiteral("Btn_MoreInfo"));
+    }
+    return (order << Lookup).join(u' ').toStdString();
+}
+
+// The tiles lie row by row, left to right, in the order of the list.
+static void ExpectReadingOrder(const TFrm_TileList& List)
+{
+    for (size_t i = 1; i < List.Tiles().size(); ++i) {
+        const QPoint a = List.Tiles()[i - 1]->mapTo(List.Content(), QPoint(0, 0));
+        const QPoint b = List.Tiles()[i]->mapTo(List.Content(), QPoint(0, 0));
+        EXPECT_TRUE(a.y() < b.y() || (a.y() == b.y() && a.x() < b.x())) << i;
+    }
+}
+
+TEST_F(ManageScreensTest, TabGoesThroughTheScreenAsItReadsAlsoAfterTheTilesAreRebuilt)
+{
+    // Made in another order than either sort shows them.
+    Cls_Client* acme = nullptr;
+    const std::pair<const char*, double> made[] = {{"Delta", 45003}, {"Beta", 45001}, {"Echo", 45004}, {"Acme", 45002},
+                                                   {"Charlie", 45005}};
+    for (const auto& [name, date] : made) {
+        Cls_Client* c = NewClient(*v_User, QString::fromLatin1(name));
+        c->SetLastChange(date);
+        if (c->GetName() == QStringLiteral("Acme"))
+            acme = c;
+    }
+    for (const char* name : {"Zeta", "Alpha", "Mu"})
+        NewProject(*acme, QString::fromLatin1(name));
+    auto clients = Clients(1000);
+    TFrm_ClientList* list = clients->ClientList();
+    const QStringList commands = {"Btn_NewProject", "Btn_ImportProject"};
+    const QStringList lookup = {"Txt_ClientName", "Btn_LookupClients", "Txt_MatchingClients", "Txt_ClientProjects",
+                                "Btn_OpenProject"};
+    QWidget* start = clients->findChild<QWidget*>(QStringLiteral("Btn_NewProject"));
+    // Each step rebuilds or changes the grid: pooled tiles move between rows, new ones are made.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first display", [] {}},
+        {"sorted on date", [&] { list->SortOnDate()->click(); }},
+        {"narrower", [&] {
+             clients->resize(700, 700);
+             QApplication::processEvents();
+         }},
+        {"a copy", [&] {
+             list->SortOnName()->click();
+             list->OpenMenu(list->Tile(acme));
+             list->Menu()->Choose(TFrm_CommandMenu::Cmd_Copy);
+         }},
+        {"details open", [&] { list->Tiles()[1]->MoreButton()->click(); }},
+        {"shown again", [&] { clients->SetUser(v_User, acme); }},
+    };
+    for (const auto& [step, change] : steps) {
+        change();
+        ExpectReadingOrder(*list);
+        EXPECT_EQ(TabWalk(clients.get(), start), ReadingOrder(commands, *list, lookup)) << step;
+    }
+    EXPECT_EQ(list->Tiles().size(), 6u);
+
+    auto projects = Projects(acme);
+    projects->ProjectList()->SortOnDate()->click();
+    ExpectReadingOrder(*projects->ProjectList());
+    EXPECT_EQ(TabWalk(projects.get(), projects->findChild<QWidget*>(QStringLiteral("Btn_NewProject"))),
+              ReadingOrder({"Btn_NewProject"}, *projects->ProjectList(),
+                           {"Txt_ProjectName", "Btn_LookupProjects", "Txt_MatchingProjects", "Btn_OpenProject"}));
+}
+
 TEST_F(ManageScreensTest, FrenchCaptionsLeaveTheRecordNamesAlone)
 {
     // Client names that are also words of the term table.

@@ -52,6 +52,16 @@ inline void Type(QLineEdit* Edit, const QString& Text)
     TypeInto(Edit, Text);
 }
 
+// Starts the window on its local server at 1280 x 800, shown and active.
+inline void StartWindow(TFrm_Brisavent& Window)
+{
+    Window.StartUp(true);
+    Window.resize(1280, 800);
+    Window.show();
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+}
+
 class ConfigRoad {
 public:
     explicit ConfigRoad(TFrm_Brisavent& Window) : v_Window(Window) {}

@@ -131,6 +131,37 @@ TEST_F(SimulateCli, CatalogueRangeBothSections)
     EXPECT_EQ(proposed.value(u"zones").toArray().at(0).toObject().value(u"JetType").toString(), u"RadialWall");
 }
 
+// Typed positions put the lines where the positioning screen's fields would: a wall grille near
+// the ceiling blows along it, the same grille at the wall rule's height (halfway between the
+// comfort height and the ceiling) is a free jet.
+TEST_F(SimulateCli, TypedPositionsPlaceTheDevicesLines)
+{
+    const QByteArray room = R"({"room": {"Width": 7, "Depth": 5, "Height": 2.8, "ComfortHeight": 1.8,
+        "RoomSupplyAirflow": 60, "RoomSummerTemp": 24, "JetSummerTemp": 18}, "range": "GWA",
+        "selSetting": {"Mounting": 8, "Quantity": 2, "Rows": 1, "Length": 600, "Width": 200})";
+    const auto devices = [&](const QByteArray& Positions) {
+        const QJsonObject result = Result(Run({Write("grille.json", room + Positions + "}")}));
+        std::vector<std::pair<double, double>> at;
+        for (const QJsonValue& d : result.value(u"devices").toArray())
+            if (d.toObject().value(u"Kind").toInt() == 1)
+                at.emplace_back(d.toObject().value(u"X").toDouble(), d.toObject().value(u"Y").toDouble());
+        return std::make_pair(at, result.value(u"zones").toArray().at(0).toObject().value(u"JetType").toString());
+    };
+    const auto [byRule, ruleJet] = devices("");
+    ASSERT_EQ(byRule.size(), 1u); // the section shows the first of the row
+    EXPECT_NEAR(byRule[0].second, 2.3, 1e-9);
+    const auto [typed, typedJet] = devices(R"(, "positions": {"FirstRow": 2.6, "FirstColumn": 1.5, "ColumnSpacing": 4})");
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_NEAR(typed[0].second, 2.6, 1e-9);
+    EXPECT_EQ(ruleJet, u"CompactFree");
+    EXPECT_EQ(typedJet, u"CompactWall");
+    // Grilles 0.6 m long (0.64 m with their frames) cannot stand 0.1 m apart.
+    const TProcessRun overlapping = Run({Write("grille.json", room + R"(, "positions": {"ColumnSpacing": 0.1}})")});
+    EXPECT_EQ(overlapping.Code, 2);
+    EXPECT_TRUE(overlapping.Err.contains(u"the columns must lie from 0.320 m to 6.680 m, at least 0.640 m apart"))
+        << overlapping.Err.toStdString();
+}
+
 TEST_F(SimulateCli, RoomOfAProjectFile)
 {
     const QString project = v_Dir.filePath(QStringLiteral("sample.bfs"));
@@ -169,6 +200,13 @@ TEST_F(SimulateCli, RefusedAndBadInput)
         {"mounting not offered", {f}, R"({"range": "DQA", "selSetting": {"Mounting": 2}})", 2, "not offered"},
         {"rows not dividing", {f}, R"({"range": "DQA", "selSetting": {"Quantity": 3, "Rows": 2}})", 2, "divide"},
         {"section not offered", {f, "--section", "1"}, R"({"range": "GWA"})", 2, "section 3 only"},
+        {"positions not an object", {f}, R"({"range": "GWA", "positions": 2.6})", 2, "positions: must be an object"},
+        {"position as text", {f}, R"({"range": "GWA", "positions": {"FirstRow": "high"}})", 2, "\"FirstRow\" must be a number"},
+        {"unknown position", {f}, R"({"range": "GWA", "positions": {"Height": 2.6}})", 2, "unknown member \"Height\""},
+        {"row above the wall", {f}, R"({"range": "GWA", "selSetting": {"Length": 600, "Width": 200},
+            "positions": {"FirstRow": 2.5}})", 2, "the rows must lie from 0.120 m to 2.280 m"},
+        {"exhaust positions without exhaust devices", {f}, R"({"range": "GWA", "exhaust": {"range": "XCG",
+            "selSetting": {"Quantity": 1}, "positions": {"FirstColumn": -1}}})", 2, "exhaust positions: the columns must lie from 0.170 m to 5.830 m"},
         {"bad option", {f, "--season", "autumn"}, "{}", 2, "usage"},
         {"two sources", {f, "--project", f, "--room", "A"}, "{}", 2, "usage"},
         {"missing file", {v_Dir.filePath(QStringLiteral("none.json"))}, {}, 2, "cannot open"},
