@@ -82,7 +82,7 @@ void TTableDrawing::DrawCell(TTableFormatting& Table, int Row, int Col, double x
         double top = 0;
         double dw = 0;
         double dh = 0;
-        if (Table.PicturePlace(cell, *object.Bitmap, Width, Height, px, top, dw, dh))
+        if (Table.PicturePlace(cell, object.Bitmap->size(), Width, Height, px, top, dw, dh))
             DrawResizeBitmap(*object.Bitmap, x + px, y + top, dw, dh);
         return;
     }
