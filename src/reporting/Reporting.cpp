@@ -434,6 +434,17 @@ int TReporting::PictureCount(int ClsId) const
     return it == v_Pictures.end() ? 0 : int(it->second.size());
 }
 
+qsizetype TReporting::HeldPictureBytes() const
+{
+    qsizetype bytes = v_Encoder ? v_Encoder->HeldPictureBytes() : 0;
+    for (const auto& [cls, list] : v_Pictures)
+        for (const TReportPicture& picture : list)
+            bytes += picture.Picture.sizeInBytes();
+    for (const auto& decoded : v_Decoded)
+        bytes += decoded.second.sizeInBytes();
+    return bytes;
+}
+
 CB_GetPlaceHolder TReporting::PlaceHolders(bool ForFile) const
 {
     return [this, ForFile](int ClsId, int ObjId) {

@@ -142,6 +142,9 @@ public:
     const QImage* GetPicture(int ClsId, int ObjId) const;
     TTableFormatting* GetTable(int ClsId, int ObjId) const;
     int PictureCount(int ClsId) const;
+    // Bytes of decoded pictures the report holds: pictures kept decoded, pictures waiting to be
+    // compressed, and pictures decoded again for the screen.
+    qsizetype HeldPictureBytes() const;
 
     // "A" below 10 %, "B" below 20 %, "C" below 30 %, else "?".
     static QString DraughtClass(double DraughtRate);
