@@ -873,7 +873,9 @@ void TPDFReporting::WriteImages()
         rep.Bitmap = PrintSized(rep.Bitmap, rep.PrintedWidth, rep.PrintedHeight);
     }
     // Encoding and compressing the pictures is most of the work of a report: it is done for
-    // several pictures side by side, and the results are written in order.
+    // several pictures side by side, and the results are written in order. Pictures held by an
+    // encoder are finished side by side too and their streams fetched one at a time as they are
+    // written, so that they are never all in memory.
     std::vector<QByteArray> encoded(v_ImageList.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
@@ -882,9 +884,7 @@ void TPDFReporting::WriteImages()
             try {
                 const TImageRep& rep = v_ImageList[i];
                 if (rep.Stored) {
-                    encoded[i] = rep.Stored->Store->Encoded(*rep.Stored);
-                    if (encoded[i].isEmpty())
-                        failed = true;
+                    rep.Stored->Store->Finish(*rep.Stored);
                     continue;
                 }
                 const QImage& bitmap = rep.Bitmap;
@@ -910,6 +910,11 @@ void TPDFReporting::WriteImages()
         const QByteArray entries = "/Type /XObject\r\n/Subtype /Image\r\n/Name /PdfImg" + Int(rep.ImgIndex) +
                                    "\r\n/Width " + Int(size.width()) + "\r\n/Height " + Int(size.height()) +
                                    "\r\n/ColorSpace /DeviceRGB\r\n/BitsPerComponent 8";
+        if (rep.Stored) {
+            encoded[i] = rep.Stored->Store->Encoded(*rep.Stored);
+            if (encoded[i].isEmpty())
+                throw TWriteFailed();
+        }
         WriteEncodedStream(rep.PdfXRef, encoded[i], entries, true);
         encoded[i].clear();
     }

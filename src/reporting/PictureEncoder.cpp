@@ -78,11 +78,44 @@ void TPictureEncoder::EncodeHere(TEntry& Entry, std::unique_lock<std::mutex>& Lo
     }
     Lock.lock();
     entry.Encoded = std::move(encoded);
+    Spill(entry);
     entry.State = TEntry::Done;
     // Only the compressed pixels stay.
     v_HeldBytes -= PictureBytes(entry.Picture);
     entry.Picture = QImage();
     v_Changed.notify_all();
+}
+
+void TPictureEncoder::Spill(TEntry& Entry) const
+{
+    if (Entry.Encoded.isEmpty() || v_SpillFailed)
+        return;
+    if (!v_Spill) {
+        v_Spill = std::make_unique<QTemporaryFile>();
+        if (!v_Spill->open()) {
+            v_SpillFailed = true;
+            return;
+        }
+    }
+    // A file that takes no more (a full disk) leaves the streams from here on in memory.
+    if (!v_Spill->seek(v_SpillEnd) || v_Spill->write(Entry.Encoded) != Entry.Encoded.size()) {
+        v_SpillFailed = true;
+        return;
+    }
+    Entry.SpillOffset = v_SpillEnd;
+    Entry.SpillSize = Entry.Encoded.size();
+    v_SpillEnd += Entry.SpillSize;
+    Entry.Encoded = QByteArray();
+}
+
+QByteArray TPictureEncoder::StreamOf(const TEntry& Entry) const
+{
+    if (Entry.SpillOffset < 0)
+        return Entry.Encoded;
+    QByteArray stream;
+    if (v_Spill->seek(Entry.SpillOffset))
+        stream = v_Spill->read(Entry.SpillSize);
+    return stream.size() == Entry.SpillSize ? stream : QByteArray();
 }
 
 void TPictureEncoder::WaitDone(TEntry& Entry, std::unique_lock<std::mutex>& Lock) const
@@ -120,19 +153,33 @@ std::optional<QByteArray> TPictureEncoder::Take(const QImage& Picture) const
     if (!entry)
         return std::nullopt;
     WaitDone(*entry, lock);
-    if (entry->Encoded.isEmpty())
+    QByteArray stream = StreamOf(*entry);
+    if (stream.isEmpty())
         return std::nullopt;
-    return entry->Encoded;
+    return stream;
+}
+
+int TPictureEncoder::IndexOf(const TStoredPicture& Picture) const
+{
+    return Picture.Store == this && Picture.Index >= 0 && size_t(Picture.Index) < v_Entries.size() ? Picture.Index : -1;
+}
+
+void TPictureEncoder::Finish(const TStoredPicture& Picture) const
+{
+    std::unique_lock lock(v_Mutex);
+    if (const int index = IndexOf(Picture); index >= 0)
+        WaitDone(*v_Entries[size_t(index)], lock);
 }
 
 QByteArray TPictureEncoder::Encoded(const TStoredPicture& Picture) const
 {
     std::unique_lock lock(v_Mutex);
-    if (Picture.Store != this || Picture.Index < 0 || size_t(Picture.Index) >= v_Entries.size())
+    const int index = IndexOf(Picture);
+    if (index < 0)
         return {};
-    TEntry& entry = *v_Entries[size_t(Picture.Index)];
+    TEntry& entry = *v_Entries[size_t(index)];
     WaitDone(entry, lock);
-    return entry.Encoded;
+    return StreamOf(entry);
 }
 
 QImage TPictureEncoder::Decoded(const TStoredPicture& Picture) const
@@ -140,12 +187,13 @@ QImage TPictureEncoder::Decoded(const TStoredPicture& Picture) const
     QByteArray encoded;
     {
         std::unique_lock lock(v_Mutex);
-        if (Picture.Store != this || Picture.Index < 0 || size_t(Picture.Index) >= v_Entries.size())
+        const int index = IndexOf(Picture);
+        if (index < 0)
             return {};
-        const TEntry& entry = *v_Entries[size_t(Picture.Index)];
+        const TEntry& entry = *v_Entries[size_t(index)];
         if (entry.State != TEntry::Done)
             return entry.Picture;
-        encoded = entry.Encoded;
+        encoded = StreamOf(entry);
     }
     const QSize size = Picture.Size;
     QImage image(size, QImage::Format_RGB32);
@@ -171,6 +219,15 @@ qsizetype TPictureEncoder::HeldPictureBytes() const
 {
     std::lock_guard lock(v_Mutex);
     return v_HeldBytes;
+}
+
+qsizetype TPictureEncoder::HeldEncodedBytes() const
+{
+    std::lock_guard lock(v_Mutex);
+    qsizetype bytes = 0;
+    for (const auto& entry : v_Entries)
+        bytes += entry->Encoded.size();
+    return bytes;
 }
 
 } // namespace brisavent

@@ -422,8 +422,8 @@ QImage Gradient(int Width, int Height, int Seed)
 
 } // namespace
 
-// Once encoded, a picture is held only compressed; it comes back as the file shows it (composited
-// over white), and pictures waiting for the helpers stay within their bound however fast they come.
+// Once encoded, a picture is held only compressed, in the encoder's temporary file; it comes back as
+// the file shows it (composited over white), and pictures waiting for the helpers stay within their bound however fast they come.
 TEST(PictureEncoder, HoldsOnlyTheCompressedPixelsOnceEncoded)
 {
     QImage translucent(40, 30, QImage::Format_ARGB32);
@@ -440,6 +440,7 @@ TEST(PictureEncoder, HoldsOnlyTheCompressedPixelsOnceEncoded)
         EXPECT_EQ(encoder.Encoded(*stored[i]), TPictureEncoder::Encode(pictures[i]));
     }
     EXPECT_EQ(encoder.HeldPictureBytes(), 0) << "the decoded pixels were kept";
+    EXPECT_EQ(encoder.HeldEncodedBytes(), 0) << "the compressed pixels stayed in memory";
     for (size_t i = 0; i < stored.size(); ++i)
         EXPECT_EQ(TPDFReporting::EncodeImagePixels(encoder.Decoded(*stored[i])),
                   TPDFReporting::EncodeImagePixels(pictures[i]));
