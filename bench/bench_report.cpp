@@ -27,7 +27,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +113,14 @@ double StatusMegabytes(const char* Key)
     return -1;
 }
 
+// The CPU time of all the process's threads so far.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Sets the peak back to the present, so that the peak after tells what one report took.
 bool ResetPeak()
 {
@@ -129,6 +137,7 @@ void BM_ReportOfTwentyRooms(benchmark::State& State)
                  print = TReportArtwork::PrintLogo();
     int pages = 0;
     double bytes = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : State) {
         TReporting report(TReportIntro{}, &project.Project());
         report.BuildReport(553, &project.Project(), logo, intro, rooms, TReportSections{});
@@ -145,6 +154,9 @@ void BM_ReportOfTwentyRooms(benchmark::State& State)
     State.counters["rooms"] = double(rooms.size());
     State.counters["pages"] = pages;
     State.counters["bytes"] = bytes;
+    // The CPU time of every thread for one report: on two cores the wall time is at least half of it.
+    State.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) * 1000 / double(State.iterations());
+    State.counters["goal_ms"] = 2000;
 }
 BENCHMARK(BM_ReportOfTwentyRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
