@@ -7,6 +7,7 @@
 #include "EmbeddedTTFont.h"
 #include "PictureEncoder.h"
 #include "ReportMessages.h"
+#include "StraightRows.h"
 #include "MsgManager.h"
 
 #include <QFileInfo>
@@ -770,19 +771,23 @@ QByteArray TPDFReporting::EncodeImagePixels(const QImage& Bitmap)
             std::copy_n(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(w) * 3, p);
         return out;
     }
-    // Transparent parts show the white paper beneath.
-    const QImage argb = Bitmap.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    // Transparent parts show the white paper beneath (an opaque pixel is its colour).
+    ForEachStraightRow(Bitmap, [&](int, const QRgb* Line) {
         for (int x = 0; x < w; ++x) {
-            const QRgb c = line[x];
+            const QRgb c = Line[x];
             const unsigned a = unsigned(qAlpha(c));
+            if (a == 255) {
+                *p++ = char(qRed(c));
+                *p++ = char(qGreen(c));
+                *p++ = char(qBlue(c));
+                continue;
+            }
             const auto over = [a](int v) { return char((unsigned(v) * a + 255u * (255u - a) + 127u) / 255u); };
             *p++ = over(qRed(c));
             *p++ = over(qGreen(c));
             *p++ = over(qBlue(c));
         }
-    }
+    });
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include "PdfTestKit.h"
 #include "PictureEncoder.h"
+#include "ReportPictures.h"
 #include "ProcessRun.h"
 #include "TrueTypeFile.h"
 
@@ -179,6 +180,21 @@ TEST(PdfWriter, PixelsAreRgbOverWhitePaper)
     QImage opaque(2, 2, QImage::Format_RGB32);
     opaque.fill(qRgb(1, 2, 3));
     EXPECT_EQ(TPDFReporting::EncodeImagePixels(opaque), QByteArray("\x01\x02\x03", 3).repeated(4));
+}
+
+// A premultiplied picture is read by its straight colours, row by row where it is not opaque: its
+// pixels for the file and its content's rectangle are those of the picture converted as a whole.
+TEST(PdfWriter, PremultipliedPicturesAreReadByTheirStraightColours)
+{
+    QImage picture(6, 4, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgb(0, 0, 0));
+    picture.setPixel(2, 1, qPremultiply(qRgba(204, 204, 204, 10)));   // faint, but far from black
+    picture.setPixel(4, 3, qRgb(90, 10, 10));
+    picture.setPixel(1, 3, qPremultiply(qRgba(255, 0, 0, 128)));
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(TPDFReporting::EncodeImagePixels(picture), TPDFReporting::EncodeImagePixels(straight));
+    EXPECT_EQ(ContentRect(picture), ContentRect(straight));
+    EXPECT_EQ(ContentRect(picture), QRect(QPoint(1, 1), QPoint(4, 3)));
 }
 
 TEST(PdfWriter, StreamLengthsAreTheDataLengths)
