@@ -66,9 +66,8 @@ const TStoredPicture* TPictureEncoder::Add(const QImage& Picture)
 
 void TPictureEncoder::EncodeHere(TEntry& Entry, std::unique_lock<std::mutex>& Lock) const
 {
-    TEntry& entry = Entry;
-    entry.State = TEntry::Working;
-    const QImage picture = entry.Picture;
+    Entry.State = TEntry::Working;
+    const QImage picture = Entry.Picture;
     Lock.unlock();
     QByteArray encoded;
     try {
@@ -77,12 +76,12 @@ void TPictureEncoder::EncodeHere(TEntry& Entry, std::unique_lock<std::mutex>& Lo
         // Left empty: the writer reports the picture's failure.
     }
     Lock.lock();
-    entry.Encoded = std::move(encoded);
-    Spill(entry);
-    entry.State = TEntry::Done;
+    Entry.Encoded = std::move(encoded);
+    Spill(Entry);
+    Entry.State = TEntry::Done;
     // Only the compressed pixels stay.
-    v_HeldBytes -= PictureBytes(entry.Picture);
-    entry.Picture = QImage();
+    v_HeldBytes -= PictureBytes(Entry.Picture);
+    Entry.Picture = QImage();
     v_Changed.notify_all();
 }
 

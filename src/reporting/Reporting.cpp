@@ -445,13 +445,12 @@ qsizetype TReporting::HeldPictureBytes() const
     return bytes;
 }
 
-CB_GetPlaceHolder TReporting::PlaceHolders(bool ForFile) const
+CB_GetPlaceHolder TReporting::PlaceHolders() const
 {
-    return [this, ForFile](int ClsId, int ObjId) {
+    return [this](int ClsId, int ObjId) {
         TPlaceHolderObject object;
         const auto it = v_Pictures.find(ClsId);
-        if (ForFile && it != v_Pictures.end() && ObjId >= 0 && ObjId < int(it->second.size()) &&
-            it->second[size_t(ObjId)].Stored) {
+        if (it != v_Pictures.end() && ObjId >= 0 && ObjId < int(it->second.size()) && it->second[size_t(ObjId)].Stored) {
             object.Stored = it->second[size_t(ObjId)].Stored;
             return object;
         }
@@ -1578,11 +1577,11 @@ bool TReporting::InterpretForPdf(const QString& FileName, const QImage& PrintLog
     // fill cells of a fixed width, so the pages stay as they were laid out.
     if (v_Contents) {
         TPdfResult layout;
-        if (TPDFReporting::LayOut(v_Markup.get(), PlaceHolders(true), v_IntroHeader.get(), v_IntroFooter.get(),
+        if (TPDFReporting::LayOut(v_Markup.get(), PlaceHolders(), v_IntroHeader.get(), v_IntroFooter.get(),
                                   v_Header.get(), v_Footer.get(), margin, margin, margin, margin, layout, true))
             FillContents(layout.Outline);
     }
-    return TPDFReporting::SavePdf(FileName, true, v_Markup.get(), PlaceHolders(true), v_IntroHeader.get(),
+    return TPDFReporting::SavePdf(FileName, true, v_Markup.get(), PlaceHolders(), v_IntroHeader.get(),
                                   v_IntroFooter.get(), v_Header.get(), v_Footer.get(), margin, margin, margin, margin,
                                   Result, true, v_Encoder.get());
 }

@@ -133,9 +133,9 @@ public:
     // report or the file was not written (Result says why).
     bool InterpretForPdf(const QString& FileName, const QImage& PrintLogo, TPdfResult* Result = nullptr);
 
-    // The resolver of the report's placeholders; ForFile: pictures held compressed are handed out
-    // as they are held (the PDF writer needs only their size), else decoded again.
-    CB_GetPlaceHolder PlaceHolders(bool ForFile = false) const;
+    // The resolver of the report's placeholders: pictures held compressed are handed out as they
+    // are held (the layout needs only their size; the screen decodes those it shows).
+    CB_GetPlaceHolder PlaceHolders() const;
     TTextMarkup* GetMarkup() const { return v_Markup.get(); }
     // The picture or table behind a placeholder; null when there is none. A picture held
     // compressed is decoded again: the pointer stays valid while a few other pictures are asked for.

@@ -58,6 +58,8 @@ struct TPlaceHolderObject {
     bool IsEmpty() const { return !Bitmap && !Table && !Other && !Stored; }
     bool HasPicture() const { return (Bitmap && !Bitmap->isNull()) || (Stored && !Stored->Size.isEmpty()); }
     QSize PictureSize() const { return Bitmap && !Bitmap->isNull() ? Bitmap->size() : Stored ? Stored->Size : QSize(); }
+    // The picture's pixels: the bitmap, or the held picture decoded again (null when it has none).
+    QImage PictureImage() const;
 };
 
 // The report's resolver of placeholders: (class id, object id) -> the object. The caller keeps
