@@ -131,7 +131,8 @@ bool ResetPeak()
 void BM_ReportOfTwentyRooms(benchmark::State& State)
 {
     TReportProject& project = Project(20);
-    const std::vector<Cls_Room*> rooms(project.Rooms().begin(), project.Rooms().begin() + std::min<size_t>(20, project.Rooms().size()));
+    const std::vector<Cls_Room*> rooms(project.Rooms().begin(),
+                                       project.Rooms().begin() + std::min<size_t>(20, project.Rooms().size()));
     QTemporaryDir dir;
     const QImage logo = TReportArtwork::FrontLogo(), intro = TReportArtwork::IntroPicture(),
                  print = TReportArtwork::PrintLogo();
@@ -160,8 +161,9 @@ void BM_ReportOfTwentyRooms(benchmark::State& State)
 }
 BENCHMARK(BM_ReportOfTwentyRooms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The report of 100 rooms: peak_MB is the process's peak, report_MB what the report added to the
-// memory of the loaded project at its peak. Goal: peak_MB within 500.
+// The report of 100 rooms: peak_MB is the process's peak while the report is built and written
+// (the whole run's peak where the kernel cannot set the peak back), report_MB what the report added
+// to the memory of the loaded project at that peak. Goal: peak_MB within 500.
 void BM_ReportMemoryOfHundredRooms(benchmark::State& State)
 {
     TReportProject& project = Project(100);
