@@ -146,9 +146,9 @@ double TPDFReporting::DrawPlaceHolder(TMarkupParagraph& Paragraph, const TTextDr
     const TPlaceHolderObject object = v_GetPlaceHolder(holder->GetClsId(), holder->GetObjId());
     const double h = v_TextAttrsManager->LineHeight(Attrs);
     const double y1 = y - h / 3;
-    if (object.Bitmap && !object.Bitmap->isNull())
+    if (object.HasPicture())
         return DrawPdfBitmap(holder->GetClsId(), holder->GetObjId(), v_RightMargin, v_LeftMargin,
-                             Paragraph.GetTextAlign(), y1, x, *object.Bitmap) -
+                             Paragraph.GetTextAlign(), y1, x, object) -
                h / 3;
     if (object.Table)
         return DrawPdfTable(*object.Table, Paragraph.GetTextAlign(), y1, x) - h / 3;
@@ -193,10 +193,10 @@ bool TPDFReporting::HeadingAlone(const TMarkupParagraph& Paragraph, double y)
     if (const auto* holder = dynamic_cast<const TMarkupPlaceHolderParagraph*>(p)) {
         const TPlaceHolderObject object = v_GetPlaceHolder(holder->GetClsId(), holder->GetObjId());
         need += 2 * v_TextAttrsManager->LineHeight(v_Structure->GetParagraphTextAttr(*holder)) / 3;
-        if (object.Bitmap && !object.Bitmap->isNull()) {
+        if (object.HasPicture()) {
             int w = 0;
             int h = 0;
-            FitBitmap(*object.Bitmap, y - need, v_RightMargin, v_LeftMargin, w, h);
+            FitBitmap(object.PictureSize(), y - need, v_RightMargin, v_LeftMargin, w, h);
             need += h;
         } else if (object.Table) {
             object.Table->CalcTblDimensions(v_GetPlaceHolder, v_RightMargin - v_LeftMargin);
@@ -241,10 +241,10 @@ bool TPDFReporting::NeedsNewPage(const TMarkupParagraph& Paragraph, double y)
     if (p != partner)
         need = ParagraphHeight(const_cast<TMarkupParagraph&>(Paragraph));
     const TPlaceHolderObject object = v_GetPlaceHolder(holder->GetClsId(), holder->GetObjId());
-    if (object.Bitmap && !object.Bitmap->isNull()) {
+    if (object.HasPicture()) {
         int w = 0;
         int h = 0;
-        FitBitmap(*object.Bitmap, y - need, v_RightMargin, v_LeftMargin, w, h);
+        FitBitmap(object.PictureSize(), y - need, v_RightMargin, v_LeftMargin, w, h);
         need += h + 4;
     } else if (object.Table) {
         TTableFormatting& table = *object.Table;
@@ -263,10 +263,10 @@ bool TPDFReporting::NeedsNewPage(const TMarkupParagraph& Paragraph, double y)
 
 // ---------------------------------------------------------------- pictures
 
-void TPDFReporting::FitBitmap(const QImage& Bitmap, double y, double Right, double Left, int& Width, int& Height) const
+void TPDFReporting::FitBitmap(QSize Bitmap, double y, double Right, double Left, int& Width, int& Height) const
 {
     Width = Height = 0;
-    if (Bitmap.isNull())
+    if (Bitmap.isEmpty())
         return;
     const double pw = Bitmap.width();
     const double ph = Bitmap.height();
@@ -287,14 +287,14 @@ void TPDFReporting::FitBitmap(const QImage& Bitmap, double y, double Right, doub
 }
 
 double TPDFReporting::DrawPdfBitmap(int ClsId, int ObjId, double Right, double Left, TTextAlign Align, double y,
-                                    double x, const QImage& Bitmap)
+                                    double x, const TPlaceHolderObject& Picture)
 {
     int dw = 0;
     int dh = 0;
-    FitBitmap(Bitmap, y, Right, Left, dw, dh);
+    FitBitmap(Picture.PictureSize(), y, Right, Left, dw, dh);
     if (dw <= 0 || dh <= 0)
         return y;
-    const int index = FindOrAddImage(ClsId, ObjId, Bitmap);
+    const int index = FindOrAddImage(ClsId, ObjId, Picture);
     double yb = y - dh;
     if (yb < v_BottomMargin && v_PageHasBody)
         yb = NewPage() - dh - 4;
@@ -397,13 +397,13 @@ void TPDFReporting::DrawTableCell(TTableFormatting& Table, int Row, int Col, dou
     TPlaceHolderObject object;
     if (!cell.CellIsText && v_GetPlaceHolder)
         object = v_GetPlaceHolder(cell.CellClsId, cell.CellObjId);
-    if (object.Bitmap && !object.Bitmap->isNull()) {
+    if (object.HasPicture()) {
         double x = 0;
         double top = 0;
         double dw = 0;
         double dh = 0;
-        if (Table.PicturePlace(cell, *object.Bitmap, Width, Height, x, top, dw, dh))
-            PlaceImage(FindOrAddImage(cell.CellClsId, cell.CellObjId, *object.Bitmap), cx + x, y - top - dh, dw, dh);
+        if (Table.PicturePlace(cell, object.PictureSize(), Width, Height, x, top, dw, dh))
+            PlaceImage(FindOrAddImage(cell.CellClsId, cell.CellObjId, object), cx + x, y - top - dh, dw, dh);
         return;
     }
     const QString text = cell.CellIsText ? cell.CellText : PlaceHolderText();

@@ -7,6 +7,7 @@
 #include "EmbeddedTTFont.h"
 #include "PictureEncoder.h"
 #include "ReportMessages.h"
+#include "StraightRows.h"
 #include "MsgManager.h"
 
 #include <QFileInfo>
@@ -632,17 +633,29 @@ void TPDFReporting::ShowTextRun(const QByteArray& String, TPdfFontFaces Face, co
 
 int TPDFReporting::FindOrAddImage(int ClsId, int ObjId, const QImage& Bitmap)
 {
+    TPlaceHolderObject picture;
+    picture.Bitmap = &Bitmap;
+    return FindOrAddImage(ClsId, ObjId, picture);
+}
+
+int TPDFReporting::FindOrAddImage(int ClsId, int ObjId, const TPlaceHolderObject& Picture)
+{
     // One image object for each picture: the same placeholder, or the same pixels (a picture a
     // document uses under several names is decoded once and written once).
+    const QImage* bitmap = Picture.Bitmap && !Picture.Bitmap->isNull() ? Picture.Bitmap : nullptr;
+    const TStoredPicture* stored = bitmap ? nullptr : Picture.Stored;
     for (const TImageRep& rep : v_ImageList)
         if ((rep.ImgClsId == ClsId && rep.ImgObjId == ObjId) ||
-            (!Bitmap.isNull() && rep.Bitmap.cacheKey() == Bitmap.cacheKey()))
+            (bitmap && !rep.Bitmap.isNull() && rep.Bitmap.cacheKey() == bitmap->cacheKey()) ||
+            (stored && rep.Stored && rep.Stored->Store == stored->Store && rep.Stored->Index == stored->Index))
             return rep.ImgIndex;
     TImageRep rep;
     rep.ImgClsId = ClsId;
     rep.ImgObjId = ObjId;
     rep.ImgIndex = int(v_ImageList.size());
-    rep.Bitmap = Bitmap;
+    if (bitmap)
+        rep.Bitmap = *bitmap;
+    rep.Stored = stored;
     rep.PdfXRef = NewObject(ImageObj);
     v_ImageList.push_back(rep);
     return rep.ImgIndex;
@@ -758,19 +771,23 @@ QByteArray TPDFReporting::EncodeImagePixels(const QImage& Bitmap)
             std::copy_n(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(w) * 3, p);
         return out;
     }
-    // Transparent parts show the white paper beneath.
-    const QImage argb = Bitmap.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    // Transparent parts show the white paper beneath (an opaque pixel is its colour).
+    ForEachStraightRow(Bitmap, [&](int, const QRgb* Line) {
         for (int x = 0; x < w; ++x) {
-            const QRgb c = line[x];
+            const QRgb c = Line[x];
             const unsigned a = unsigned(qAlpha(c));
+            if (a == 255) {
+                *p++ = char(qRed(c));
+                *p++ = char(qGreen(c));
+                *p++ = char(qBlue(c));
+                continue;
+            }
             const auto over = [a](int v) { return char((unsigned(v) * a + 255u * (255u - a) + 127u) / 255u); };
             *p++ = over(qRed(c));
             *p++ = over(qGreen(c));
             *p++ = over(qBlue(c));
         }
-    }
+    });
     return out;
 }
 
@@ -781,7 +798,9 @@ QByteArray TPDFReporting::FlateEncode(const QByteArray& Data)
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(Data.constData()),
                   uLong(Data.size()), 9) != Z_OK)
         throw TWriteFailed();
+    // Made for the worst case: the stream keeps only what it needs.
     out.truncate(qsizetype(size));
+    out.squeeze();
     return out;
 }
 
@@ -824,33 +843,56 @@ QByteArray TPDFReporting::Ascii85Encode(const QByteArray& Data)
     return out;
 }
 
-QImage TPDFReporting::PrintSized(const QImage& Bitmap, double PrintedWidth, double PrintedHeight)
+QSize TPDFReporting::PrintSize(QSize Pixels, double PrintedWidth, double PrintedHeight)
 {
     const double needW = std::ceil(PrintedWidth / 72 * ImageDpi), needH = std::ceil(PrintedHeight / 72 * ImageDpi);
-    if (Bitmap.isNull() || !(needW >= 1 && needH >= 1) || (Bitmap.width() <= needW && Bitmap.height() <= needH))
-        return Bitmap;
+    if (Pixels.isEmpty() || !(needW >= 1 && needH >= 1) || (Pixels.width() <= needW && Pixels.height() <= needH))
+        return Pixels;
     // The aspect of the pixels stays; neither side below what the print needs.
-    const double factor = std::max(needW / Bitmap.width(), needH / Bitmap.height());
+    const double factor = std::max(needW / Pixels.width(), needH / Pixels.height());
     if (factor >= 1)
+        return Pixels;
+    return {std::max(1, int(std::ceil(Pixels.width() * factor))), std::max(1, int(std::ceil(Pixels.height() * factor)))};
+}
+
+QImage TPDFReporting::PrintSized(const QImage& Bitmap, double PrintedWidth, double PrintedHeight)
+{
+    const QSize size = PrintSize(Bitmap.size(), PrintedWidth, PrintedHeight);
+    if (Bitmap.isNull() || size == Bitmap.size())
         return Bitmap;
-    const int w = std::max(1, int(std::ceil(Bitmap.width() * factor)));
-    const int h = std::max(1, int(std::ceil(Bitmap.height() * factor)));
-    return Bitmap.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return Bitmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void TPDFReporting::WriteImages()
 {
-    for (TImageRep& rep : v_ImageList)
+    for (TImageRep& rep : v_ImageList) {
+        // A picture held compressed is written as it is held, unless the file wants it smaller or
+        // uncompressed: then its pixels are had back.
+        if (rep.Stored && (!v_CompressIt || !rep.Stored->Store ||
+                           PrintSize(rep.Stored->Size, rep.PrintedWidth, rep.PrintedHeight) != rep.Stored->Size)) {
+            rep.Bitmap = rep.Stored->Store ? rep.Stored->Store->Decoded(*rep.Stored) : QImage();
+            if (rep.Bitmap.isNull())
+                throw TWriteFailed();
+            rep.Stored = nullptr;
+        }
         rep.Bitmap = PrintSized(rep.Bitmap, rep.PrintedWidth, rep.PrintedHeight);
+    }
     // Encoding and compressing the pictures is most of the work of a report: it is done for
-    // several pictures side by side, and the results are written in order.
+    // several pictures side by side, and the results are written in order. Pictures held by an
+    // encoder are finished side by side too and their streams fetched one at a time as they are
+    // written, so that they are never all in memory.
     std::vector<QByteArray> encoded(v_ImageList.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     const auto work = [&] {
         for (size_t i = next++; i < encoded.size() && !failed; i = next++) {
             try {
-                const QImage& bitmap = v_ImageList[i].Bitmap;
+                const TImageRep& rep = v_ImageList[i];
+                if (rep.Stored) {
+                    rep.Stored->Store->Finish(*rep.Stored);
+                    continue;
+                }
+                const QImage& bitmap = rep.Bitmap;
                 std::optional<QByteArray> done = v_CompressIt && v_Encoded ? v_Encoded->Take(bitmap) : std::nullopt;
                 encoded[i] = done ? std::move(*done) : EncodeStream(EncodeImagePixels(bitmap), true);
             } catch (...) {
@@ -869,9 +911,15 @@ void TPDFReporting::WriteImages()
         throw TWriteFailed();
     for (size_t i = 0; i < v_ImageList.size(); ++i) {
         const TImageRep& rep = v_ImageList[i];
+        const QSize size = rep.Stored ? rep.Stored->Size : rep.Bitmap.size();
         const QByteArray entries = "/Type /XObject\r\n/Subtype /Image\r\n/Name /PdfImg" + Int(rep.ImgIndex) +
-                                   "\r\n/Width " + Int(rep.Bitmap.width()) + "\r\n/Height " +
-                                   Int(rep.Bitmap.height()) + "\r\n/ColorSpace /DeviceRGB\r\n/BitsPerComponent 8";
+                                   "\r\n/Width " + Int(size.width()) + "\r\n/Height " + Int(size.height()) +
+                                   "\r\n/ColorSpace /DeviceRGB\r\n/BitsPerComponent 8";
+        if (rep.Stored) {
+            encoded[i] = rep.Stored->Store->Encoded(*rep.Stored);
+            if (encoded[i].isEmpty())
+                throw TWriteFailed();
+        }
         WriteEncodedStream(rep.PdfXRef, encoded[i], entries, true);
         encoded[i].clear();
     }

@@ -72,6 +72,7 @@ struct TImageRep {
     int ImgObjId = 0;       // (-1, id: header and footer pictures; -2, index: icons)
     int ImgIndex = 0;       // position in the writer's list, used in its resource name
     QImage Bitmap;
+    const TStoredPicture* Stored = nullptr;  // in place of Bitmap: the picture held compressed
     int PdfXRef = 0;        // object number of its image object
     double PrintedWidth = 0;  // the largest size it is shown at (points)
     double PrintedHeight = 0;
@@ -147,6 +148,8 @@ public:
     // Bitmap scaled down to ImageDpi at the largest size it is printed at (points); the bitmap
     // itself when it has no more pixels than that or is not printed.
     static QImage PrintSized(const QImage& Bitmap, double PrintedWidth, double PrintedHeight);
+    // The pixel size PrintSized gives a picture of Pixels.
+    static QSize PrintSize(QSize Pixels, double PrintedWidth, double PrintedHeight);
 
 private:
     TPDFReporting(QIODevice* fs, bool CompressIt, TTextMarkup* Structure, const CB_GetPlaceHolder& GetPlaceHolder,
@@ -190,6 +193,7 @@ private:
     void ShowMixedText(QStringView Text, const TTextDrawAttrs& Attrs, double y, double x);
     void ShowTextRun(const QByteArray& String, TPdfFontFaces Face, const TTextDrawAttrs& Attrs, double y, double x);
     int FindOrAddImage(int ClsId, int ObjId, const QImage& Bitmap);
+    int FindOrAddImage(int ClsId, int ObjId, const TPlaceHolderObject& Picture);
     void MarkPageImage(int ImageIndex);
     void MarkBody() { v_PageHasBody = true; }
 
@@ -220,9 +224,9 @@ private:
     static const TMarkupParagraph* NextInDrawingOrder(const TMarkupParagraph& Paragraph);
     // Height of a paragraph's own text block as DrawParagraph lays it out (spaces included).
     double ParagraphHeight(TMarkupParagraph& Paragraph);
-    void FitBitmap(const QImage& Bitmap, double y, double Right, double Left, int& Width, int& Height) const;
+    void FitBitmap(QSize Bitmap, double y, double Right, double Left, int& Width, int& Height) const;
     double DrawPdfBitmap(int ClsId, int ObjId, double Right, double Left, TTextAlign Align, double y, double x,
-                         const QImage& Bitmap);
+                         const TPlaceHolderObject& Picture);
     double DrawPdfTable(TTableFormatting& Table, TTextAlign Align, double y, double x);
     void DrawTableRows(TTableFormatting& Table, int FromRow, int ToRow, double x0, double y);
     void DrawTableCell(TTableFormatting& Table, int Row, int Col, double cx, double y, double Width, double Height);

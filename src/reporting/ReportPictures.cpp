@@ -1,4 +1,5 @@
 #include "ReportPictures.h"
+#include "StraightRows.h"
 
 #include "ClRoom.h"
 #include "ClSimSetting.h"
@@ -73,23 +74,24 @@ QRect ContentRect(const QImage& Picture)
 {
     if (Picture.isNull())
         return {};
-    const QImage image = Picture.convertToFormat(QImage::Format_ARGB32);
-    const QRgb background = image.pixel(0, 0);
-    const auto differs = [background](QRgb C) {
-        return std::abs(qRed(C) - qRed(background)) + std::abs(qGreen(C) - qGreen(background)) +
-                   std::abs(qBlue(C) - qBlue(background)) > 24;
-    };
-    int left = image.width(), right = -1, top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (differs(line[x])) {
+    const int width = Picture.width();
+    QRgb background = 0;
+    int left = width, right = -1, top = Picture.height(), bottom = -1;
+    ForEachStraightRow(Picture, [&](int y, const QRgb* Line) {
+        if (y == 0)
+            background = Line[0];
+        const auto differs = [background](QRgb C) {
+            return std::abs(qRed(C) - qRed(background)) + std::abs(qGreen(C) - qGreen(background)) +
+                       std::abs(qBlue(C) - qBlue(background)) > 24;
+        };
+        for (int x = 0; x < width; ++x)
+            if (differs(Line[x])) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
-    }
+    });
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 

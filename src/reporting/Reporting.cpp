@@ -203,6 +203,10 @@ constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 235;
 // The width asked for the draught table's dial.
 constexpr int kDraughtGaugeWidth = 210;
+// Pictures up to this many pixels are held compressed (every picture the report draws itself).
+constexpr qint64 kStoredPicturePixels = 2048 * 1024;
+// Pictures decoded again for the screen that are kept at a time.
+constexpr size_t kDecodedPictures = 16;
 
 QString LengthText(double V) { return TLength::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
 QString TemperatureText(double V) { return TTemperature::DimValueAsUnitString(V, false, QLatin1Char(' ')); }
@@ -324,6 +328,7 @@ void TReporting::Clear()
     v_Markup.reset();
     v_Tables.clear();
     v_Pictures.clear();
+    v_Decoded.clear();
     v_Encoder.reset();
     v_Results.clear();
     v_Bookmarks.clear();
@@ -373,9 +378,15 @@ int TReporting::AddPicture(int ClsId, QImage Picture)
 {
     if (!v_Encoder)
         v_Encoder = std::make_unique<TPictureEncoder>();
-    v_Encoder->Add(Picture);
+    TReportPicture picture;
+    // The report's own pictures are held compressed, their pixels let go; a picture larger than
+    // any the report draws (a photograph of the project) stays decoded, to be scaled to its print.
+    if (!Picture.isNull() && qint64(Picture.width()) * Picture.height() <= kStoredPicturePixels)
+        picture.Stored = v_Encoder->Add(Picture);
+    if (!picture.Stored)
+        picture.Picture = std::move(Picture);
     auto& list = v_Pictures[ClsId];
-    list.push_back(std::move(Picture));
+    list.push_back(std::move(picture));
     return int(list.size()) - 1;
 }
 
@@ -389,9 +400,24 @@ int TReporting::AddTable(int ClsId, std::unique_ptr<TTableFormatting> Table)
 const QImage* TReporting::GetPicture(int ClsId, int ObjId) const
 {
     const auto it = v_Pictures.find(ClsId);
-    if (it == v_Pictures.end() || ObjId < 0 || ObjId >= int(it->second.size()) || it->second[size_t(ObjId)].isNull())
+    if (it == v_Pictures.end() || ObjId < 0 || ObjId >= int(it->second.size()))
         return nullptr;
-    return &it->second[size_t(ObjId)];
+    const TReportPicture& picture = it->second[size_t(ObjId)];
+    if (!picture.Stored)
+        return picture.Picture.isNull() ? nullptr : &picture.Picture;
+    const std::pair<int, int> id{ClsId, ObjId};
+    const auto known = std::find_if(v_Decoded.begin(), v_Decoded.end(), [&](const auto& e) { return e.first == id; });
+    if (known != v_Decoded.end()) {
+        v_Decoded.splice(v_Decoded.begin(), v_Decoded, known);
+        return &v_Decoded.front().second;
+    }
+    QImage decoded = v_Encoder->Decoded(*picture.Stored);
+    if (decoded.isNull())
+        return nullptr;
+    v_Decoded.emplace_front(id, std::move(decoded));
+    if (v_Decoded.size() > kDecodedPictures)
+        v_Decoded.pop_back();
+    return &v_Decoded.front().second;
 }
 
 TTableFormatting* TReporting::GetTable(int ClsId, int ObjId) const
@@ -408,10 +434,26 @@ int TReporting::PictureCount(int ClsId) const
     return it == v_Pictures.end() ? 0 : int(it->second.size());
 }
 
+qsizetype TReporting::HeldPictureBytes() const
+{
+    qsizetype bytes = v_Encoder ? v_Encoder->HeldPictureBytes() : 0;
+    for (const auto& [cls, list] : v_Pictures)
+        for (const TReportPicture& picture : list)
+            bytes += picture.Picture.sizeInBytes();
+    for (const auto& decoded : v_Decoded)
+        bytes += decoded.second.sizeInBytes();
+    return bytes;
+}
+
 CB_GetPlaceHolder TReporting::PlaceHolders() const
 {
     return [this](int ClsId, int ObjId) {
         TPlaceHolderObject object;
+        const auto it = v_Pictures.find(ClsId);
+        if (it != v_Pictures.end() && ObjId >= 0 && ObjId < int(it->second.size()) && it->second[size_t(ObjId)].Stored) {
+            object.Stored = it->second[size_t(ObjId)].Stored;
+            return object;
+        }
         object.Bitmap = GetPicture(ClsId, ObjId);
         object.Table = object.Bitmap ? nullptr : GetTable(ClsId, ObjId);
         return object;

@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -132,12 +133,18 @@ public:
     // report or the file was not written (Result says why).
     bool InterpretForPdf(const QString& FileName, const QImage& PrintLogo, TPdfResult* Result = nullptr);
 
+    // The resolver of the report's placeholders: pictures held compressed are handed out as they
+    // are held (the layout needs only their size; the screen decodes those it shows).
     CB_GetPlaceHolder PlaceHolders() const;
     TTextMarkup* GetMarkup() const { return v_Markup.get(); }
-    // The picture or table behind a placeholder; null when there is none.
+    // The picture or table behind a placeholder; null when there is none. A picture held
+    // compressed is decoded again: the pointer stays valid while a few other pictures are asked for.
     const QImage* GetPicture(int ClsId, int ObjId) const;
     TTableFormatting* GetTable(int ClsId, int ObjId) const;
     int PictureCount(int ClsId) const;
+    // Bytes of decoded pictures the report holds: pictures kept decoded, pictures waiting to be
+    // compressed, and pictures decoded again for the screen.
+    qsizetype HeldPictureBytes() const;
 
     // "A" below 10 %, "B" below 20 %, "C" below 30 %, else "?".
     static QString DraughtClass(double DraughtRate);
@@ -244,7 +251,15 @@ private:
     Cls_SimProject* v_SimProject;
     std::unique_ptr<TTextMarkup> v_Markup;
     std::map<int, std::vector<std::unique_ptr<TTableFormatting>>> v_Tables;
-    std::map<int, std::vector<QImage>> v_Pictures;
+    // A picture of the report: decoded, or (most of them) held compressed by the encoder, which
+    // lets its pixels go once they are compressed.
+    struct TReportPicture {
+        QImage Picture;
+        const TStoredPicture* Stored = nullptr;
+    };
+    std::map<int, std::vector<TReportPicture>> v_Pictures;
+    // The pictures last decoded again for the screen (most recent first), a few of them.
+    mutable std::list<std::pair<std::pair<int, int>, QImage>> v_Decoded;
     // The pictures compressed for the PDF file while the report is built.
     std::unique_ptr<TPictureEncoder> v_Encoder;
     std::unique_ptr<TPageStructure> v_IntroHeader;

@@ -77,13 +77,13 @@ void TTableDrawing::DrawCell(TTableFormatting& Table, int Row, int Col, double x
     TPlaceHolderObject object;
     if (!cell.CellIsText && v_GetPlaceHolder)
         object = v_GetPlaceHolder(cell.CellClsId, cell.CellObjId);
-    if (object.Bitmap && !object.Bitmap->isNull()) {
+    if (object.HasPicture()) {
         double px = 0;
         double top = 0;
         double dw = 0;
         double dh = 0;
-        if (Table.PicturePlace(cell, *object.Bitmap, Width, Height, px, top, dw, dh))
-            DrawResizeBitmap(*object.Bitmap, x + px, y + top, dw, dh);
+        if (Table.PicturePlace(cell, object.PictureSize(), Width, Height, px, top, dw, dh))
+            DrawResizeBitmap(object.PictureImage(), x + px, y + top, dw, dh);
         return;
     }
     if (!cell.CellIsText && !object.IsEmpty() && cell.CellDrawObj) {

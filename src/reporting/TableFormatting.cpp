@@ -473,7 +473,7 @@ void TTableFormatting::PictureSize(int PixelWidth, int PixelHeight, double Width
     }
 }
 
-bool TTableFormatting::PicturePlace(const TCellRep& Cell, const QImage& Bitmap, double Width, double Height, double& X,
+bool TTableFormatting::PicturePlace(const TCellRep& Cell, QSize Bitmap, double Width, double Height, double& X,
                                     double& Top, double& DrawWidth, double& DrawHeight) const
 {
     PictureSize(Bitmap.width(), Bitmap.height(), Width, DrawWidth, DrawHeight);
@@ -495,9 +495,9 @@ void TTableFormatting::ContentSize(const TCellRep& C, const CB_GetPlaceHolder& G
     TPlaceHolderObject object;
     if (!C.CellIsText && GetPlaceHolder)
         object = GetPlaceHolder(C.CellClsId, C.CellObjId);
-    if (object.Bitmap && !object.Bitmap->isNull()) {
-        const double pw = object.Bitmap->width() * s;
-        const double ph = object.Bitmap->height() * s;
+    if (object.HasPicture()) {
+        const double pw = object.PictureSize().width() * s;
+        const double ph = object.PictureSize().height() * s;
         W = Rounded(pw + xs);
         H = Rounded(ph + xs);
         if (Width > 0 && Width < W) {

@@ -181,7 +181,7 @@ public:
     // Where the picture of a cell (or of the block it starts, Width x Height) is drawn: its left
     // edge by the cell's alignment and its top, centred in the height, from the cell's top-left
     // corner, and its drawn size. False when it has no size.
-    bool PicturePlace(const TCellRep& Cell, const QImage& Bitmap, double Width, double Height, double& X, double& Top,
+    bool PicturePlace(const TCellRep& Cell, QSize Bitmap, double Width, double Height, double& X, double& Top,
                       double& DrawWidth, double& DrawHeight) const;
 
 private:

@@ -143,16 +143,17 @@ double TTextDrawing::DrawPlaceHolder(TMarkupPlaceHolderParagraph& Paragraph, con
     };
     double w = 0;
     double oh = 0;
-    if (object.Bitmap && !object.Bitmap->isNull()) {
-        w = object.Bitmap->width();
-        oh = object.Bitmap->height();
+    if (object.HasPicture()) {
+        // A picture held compressed is decoded only when it shows.
+        w = object.PictureSize().width();
+        oh = object.PictureSize().height();
         const double room = v_Width - x;
         if (w > room && room > 0) {
             oh = oh * room / w;
             w = room;
         }
         if (Visible(y1, y1 + oh))
-            DrawResizeBitmap(*object.Bitmap, place(w), y1, w, oh);
+            DrawResizeBitmap(object.PictureImage(), place(w), y1, w, oh);
     } else if (!object.IsEmpty() && Paragraph.GetCalcDims()) {
         Paragraph.GetCalcDims()(object, std::nearbyint(v_Width - x), w, oh);
         v_Width = std::max(v_Width, x + w);

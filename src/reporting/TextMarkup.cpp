@@ -1,8 +1,17 @@
 #include "TextMarkup.h"
 
+#include "PictureEncoder.h"
+
 #include <algorithm>
 
 namespace brisavent {
+
+QImage TPlaceHolderObject::PictureImage() const
+{
+    if (Bitmap && !Bitmap->isNull())
+        return *Bitmap;
+    return Stored && Stored->Store ? Stored->Store->Decoded(*Stored) : QImage();
+}
 
 namespace {
 

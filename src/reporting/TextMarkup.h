@@ -5,6 +5,7 @@
 // its heading and headings nest by level. The tree also holds the per-type font settings, the
 // heading and list numbering and the text measurer shared by every layout of the report.
 
+#include "StoredPicture.h"
 #include "TextAttrsManager.h"
 
 #include <QImage>
@@ -46,12 +47,19 @@ enum TMarkupNumbering : int { MIsDigit, MIsLowercaseAlpha, IsUppercaseAlpha };
 
 // What stands behind a placeholder (a table cell or a placeholder paragraph): a picture, a table,
 // or another object that the caller's callbacks measure and draw. All null: nothing to draw.
+// A picture is either decoded (Bitmap) or held compressed by an encoder (Stored): the PDF file
+// needs only its size and its compressed pixels.
 struct TPlaceHolderObject {
     const QImage* Bitmap = nullptr;
     TTableFormatting* Table = nullptr;
     const void* Other = nullptr;
+    const TStoredPicture* Stored = nullptr;
 
-    bool IsEmpty() const { return !Bitmap && !Table && !Other; }
+    bool IsEmpty() const { return !Bitmap && !Table && !Other && !Stored; }
+    bool HasPicture() const { return (Bitmap && !Bitmap->isNull()) || (Stored && !Stored->Size.isEmpty()); }
+    QSize PictureSize() const { return Bitmap && !Bitmap->isNull() ? Bitmap->size() : Stored ? Stored->Size : QSize(); }
+    // The picture's pixels: the bitmap, or the held picture decoded again (null when it has none).
+    QImage PictureImage() const;
 };
 
 // The report's resolver of placeholders: (class id, object id) -> the object. The caller keeps

@@ -3,6 +3,7 @@
 
 #include "PdfTestKit.h"
 #include "PictureEncoder.h"
+#include "ReportPictures.h"
 #include "ProcessRun.h"
 #include "TrueTypeFile.h"
 
@@ -179,6 +180,21 @@ TEST(PdfWriter, PixelsAreRgbOverWhitePaper)
     QImage opaque(2, 2, QImage::Format_RGB32);
     opaque.fill(qRgb(1, 2, 3));
     EXPECT_EQ(TPDFReporting::EncodeImagePixels(opaque), QByteArray("\x01\x02\x03", 3).repeated(4));
+}
+
+// A premultiplied picture is read by its straight colours, row by row where it is not opaque: its
+// pixels for the file and its content's rectangle are those of the picture converted as a whole.
+TEST(PdfWriter, PremultipliedPicturesAreReadByTheirStraightColours)
+{
+    QImage picture(6, 4, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(qRgb(0, 0, 0));
+    picture.setPixel(2, 1, qPremultiply(qRgba(204, 204, 204, 10)));   // faint, but far from black
+    picture.setPixel(4, 3, qRgb(90, 10, 10));
+    picture.setPixel(1, 3, qPremultiply(qRgba(255, 0, 0, 128)));
+    const QImage straight = picture.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(TPDFReporting::EncodeImagePixels(picture), TPDFReporting::EncodeImagePixels(straight));
+    EXPECT_EQ(ContentRect(picture), ContentRect(straight));
+    EXPECT_EQ(ContentRect(picture), QRect(QPoint(1, 1), QPoint(4, 3)));
 }
 
 TEST(PdfWriter, StreamLengthsAreTheDataLengths)
@@ -404,4 +420,102 @@ TEST(PictureEncoder, GivesTheWritersBytes)
         EXPECT_EQ(*encoded, TPDFReporting::FlateEncode(TPDFReporting::EncodeImagePixels(*it)));
     }
     EXPECT_FALSE(encoder.Take(QImage(8, 8, QImage::Format_RGB32)));
+}
+
+namespace {
+
+// An opaque picture whose pixels do not compress to nothing.
+QImage Gradient(int Width, int Height, int Seed)
+{
+    QImage picture(Width, Height, QImage::Format_RGB32);
+    for (int y = 0; y < Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < Width; ++x)
+            line[x] = qRgb((x * 255 / Width + Seed) & 0xFF, y * 255 / Height, (x ^ y ^ Seed) & 0xFF);
+    }
+    return picture;
+}
+
+} // namespace
+
+// Once encoded, a picture is held only compressed, in the encoder's temporary file; it comes back as
+// the file shows it (composited over white), and pictures waiting for the helpers stay within their bound however fast they come.
+TEST(PictureEncoder, HoldsOnlyTheCompressedPixelsOnceEncoded)
+{
+    QImage translucent(40, 30, QImage::Format_ARGB32);
+    translucent.fill(QColor(200, 40, 10, 100));
+    translucent.setPixel(3, 4, qRgba(0, 0, 0, 0));
+    const QImage pictures[] = {Gradient(64, 48, 1), translucent};
+    TPictureEncoder encoder(1);
+    std::vector<const TStoredPicture*> stored;
+    for (const QImage& picture : pictures)
+        stored.push_back(encoder.Add(picture));
+    for (size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_NE(stored[i], nullptr);
+        EXPECT_EQ(stored[i]->Size, pictures[i].size());
+        EXPECT_EQ(encoder.Encoded(*stored[i]), TPictureEncoder::Encode(pictures[i]));
+    }
+    EXPECT_EQ(encoder.HeldPictureBytes(), 0) << "the decoded pixels were kept";
+    EXPECT_EQ(encoder.HeldEncodedBytes(), 0) << "the compressed pixels stayed in memory";
+    for (size_t i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(TPDFReporting::EncodeImagePixels(encoder.Decoded(*stored[i])),
+                  TPDFReporting::EncodeImagePixels(pictures[i]));
+    TPictureEncoder other(1);
+    EXPECT_TRUE(other.Decoded(*stored[0]).isNull());
+    EXPECT_TRUE(other.Encoded(*stored[0]).isEmpty());
+
+    // 1500 x 1500 pixels are 9 MB: eight of them are more than may wait.
+    TPictureEncoder bounded(1);
+    for (int i = 0; i < 8; ++i) {
+        QImage big = Gradient(1500, 1500, i);
+        const qsizetype bytes = big.sizeInBytes();
+        bounded.Add(big);
+        big = QImage();
+        // The ones waiting, the one a helper is on and the one just added.
+        EXPECT_LE(bounded.HeldPictureBytes(), TPictureEncoder::WaitingBytesLimit + 2 * bytes) << i;
+    }
+}
+
+// The writer takes a picture held compressed as it would take it decoded: the same file, when the
+// picture is drawn at its size, drawn twice, or printed so small that it is written smaller.
+TEST(PdfWriter, APictureHeldCompressedIsWrittenAsItsBitmap)
+{
+    qputenv("SOURCE_DATE_EPOCH", "86400");
+    TTestDoc doc;
+    doc.PlacePicture(Gradient(300, 120, 7));
+    doc.Text(QStringLiteral("Between"));
+    doc.PlacePicture(doc.Pictures[0]);
+    doc.Pictures.push_back(Gradient(1200, 600, 3));
+    TTableFormatting& cell = doc.NewTable(1, 1);
+    cell.SetColWidth(0, 60);
+    cell.SetPlaceHolder(0, 0, TPdfJsonDocument::PictureClass, int(doc.Pictures.size() - 1));
+    doc.PlaceTable(0);
+    TPdfResult decodedResult;
+    const QByteArray decoded = doc.Write(true, &decodedResult);
+
+    TPictureEncoder encoder(1);
+    std::vector<const TStoredPicture*> stored;
+    for (const QImage& picture : doc.Pictures)
+        stored.push_back(encoder.Add(picture));
+    const CB_GetPlaceHolder bitmaps = doc.PlaceHolders();
+    const CB_GetPlaceHolder held = [&](int ClsId, int ObjId) {
+        TPlaceHolderObject o = bitmaps(ClsId, ObjId);
+        if (o.Bitmap) {
+            o.Bitmap = nullptr;
+            o.Stored = stored[size_t(ObjId)];
+        }
+        return o;
+    };
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TPdfResult heldResult;
+    ASSERT_TRUE(TPDFReporting::WritePdf(buffer, true, &doc.Markup, held, nullptr, nullptr, nullptr, nullptr, 2, 2, 2, 2,
+                                        &heldResult));
+    qunsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_EQ(heldResult.PageCount, decodedResult.PageCount);
+    EXPECT_EQ(buffer.data(), decoded);
+    const TPdfFile pdf(decoded);
+    EXPECT_EQ(decoded.count("/Subtype /Image"), 2) << "a picture drawn twice is one image";
+    EXPECT_TRUE(decoded.contains("/Width 300")) << "the picture drawn at its size keeps its pixels";
+    EXPECT_FALSE(decoded.contains("/Width 1200")) << "the picture printed small is written smaller";
 }

@@ -3,6 +3,7 @@
 
 #include "Gauge.h"
 #include "ReportMessages.h"
+#include "ReportArtwork.h"
 #include "Reporting.h"
 
 #include "ProcessRun.h"
@@ -218,6 +219,26 @@ double Number(const QString& Text)
 
 // Two storeys, the second made later but named to sort first; the rooms are handed over in the
 // opposite order of the tree.
+// A report keeps its rooms' pictures compressed: once its file is written it holds none decoded,
+// and a picture asked for again comes back as the file shows it.
+TEST_F(ReportBuild, HoldsNoDecodedPictureOnceWritten)
+{
+    Cls_Room& office = LaidRoom(QStringLiteral("Office"), "TWR", 2);
+    Cls_Room& meeting = LaidRoom(QStringLiteral("Meeting"), "TWR", 4);
+    TReporting report(TReportIntro{}, v_Sim.get());
+    ASSERT_TRUE(report.BuildReport(553, v_Sim.get(), TReportArtwork::FrontLogo(), TReportArtwork::IntroPicture(),
+                                   {&office, &meeting}, TReportSections{}));
+    QTemporaryDir dir;
+    TPdfResult result;
+    ASSERT_TRUE(report.InterpretForPdf(dir.filePath(QStringLiteral("r.pdf")), TReportArtwork::PrintLogo(), &result));
+    EXPECT_GT(result.PageCount, 4);
+    EXPECT_EQ(report.HeldPictureBytes(), 0);
+    const QImage* room3D = report.GetPicture(RO_PositioningPicture, 0);
+    ASSERT_NE(room3D, nullptr);
+    EXPECT_EQ(room3D->pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(report.HeldPictureBytes(), room3D->sizeInBytes());
+}
+
 TEST_F(ReportBuild, TreeOrderOutlineCaptionsSummaryAndSoundUnits)
 {
     Cls_Room& office = LaidRoom(QStringLiteral("Office"), "TWR", 2);
