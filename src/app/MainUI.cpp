@@ -1080,7 +1080,11 @@ void TFrm_Brisavent::ClearRoomDevices(int GrillKind)
 {
     if (!v_Work.Room)
         return;
-    v_Work.Room->ClearRoom(GrillKind);
+    {
+        // Another range is an edit of the room: undoing it gives the devices back.
+        const TRoomEdit edit(v_Work.Room);
+        v_Work.Room->ClearRoom(GrillKind);
+    }
     DisableStepsAfter(Item_Positioning);
 }
 

@@ -241,6 +241,10 @@ public:
 
     // Reads the room's walls with their sections and devices; what was loaded before is released.
     void LoadWalls();
+    // Reads the room's selection settings, simulation settings and walls again from the store,
+    // after records of the room were deleted or restored behind the objects held (undo). Every
+    // pointer into what was held before is invalid afterwards.
+    void ReloadRecords();
     bool RoomIsEmpty() const;
     bool RoomHasSupply() const;
     // Whether the supply devices stand on a wall within reach of the ceiling or the floor, so

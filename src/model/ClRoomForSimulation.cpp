@@ -75,6 +75,15 @@ void Cls_Room::ReadSimSettings()
     }
 }
 
+void Cls_Room::ReloadRecords()
+{
+    v_SelSettings.reset();
+    for (auto& entry : v_SyncedSimSettings)
+        entry.reset();
+    ReadSimSettings();
+    LoadWalls();
+}
+
 std::unique_ptr<Cls_SimSetting> Cls_Room::NewSimSetting(int Index)
 {
     const bool forSummer = Index >= 5;

@@ -816,6 +816,17 @@ void TRepObject::Insert()
     engine.InsertObject(*this, *v_MetaTable, true);
 }
 
+void TRepObject::Restore()
+{
+    TDatabase& db = DatabaseOrRaise();
+    if (GetCellIndex(0) <= 0 || GetID() < 1 || !v_MetaTable || v_MetaTable->FindObject(GetID()))
+        TMetaDBException::MetaRaise(msg::CannotInsertAnExistingObject, QString::number(GetID()), db.GetLogicalDBName());
+    CheckRequiredLinks();
+    TDBAccess& engine = db.AccessEngineOrRaise();
+    db.SetHasChanged(true);
+    engine.InsertObject(*this, *v_MetaTable, false);
+}
+
 void TRepObject::Update()
 {
     TDatabase& db = DatabaseOrRaise();

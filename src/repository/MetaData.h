@@ -252,6 +252,9 @@ public:
     void Insert();
     void Update();
     void Delete();
+    // Stores again, under its own identity, a record that was deleted: undoing a deletion gives
+    // back the records others point to by identity. Refused when that identity is taken.
+    void Restore();
     void CheckRequiredLinks() const;
 
 protected:

@@ -1,4 +1,5 @@
 #include "Frame_DimProduct.h"
+#include "UndoHistory.h"
 #include "MessageIds.h"
 
 #include "Acoustic.h"
@@ -890,6 +891,8 @@ void TFrm_DimProduct::SelectRow(int Row)
     for (int i = 0; i < v_Model->Count(); ++i)
         v_Model->Row(i).SelectDeselect(i == Row);
     v_Model->Publish();
+    // Choosing the size is one edit of the room, its cleared layout included.
+    const TRoomEdit edit(v_Room);
     // Another quantity or area needs another layout: the room clears the kind's devices.
     const Cls_SelSetting* before = v_Room->GetSelSetting(product->GetGrillKind());
     const bool newLayout = !before || before->GetQuantity() != dims.Quantity || before->GetAk() != dims.Ak;

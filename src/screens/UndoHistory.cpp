@@ -1,6 +1,7 @@
 #include "UndoHistory.h"
 
 #include "ClDevice.h"
+#include "ClSelSetting.h"
 #include "ClRoom.h"
 #include "ClSection.h"
 #include "ClSimSetting.h"
@@ -11,6 +12,8 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <iterator>
+#include <map>
 #include <set>
 
 namespace brisavent {
@@ -19,11 +22,20 @@ namespace {
 
 TUndoHistory* g_Current = nullptr;
 
-// Every stored record of the room that an edit on the room screens changes, the room first.
+bool SameValueOf(const TRepVal& A, const TRepVal& B)
+{
+    return A.TypeVal == B.TypeVal && A.StrVal == B.StrVal
+           && (A.DblVal == B.DblVal || (A.DblVal != A.DblVal && B.DblVal != B.DblVal));
+}
+
+// Every record of the room held in memory that an edit on the room screens changes, the room
+// first: its selection and simulation settings, its walls with their rows, columns and devices.
 template <class TVisit>
 void ForEachRecord(Cls_Room& Room, TVisit&& Visit)
 {
     Visit(static_cast<TRepObject&>(Room));
+    for (const auto& setting : Room.GetSelSettings())
+        Visit(static_cast<TRepObject&>(*setting));
     for (int index = 1; index <= 8; ++index)
         if (Cls_SimSetting* setting = Room.GetSyncedSimSetting(index))
             Visit(static_cast<TRepObject&>(*setting));
@@ -32,6 +44,7 @@ void ForEachRecord(Cls_Room& Room, TVisit&& Visit)
         Cls_Wall* wall = Room.FindWall(view);
         if (!wall || !seen.insert(wall).second)
             continue;
+        Visit(static_cast<TRepObject&>(*wall));
         for (int kind : {GK_Supply, GK_Exhaust}) {
             for (const auto& row : wall->GetRows(kind))
                 Visit(static_cast<TRepObject&>(*row));
@@ -43,10 +56,41 @@ void ForEachRecord(Cls_Room& Room, TVisit&& Visit)
     }
 }
 
-bool SameValue(const TRepVal& A, const TRepVal& B)
+// Every stored record of the room, the room first and each record before those that point to it.
+template <class TVisit>
+void ForEachStoredRecord(const Cls_Room& Room, TVisit&& Visit)
 {
-    return A.TypeVal == B.TypeVal && A.StrVal == B.StrVal
-           && (A.DblVal == B.DblVal || (A.DblVal != A.DblVal && B.DblVal != B.DblVal));
+    for (const auto& setting : Room.GetAllSelSetting())
+        Visit(*setting);
+    for (const auto& setting : Room.GetAllSimSetting())
+        Visit(*setting);
+    for (const auto& wall : Room.GetAllWall()) {
+        Visit(*wall);
+        const auto& w = static_cast<const Cls_Wall&>(*wall);
+        for (const auto& section : w.GetAllSection())
+            Visit(*section);
+        for (const auto& device : w.GetAllDevice())
+            Visit(*device);
+    }
+}
+
+// The tables of a room's records, each before the tables of the records that point to it.
+constexpr int kParentsFirst[] = {Cls_SelSetting::TID, Cls_SimSetting::TID, Cls_Wall::TID, Cls_Section::TID,
+                                 Cls_Device::TID};
+
+void PutValues(TRepObject& Record, const std::vector<TRepVal>& Values, bool& Changed)
+{
+    const TMetaTable* table = Record.GetMetaTable();
+    for (int field = 1; field <= int(Values.size()) && table && field < table->GetFieldCount(); ++field) {
+        const int kind = table->GetField(field).v_Type;
+        if (kind == FK_Binary || kind == FK_None)
+            continue;
+        const TRepVal& value = Values[size_t(field - 1)];
+        if (SameValueOf(Record.GetVal(field), value))
+            continue;
+        Record.SetTypedVal(field, kind, value);
+        Changed = true;
+    }
 }
 
 } // namespace
@@ -58,41 +102,69 @@ TRoomState TRoomState::Take(Cls_Room& Room)
 {
     TRoomState state;
     state.v_RoomID = Room.GetID();
-    ForEachRecord(Room, [&state](TRepObject& record) {
-        if (record.GetID() <= 0)
-            return;
+    if (Room.GetID() <= 0)
+        return state;
+    // The values of the records held in memory are those the screens changed; the others are
+    // read from the store.
+    std::map<std::pair<int, int>, const TRepObject*> held;
+    ForEachRecord(Room, [&held](TRepObject& record) {
+        if (record.GetID() > 0)
+            held.emplace(std::pair{record.GetTID(), record.GetID()}, &record);
+    });
+    const auto add = [&state, &held](const TRepObject& stored) {
+        const auto it = held.find({stored.GetTID(), stored.GetID()});
+        const TRepObject& record = it != held.end() ? *it->second : stored;
         TRecord r{record.GetTID(), record.GetID(), {}};
         const TMetaTable* table = record.GetMetaTable();
         const int fields = table ? table->GetFieldCount() : 0;
         for (int field = 1; field < fields; ++field)
             r.Values.push_back(table->GetField(field).v_Type == FK_Binary ? TRepVal{} : record.GetVal(field));
         state.v_Records.push_back(std::move(r));
-    });
+    };
+    add(Room);
+    ForEachStoredRecord(Room, add);
     return state;
 }
 
 void TRoomState::Apply(Cls_Room& Room) const
 {
-    ForEachRecord(Room, [this](TRepObject& record) {
-        for (const TRecord& r : v_Records) {
-            if (r.TID != record.GetTID() || r.ID != record.GetID())
-                continue;
-            const TMetaTable* table = record.GetMetaTable();
-            bool changed = false;
-            for (int field = 1; field <= int(r.Values.size()) && table && field < table->GetFieldCount(); ++field) {
-                const int kind = table->GetField(field).v_Type;
-                if (kind == FK_Binary || kind == FK_None)
-                    continue;
-                const TRepVal& value = r.Values[size_t(field - 1)];
-                if (SameValue(record.GetVal(field), value))
-                    continue;
-                record.SetTypedVal(field, kind, value);
-                changed = true;
-            }
-            if (changed)
-                records::StoreIfStored(record);
+    const TRoomState now = Take(Room);
+    const bool reshaped = !now.Covers(*this) || !Covers(now);
+    if (reshaped) {
+        TMetaData* meta = TMetaData::GetMetaStructure();
+        if (!meta)
             return;
-        }
+        // The records made since go, those that point to others first (a wall takes its
+        // sections and devices along).
+        for (auto tid = std::rbegin(kParentsFirst); tid != std::rend(kParentsFirst); ++tid)
+            for (const TRecord& r : now.v_Records) {
+                const TMetaTable* table = meta->GetTable(r.TID);
+                if (r.TID == *tid && !Find(r.TID, r.ID) && table)
+                    if (const TRepObject* stored = table->FindObject(r.ID))
+                        stored->CopyObject(false)->Delete();
+            }
+        // The records removed since come back under their own identities, those pointed to first.
+        for (int tid : kParentsFirst)
+            for (const TRecord& r : v_Records) {
+                if (r.TID != tid || now.Find(r.TID, r.ID))
+                    continue;
+                std::unique_ptr<TRepObject> record = meta->NewObject(r.TID, 0);
+                bool changed = false;
+                PutValues(*record, r.Values, changed);
+                record->SetID(r.ID);
+                record->Restore();
+            }
+        // The room's objects in memory are read again from the store.
+        Room.ReloadRecords();
+    }
+    ForEachRecord(Room, [this](TRepObject& record) {
+        const TRecord* r = Find(record.GetTID(), record.GetID());
+        if (!r)
+            return;
+        bool changed = false;
+        PutValues(record, r->Values, changed);
+        if (changed)
+            records::StoreIfStored(record);
     });
 }
 
@@ -121,7 +193,7 @@ bool TRoomState::SameValues(const TRoomState& Other) const
         if (!mine || mine->Values.size() != r.Values.size())
             return false;
         for (std::size_t f = 0; f < r.Values.size(); ++f)
-            if (!SameValue(mine->Values[f], r.Values[f]))
+            if (!SameValueOf(mine->Values[f], r.Values[f]))
                 return false;
     }
     return true;
@@ -151,8 +223,8 @@ private:
     void Put(const TRoomState& State)
     {
         Cls_Room* room = v_History.v_FindRoom ? v_History.v_FindRoom(State.RoomID()) : nullptr;
-        // A room deleted since, or whose records were made anew: nothing of it to give back.
-        if (!room || !TRoomState::Take(*room).Covers(State)) {
+        // A room deleted since: nothing of it to give back.
+        if (!room) {
             setObsolete(true);
             return;
         }
@@ -226,15 +298,9 @@ void TUndoHistory::EndEdit()
         return;
     }
     TRoomState after = TRoomState::Take(*room);
-    if (after.Covers(before) && after.SameValues(before)) {
+    if (after.Covers(before) && before.Covers(after) && after.SameValues(before)) {
         // Nothing of the room changed; what else changed, the mark keeps.
         NoteUnrecordedChange();
-        Settle();
-        return;
-    }
-    if (!after.Covers(before)) {
-        // Records were removed (or made anew): that cannot be given back.
-        v_Unrecorded = true;
         Settle();
         return;
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The edits of the open project that can be undone and redone (Ctrl+Z, Ctrl+Shift+Z): a room's
-// values, the positions and orientation of its devices, its simulation settings. An edit is
-// recorded as the values of the room's records before and after it; undoing writes the values
-// before back into the same records. An edit that made or removed records (another product,
-// another grid) is not recorded: it cannot be undone, and it keeps the project marked as changed.
+// values, its product and size, the layout, positions and orientation of its devices, its
+// simulation settings. An edit is recorded as the room's records before and after it; undoing
+// writes the values before back into the same records. An edit that made or removed records
+// (another product, another size or grid) is undone by deleting the records made since and
+// storing the removed ones again under their own identities; the room then reads its walls and
+// settings again, and the screens show it anew (what they held of the room is gone).
 
 #include "PoolVal.h"
 
@@ -21,13 +23,13 @@ class Cls_Room;
 class TDatabase;
 class TRepObject;
 
-// The values of one room's records: the room itself, its simulation settings and the sections and
-// devices of its walls, each known by its table and identity.
+// The values of one room's records: the room itself, its selection and simulation settings and
+// its walls with their sections and devices, each known by its table and identity.
 class TRoomState {
 public:
     static TRoomState Take(Cls_Room& Room);
-    // Writes the values back into those of the room's records that are still there; each changed
-    // record is stored.
+    // Makes the room's records these: those made since are deleted, those removed since are
+    // stored again, and the values are written back; each changed record is stored.
     void Apply(Cls_Room& Room) const;
     // Every record of Other (the same room) is among these.
     bool Covers(const TRoomState& Other) const;

@@ -380,6 +380,17 @@ TEST_F(ProductStepTest, AnotherSizeTakesTheLayoutAwayUntilItIsPlacedAgain)
     EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Positioning));
     EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Simulation));
     EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Reporting));
+    const Cls_SelSetting* chosen = v_Room->FindSelSetting(GK_Supply);
+    const std::pair<int, int> size{chosen->GetQuantity(), chosen->GetLength()};
+    // The choice is one edit: undo gives back the size and its placed device, redo takes it again.
+    v_Window->UndoEdit(false);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 1);
+    EXPECT_EQ(v_Room->FindSelSetting(GK_Supply)->GetLength(), 600);
+    EXPECT_TRUE(Enabled(TFrm_Brisavent::Item_Simulation));
+    v_Window->UndoEdit(true);
+    EXPECT_EQ(v_Room->GetDeviceCount(), 0);
+    EXPECT_EQ((std::pair{v_Room->FindSelSetting(GK_Supply)->GetQuantity(), v_Room->FindSelSetting(GK_Supply)->GetLength()}), size);
+    EXPECT_FALSE(Enabled(TFrm_Brisavent::Item_Simulation));
 }
 
 TEST_F(ProductStepTest, ATypedSizeSnapsToTheNearestCatalogueSize)

@@ -7,6 +7,7 @@
 #include "RoadSteps.h"
 
 #include "ClDevice.h"
+#include "ProductCatalogue.h"
 #include "ClIndirectData.h"
 #include "ClSection.h"
 #include "ClSelSetting.h"
@@ -44,6 +45,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -246,7 +248,7 @@ TEST_F(RoomScreensTest, AngleListWithoutAStepHasOneEntry)
     // A catalogue step of 0 (or less) gives the minimum alone and never hangs.
     for (int step : {0, -5}) {
         data->SetVangleStep(step);
-        v_Window->EnterStep(Step::Item_Positioning);
+        v_Window->EnterStep(Item_Positioning);
         p = Positioning();
         ASSERT_TRUE(p);
         EXPECT_EQ(Codes(p->AngleList()), QList<int>{-20}) << step;
@@ -384,6 +386,60 @@ TEST_F(RoomScreensTest, TypedPositionsAreCheckedAppliedAndUndone)
     EXPECT_EQ(rows(), dragged);
 }
 
+// A new grid and another range make and remove records: undo gives the room back its earlier
+// devices, under their identities, with its selection and its steps; redo makes the change again.
+TEST_F(RoomScreensTest, AGridAndARangeChangeAreUndoneWithTheirDevices)
+{
+    TFrm_Positioning* p = Position(kDQA, 4);
+    ASSERT_TRUE(p);
+    const auto devices = [&] {
+        std::vector<int> ids;
+        for (const auto& wall : v_Room->GetAllWall())
+            for (const auto& device : static_cast<const Cls_Wall&>(*wall).GetAllDevice())
+                ids.push_back(device->GetID());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const std::vector<int> oneRow = devices();
+    ASSERT_EQ(oneRow.size(), 4u);
+    Choose(p->RowsList(), 2);
+    QApplication::processEvents();
+    const std::vector<int> twoRows = devices();
+    ASSERT_EQ(twoRows.size(), 4u);
+    ASSERT_NE(twoRows, oneRow) << "a new grid is made of new records";
+
+    v_Window->UndoEdit(false);
+    EXPECT_EQ(devices(), oneRow);
+    EXPECT_EQ(v_Room->FindSelSetting(GK_Supply)->GetRows(), 1);
+    EXPECT_EQ(Positioning()->RowsList()->currentData().toInt(), 1);
+    EXPECT_EQ(v_Room->FindWall(0)->GetDevices(GK_Supply).size(), 4u) << "the room holds the devices given back";
+    v_Window->UndoEdit(true);
+    EXPECT_EQ(devices(), twoRows);
+    EXPECT_EQ(Positioning()->RowsList()->currentData().toInt(), 2);
+    EXPECT_TRUE(v_Window->IsStepEnabled(Item_Simulation));
+
+    // Another range clears the room's supply devices and the steps after the product.
+    const Cls_Product* other = TProductCatalogue::GetRange(GK_Supply, kSLA2);
+    ASSERT_TRUE(other);
+    v_Window->OpenRange(const_cast<Cls_Product*>(other));
+    QApplication::processEvents();
+    EXPECT_TRUE(devices().empty());
+    EXPECT_FALSE(v_Window->IsStepEnabled(Item_Simulation));
+    v_Window->UndoEdit(false);
+    EXPECT_EQ(devices(), twoRows);
+    EXPECT_EQ(v_Room->FindWall(0)->GetDevices(GK_Supply).size(), 4u);
+    EXPECT_TRUE(v_Window->IsStepEnabled(Item_Positioning));
+    v_Window->UndoEdit(true);
+    EXPECT_TRUE(devices().empty());
+    // Back to the start, twice over, then all the way forward again.
+    v_Window->UndoEdit(false);
+    v_Window->UndoEdit(false);
+    EXPECT_EQ(devices(), oneRow);
+    v_Window->UndoEdit(true);
+    v_Window->UndoEdit(true);
+    EXPECT_TRUE(devices().empty());
+}
+
 TEST_F(RoomScreensTest, OverlappingDevicesKeepSimulationDisabled)
 {
     // Grilles on the left and the right wall, two a side: a column dragged on the left wall takes
@@ -394,8 +450,8 @@ TEST_F(RoomScreensTest, OverlappingDevicesKeepSimulationDisabled)
     EXPECT_EQ(p->ShownView(), 1);
     QTest::mouseClick(p->ContinueButton(), Qt::LeftButton);
     ASSERT_EQ(Screen(), u"FSimulation"_qs);
-    ASSERT_TRUE(Enabled(Step::Item_Simulation));
-    v_Window->EnterStep(Step::Item_Positioning);
+    ASSERT_TRUE(Enabled(Item_Simulation));
+    v_Window->EnterStep(Item_Positioning);
     p = Positioning();
     p->Picture2D()->repaint();
     Cls_Wall* left = v_Room->FindWall(1);
@@ -408,12 +464,12 @@ TEST_F(RoomScreensTest, OverlappingDevicesKeepSimulationDisabled)
     EXPECT_NEAR(first->GetDistanceFromRefWall(), x0 + 0.2, 0.051);
     EXPECT_EQ(v_Room->CheckDevicePositions(), 657);
     EXPECT_EQ(v_Window->ShortError()->Text(), TBaseMsg::GetUnicodeString(657));
-    EXPECT_FALSE(Enabled(Step::Item_Simulation));
+    EXPECT_FALSE(Enabled(Item_Simulation));
     EXPECT_FALSE(Enabled(Step::Item_Reporting));
     // Continue with overlapping devices stays on Positioning.
     QTest::mouseClick(p->ContinueButton(), Qt::LeftButton);
     EXPECT_EQ(Screen(), u"FPositioning");
-    EXPECT_FALSE(Enabled(Step::Item_Simulation));
+    EXPECT_FALSE(Enabled(Item_Simulation));
 }
 
 TEST_F(RoomScreensTest, SwapViewsAndTrackBars)
@@ -574,10 +630,10 @@ TEST_F(RoomScreensTest, AirflowSliderRunsOncePerFrameWithTheLastValue)
     EXPECT_DOUBLE_EQ(s->SimSetting()->GetUnitAirflow(), 30);
     // A value not yet run when the screen is left is kept, and nothing runs any more.
     slider->setValue(200);
-    v_Window->EnterStep(Step::Item_Positioning);
+    v_Window->EnterStep(Item_Positioning);
     EXPECT_FALSE(s->RunPending());
     EXPECT_DOUBLE_EQ(v_Room->FindSimSetting(3, true, true)->GetUnitAirflow(), 20);
-    v_Window->EnterStep(Step::Item_Simulation);
+    v_Window->EnterStep(Item_Simulation);
     ASSERT_EQ(Simulation(), s);
     // Reset: the room's airflow per device again, grey.
     QTest::mouseClick(s->ResetAirflowButton(), Qt::LeftButton);
