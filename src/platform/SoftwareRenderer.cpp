@@ -1,10 +1,13 @@
 #include "SoftwareRenderer.h"
 
+#include "CoreParts.h"
+
 #include <algorithm>
-#include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <thread>
 #include <vector>
 
 namespace brisavent {
@@ -15,6 +18,37 @@ constexpr int kMaxSide = 16384;
 // Triangles are clipped to this many times the visible width and height around the picture, so
 // that no screen coordinate grows large enough to lose precision.
 constexpr float kGuardBand = 2;
+
+// Floor and ceiling of a float known to lie well within the range of int: the same values as
+// std::floor and std::ceil, without the long instruction sequence they take on baseline x86-64.
+int FloorOf(float X)
+{
+    const int t = int(X);
+    return t - (float(t) > X ? 1 : 0);
+}
+int CeilOf(float X)
+{
+    const int t = int(X);
+    return t + (float(t) < X ? 1 : 0);
+}
+
+// X clamped to 0..1, 0 when it is not a number.
+float Unit(float X)
+{
+    return X > 0 ? (X < 1 ? X : 1) : 0;
+}
+
+// std::clamp(int(std::floor(X)), 0, N - 1) for N >= 1, 0 when X is not a number.
+int IndexOf(float X, int N)
+{
+    return X >= 1 ? (X < float(N - 1) ? int(X) : N - 1) : 0;
+}
+
+// A colour channel of 0..1 rounded to 8 bits.
+int To8Bits(float X)
+{
+    return int(X * 255.0f + 0.5f); // positive: truncation is the floor
+}
 
 TFrameVertex Lerp(const TFrameVertex& A, const TFrameVertex& B, float T)
 {
@@ -81,91 +115,146 @@ bool ClipSegment(TFrameVertex& A, TFrameVertex& B)
     return true;
 }
 
-// A vertex after the perspective divide, in pixels (y down), with its attributes divided by w.
+// A corner after the perspective divide: in pixels (y down), depth, 1 / w.
 struct TScreenVertex {
     float X, Y, Z, InvW;
+};
+
+// A corner's attributes divided by its w, to be interpolated across the screen.
+struct TScreenShade {
     QVector3D Add;
     float Mul, U, V, Alpha;
 };
 
-// A triangle ready to fill: counter-clockwise on the screen, its pixel box and edge rules.
-struct TScreenTriangle {
-    TScreenVertex A, B, C;
+// A triangle ready to fill: counter-clockwise on the screen, the pixels whose centres its box
+// holds, the edge rules.
+struct TSetUp {
+    // The corners A, B, C: below the frame's vertex count the frame's, above it the part's own
+    // (corners made by clipping).
+    std::uint32_t Ia = 0, Ib = 0, Ic = 0;
     int Texture = -1;
     float Inv = 0; // 1 / twice the area
-    int X0 = 0, X1 = -1, Y0 = 0, Y1 = -1;
-    std::array<bool, 3> TopLeft{}; // of the edges B -> C, C -> A, A -> B
+    std::int16_t X0 = 0, X1 = -1, Y0 = 0, Y1 = -1;
+    std::uint8_t TopLeft = 0; // bit 0: edge B -> C, bit 1: C -> A, bit 2: A -> B
 };
 
-// The rows one band of the picture draws: blocks of kBandRows rows dealt out in turn.
-constexpr int kBandRows = 8;
-struct TRows {
-    int Band = 0;
-    int Bands = 1;
-    bool Owns(int Y) const { return Bands == 1 || (Y / kBandRows) % Bands == Band; }
+// A texture's pixels as the fragments read them.
+struct TTexels {
+    const uchar* Bits = nullptr;
+    std::size_t BytesPerLine = 0;
+    int W = 0, H = 0;
+    TFrameTextureMode Mode = TFrameTextureMode::ColorRows;
+    const uchar* Texel(int Col, int Row) const { return Bits + std::size_t(Row) * BytesPerLine + std::size_t(Col) * 4; }
 };
 
-// Pictures of fewer pixels are drawn on one core; larger ones in up to this many bands at once.
+// A pixel of a line, ready to plot.
+struct TLinePixel {
+    int X, Y;
+    float Z;
+    float Rgb[3];
+    float Alpha;
+    bool Blend;
+};
+
+// The picture is drawn in strips of this many rows, taken by the cores in turn.
+constexpr int kStripRows = 16;
+// Rows of triangles at most this wide test each pixel; wider ones look for the run of covered
+// pixels.
+constexpr int kMaskPixels = 8;
+// Pictures of fewer pixels with fewer triangles are drawn on one core.
 constexpr std::size_t kParallelPixels = 64 * 1024;
-constexpr int kMaxBands = 8;
+constexpr std::size_t kParallelTriangles = 4096;
+
+// Triangles set up by one core from a consecutive part of the frame's lists, and for each strip
+// which of them touch it, in the frame's order.
+struct TPart {
+    std::vector<TScreenVertex> Corners; // made by clipping
+    std::vector<TScreenShade> Shades;
+    std::vector<TSetUp> Opaque, Translucent;
+    std::vector<std::uint32_t> OpaqueBins, TranslucentBins;
+    std::vector<std::uint32_t> OpaqueStart, TranslucentStart; // per strip, and the end
+};
 
 class TRasteriser {
 public:
-    explicit TRasteriser(const TSceneFrame& Frame)
+    explicit TRasteriser(const TIndexedSceneFrame& Frame)
         : v_Frame(Frame)
         , v_W(std::clamp(Frame.Width, 1, kMaxSide))
         , v_H(std::clamp(Frame.Height, 1, kMaxSide))
+        , v_Strips((v_H + kStripRows - 1) / kStripRows)
         , v_Image(v_W, v_H, QImage::Format_RGB32)
         , v_Depth(std::size_t(v_W) * std::size_t(v_H), std::numeric_limits<float>::infinity())
     {
         v_Image.fill(QColor::fromRgb(Frame.Background));
+        for (const TFrameTexture& t : Frame.Textures) {
+            TTexels& x = v_Textures.emplace_back();
+            if (t.Image.format() == QImage::Format_RGBA8888 && t.Image.width() > 0 && t.Image.height() > 0) {
+                x.Bits = t.Image.constBits();
+                x.BytesPerLine = std::size_t(t.Image.bytesPerLine());
+                x.W = t.Image.width();
+                x.H = t.Image.height();
+                x.Mode = t.Mode;
+            }
+        }
     }
 
     QImage Run()
     {
         v_Bits = v_Image.bits();
         v_BytesPerLine = std::size_t(v_Image.bytesPerLine());
-        const int bands = std::size_t(v_W) * std::size_t(v_H) < kParallelPixels
+        const std::size_t triangles = v_Frame.Opaque.size() + v_Frame.Translucent.size();
+        const int parts = std::size_t(v_W) * std::size_t(v_H) < kParallelPixels && triangles < kParallelTriangles
                               ? 1
-                              : std::clamp(int(std::thread::hardware_concurrency()), 1, kMaxBands);
-        // The triangles are set up in consecutive parts, one per core; each band then draws
-        // every primitive in the frame's order over its own rows, so every pixel sees the same
-        // sequence of writes as in one pass over the whole picture.
-        std::vector<std::vector<TScreenTriangle>> opaque(static_cast<std::size_t>(bands));
-        std::vector<std::vector<TScreenTriangle>> translucent(static_cast<std::size_t>(bands));
-        OnBands(bands, [&](int Part) {
-            PreparePart(v_Frame.Opaque, Part, bands, opaque[std::size_t(Part)]);
-            PreparePart(v_Frame.Translucent, Part, bands, translucent[std::size_t(Part)]);
+                              : CoreParts();
+        const std::size_t n = v_Frame.Vertices.size();
+        v_Corners.resize(n);
+        v_Shades.resize(n);
+        v_Inside.resize(n);
+        RunParts(parts, [&](int Part) {
+            for (std::size_t i = n * std::size_t(Part) / std::size_t(parts); i < n * std::size_t(Part + 1) / std::size_t(parts); ++i)
+                Project(i);
         });
-        OnBands(bands, [&](int Band) {
-            const TRows rows{Band, bands};
-            for (const std::vector<TScreenTriangle>& part : opaque)
-                for (const TScreenTriangle& t : part)
-                    Fill(t, false, rows);
-            for (const TFrameLine& l : v_Frame.Lines)
-                Line(l, rows);
-            for (const std::vector<TScreenTriangle>& part : translucent)
-                for (const TScreenTriangle& t : part)
-                    Fill(t, true, rows);
+        v_Parts.resize(std::size_t(parts));
+        RunParts(parts, [&](int Part) {
+            if (Part == 0)
+                LinePixels();
+            TPart& p = v_Parts[std::size_t(Part)];
+            PreparePart(v_Frame.Opaque, Part, parts, p, p.Opaque);
+            PreparePart(v_Frame.Translucent, Part, parts, p, p.Translucent);
+            Bin(p.Opaque, p.OpaqueBins, p.OpaqueStart);
+            Bin(p.Translucent, p.TranslucentBins, p.TranslucentStart);
+        });
+        std::atomic<int> next{0};
+        RunParts(parts, [&](int) {
+            for (int strip = next++; strip < v_Strips; strip = next++)
+                DrawStrip(strip);
         });
         return v_Image;
     }
 
 private:
-    TScreenVertex ToScreen(const TFrameVertex& V) const
+    void Project(std::size_t I)
+    {
+        const TFrameVertex& v = v_Frame.Vertices[I];
+        bool inside = true;
+        for (int k = 0; k < 6; ++k)
+            inside = inside && PlaneDistance(v.Clip, k) >= 0;
+        v_Inside[I] = inside;
+        ToScreen(v, v_Corners[I], v_Shades[I]);
+    }
+
+    void ToScreen(const TFrameVertex& V, TScreenVertex& S, TScreenShade& Out) const
     {
         const float iw = 1.0f / V.Clip.w();
-        TScreenVertex s;
-        s.X = (V.Clip.x() * iw + 1) * 0.5f * float(v_W);
-        s.Y = (1 - V.Clip.y() * iw) * 0.5f * float(v_H);
-        s.Z = V.Clip.z() * iw;
-        s.InvW = iw;
-        s.Add = V.Add * iw;
-        s.Mul = V.Mul * iw;
-        s.U = V.UV.x() * iw;
-        s.V = V.UV.y() * iw;
-        s.Alpha = V.Alpha * iw;
-        return s;
+        S.X = (V.Clip.x() * iw + 1) * 0.5f * float(v_W);
+        S.Y = (1 - V.Clip.y() * iw) * 0.5f * float(v_H);
+        S.Z = V.Clip.z() * iw;
+        S.InvW = iw;
+        Out.Add = V.Add * iw;
+        Out.Mul = V.Mul * iw;
+        Out.U = V.UV.x() * iw;
+        Out.V = V.UV.y() * iw;
+        Out.Alpha = V.Alpha * iw;
     }
 
     // The pixel's colour (0..1) and alpha for the interpolated attributes.
@@ -176,38 +265,32 @@ private:
         Rgb[1] = Add.y();
         Rgb[2] = Add.z();
         OutAlpha = Alpha;
-        if (Texture >= 0 && std::size_t(Texture) < v_Frame.Textures.size()) {
-            const TFrameTexture& tex = v_Frame.Textures[std::size_t(Texture)];
-            const QImage& img = tex.Image;
-            const int tw = img.width(), th = img.height();
-            if (tw > 0 && th > 0) {
-                if (tex.Mode == TFrameTextureMode::ColorRows) {
-                    const int col = std::clamp(int(std::floor(U * float(tw))), 0, tw - 1);
-                    const int row = std::clamp(int(std::floor(V * float(th) + 1e-3f)), 0, th - 1);
-                    const uchar* p = img.constScanLine(row) + col * 4;
-                    Rgb[0] += Mul * float(p[0]) / 255.0f;
-                    Rgb[1] += Mul * float(p[1]) / 255.0f;
-                    Rgb[2] += Mul * float(p[2]) / 255.0f;
-                } else {
-                    OutAlpha *= BilinearAlpha(img, U, V);
-                }
+        if (Texture >= 0 && std::size_t(Texture) < v_Textures.size() && v_Textures[std::size_t(Texture)].Bits) {
+            const TTexels& tex = v_Textures[std::size_t(Texture)];
+            if (tex.Mode == TFrameTextureMode::ColorRows) {
+                const uchar* p = tex.Texel(IndexOf(U * float(tex.W), tex.W), IndexOf(V * float(tex.H) + 1e-3f, tex.H));
+                Rgb[0] += Mul * float(p[0]) / 255.0f;
+                Rgb[1] += Mul * float(p[1]) / 255.0f;
+                Rgb[2] += Mul * float(p[2]) / 255.0f;
+            } else {
+                OutAlpha *= BilinearAlpha(tex, U, V);
             }
         }
         for (int k = 0; k < 3; ++k)
-            Rgb[k] = std::clamp(Rgb[k], 0.0f, 1.0f);
-        OutAlpha = std::clamp(OutAlpha, 0.0f, 1.0f);
+            Rgb[k] = Unit(Rgb[k]);
+        OutAlpha = Unit(OutAlpha);
     }
 
-    static float BilinearAlpha(const QImage& Img, float U, float V)
+    static float BilinearAlpha(const TTexels& Img, float U, float V)
     {
-        const int tw = Img.width(), th = Img.height();
+        const int tw = Img.W, th = Img.H;
         const float x = U * float(tw) - 0.5f, y = V * float(th) - 0.5f;
         const float fx0 = std::floor(x), fy0 = std::floor(y);
         const float fx = x - fx0, fy = y - fy0;
         auto alpha = [&](float X, float Y) {
             const int cx = int(std::clamp(X, 0.0f, float(tw - 1)));
             const int cy = int(std::clamp(Y, 0.0f, float(th - 1)));
-            return float(Img.constScanLine(cy)[cx * 4 + 3]) / 255.0f;
+            return float(Img.Texel(cx, cy)[3]) / 255.0f;
         };
         const float top = alpha(fx0, fy0) * (1 - fx) + alpha(fx0 + 1, fy0) * fx;
         const float bottom = alpha(fx0, fy0 + 1) * (1 - fx) + alpha(fx0 + 1, fy0 + 1) * fx;
@@ -227,60 +310,55 @@ private:
             const QRgb dst = line[X];
             const float d[3] = {float(qRed(dst)) / 255.0f, float(qGreen(dst)) / 255.0f, float(qBlue(dst)) / 255.0f};
             for (int k = 0; k < 3; ++k)
-                out[k] = int(std::floor((Rgb[k] * Alpha + d[k] * (1 - Alpha)) * 255.0f + 0.5f));
+                out[k] = To8Bits(Rgb[k] * Alpha + d[k] * (1 - Alpha));
         } else {
             for (int k = 0; k < 3; ++k)
-                out[k] = int(std::floor(Rgb[k] * 255.0f + 0.5f));
+                out[k] = To8Bits(Rgb[k]);
         }
         line[X] = qRgb(out[0], out[1], out[2]);
     }
 
-    // Runs Work(0) .. Work(Count - 1), each on a thread of its own but the first.
-    template <class F>
-    static void OnBands(int Count, const F& Work)
+    // Part Part of Parts consecutive parts of Faces, set up into Out.
+    void PreparePart(const std::vector<TFrameFace>& Faces, int Part, int Parts, TPart& P,
+                     std::vector<TSetUp>& Out) const
     {
-        std::vector<std::thread> others;
-        for (int band = 1; band < Count; ++band)
-            others.emplace_back(Work, band);
-        Work(0);
-        for (std::thread& t : others)
-            t.join();
-    }
-
-    // Part Part of Parts consecutive parts of Triangles, set up.
-    void PreparePart(const std::vector<TFrameTriangle>& Triangles, int Part, int Parts,
-                     std::vector<TScreenTriangle>& Out) const
-    {
-        const std::size_t n = Triangles.size();
+        const std::size_t n = Faces.size();
         const std::size_t begin = n * std::size_t(Part) / std::size_t(Parts);
         const std::size_t end = n * std::size_t(Part + 1) / std::size_t(Parts);
         Out.reserve(end - begin);
         for (std::size_t i = begin; i < end; ++i)
-            Prepare(Triangles[i], Out);
+            Prepare(Faces[i], P, Out);
     }
 
-    // The triangle, clipped where it leaves the guard band, as screen triangles set up for filling.
-    void Prepare(const TFrameTriangle& T, std::vector<TScreenTriangle>& Out) const
+    // The triangle, clipped where it leaves the guard band, as triangles set up for filling.
+    void Prepare(const TFrameFace& F, TPart& P, std::vector<TSetUp>& Out) const
     {
+        const std::size_t n = v_Frame.Vertices.size();
+        if (F.V[0] >= n || F.V[1] >= n || F.V[2] >= n)
+            return;
         // Most triangles lie wholly inside: no clipping, no copies.
-        bool inside = true;
-        for (int k = 0; k < 6 && inside; ++k)
-            for (const TFrameVertex& v : T.V)
-                inside = inside && PlaneDistance(v.Clip, k) >= 0;
-        if (inside) {
-            SetUp(ToScreen(T.V[0]), ToScreen(T.V[1]), ToScreen(T.V[2]), T.Texture, Out);
+        if (v_Inside[F.V[0]] && v_Inside[F.V[1]] && v_Inside[F.V[2]]) {
+            SetUp(F.V[0], F.V[1], F.V[2], F.Texture, P, Out);
             return;
         }
-        const std::vector<TFrameVertex> poly = ClipPolygon({T.V[0], T.V[1], T.V[2]});
+        const std::vector<TFrameVertex> poly =
+            ClipPolygon({v_Frame.Vertices[F.V[0]], v_Frame.Vertices[F.V[1]], v_Frame.Vertices[F.V[2]]});
         if (poly.size() < 3)
             return;
-        const TScreenVertex first = ToScreen(poly[0]);
-        TScreenVertex prev = ToScreen(poly[1]);
-        for (std::size_t i = 2; i < poly.size(); ++i) {
-            const TScreenVertex next = ToScreen(poly[i]);
-            SetUp(first, prev, next, T.Texture, Out);
-            prev = next;
-        }
+        const auto first = std::uint32_t(n + P.Corners.size());
+        for (const TFrameVertex& v : poly)
+            ToScreen(v, P.Corners.emplace_back(), P.Shades.emplace_back());
+        for (std::uint32_t i = 2; i < poly.size(); ++i)
+            SetUp(first, first + i - 1, first + i, F.Texture, P, Out);
+    }
+
+    const TScreenVertex& Corner(std::uint32_t I, const TPart& P) const
+    {
+        return I < v_Corners.size() ? v_Corners[I] : P.Corners[I - v_Corners.size()];
+    }
+    const TScreenShade& Shade(std::uint32_t I, const TPart& P) const
+    {
+        return I < v_Shades.size() ? v_Shades[I] : P.Shades[I - v_Shades.size()];
     }
 
     static float Edge(const TScreenVertex& A, const TScreenVertex& B, float Px, float Py)
@@ -293,108 +371,207 @@ private:
         return dy < 0 || (dy == 0 && dx > 0);
     }
 
-    // Counter-clockwise vertices, the pixel box, the top-left rule of each edge; nothing for a
-    // triangle without area or with a coordinate that is not finite.
-    void SetUp(TScreenVertex A, TScreenVertex B, TScreenVertex C, int Texture,
-               std::vector<TScreenTriangle>& Out) const
+    // Counter-clockwise corners, the pixel box, the top-left rule of each edge; nothing for a
+    // triangle without area, with a coordinate that is not finite, or without a pixel centre in
+    // its box.
+    void SetUp(std::uint32_t Ia, std::uint32_t Ib, std::uint32_t Ic, int Texture, const TPart& P,
+               std::vector<TSetUp>& Out) const
     {
-        for (const TScreenVertex* v : {&A, &B, &C})
+        const TScreenVertex &a = Corner(Ia, P), *b = &Corner(Ib, P), *c = &Corner(Ic, P);
+        for (const TScreenVertex* v : {&a, b, c})
             if (!std::isfinite(v->X) || !std::isfinite(v->Y) || !std::isfinite(v->Z))
                 return;
-        float area = Edge(A, B, C.X, C.Y);
+        const float minX = std::min({a.X, b->X, c->X}), maxX = std::max({a.X, b->X, c->X});
+        const float minY = std::min({a.Y, b->Y, c->Y}), maxY = std::max({a.Y, b->Y, c->Y});
+        // The pixels whose centres (x + 0.5) lie within the box (exact: the coordinates are
+        // within the guard band, where float steps are far finer than a half).
+        auto within = [](float V, int Limit) { return std::clamp(V, -1.0f, float(Limit)) - 0.5f; };
+        const int x0 = std::max(0, CeilOf(within(minX, v_W))), x1 = std::min(v_W - 1, FloorOf(within(maxX, v_W)));
+        const int y0 = std::max(0, CeilOf(within(minY, v_H))), y1 = std::min(v_H - 1, FloorOf(within(maxY, v_H)));
+        if (x0 > x1 || y0 > y1)
+            return;
+        float area = Edge(a, *b, c->X, c->Y);
         if (!(std::abs(area) > 0) || !std::isfinite(area))
             return;
         if (area < 0) {
-            std::swap(B, C);
+            std::swap(b, c);
+            std::swap(Ib, Ic);
             area = -area;
         }
-        TScreenTriangle t{A, B, C, Texture, 1.0f / area};
-        const float minX = std::min({A.X, B.X, C.X}), maxX = std::max({A.X, B.X, C.X});
-        const float minY = std::min({A.Y, B.Y, C.Y}), maxY = std::max({A.Y, B.Y, C.Y});
-        t.X0 = std::max(0, int(std::floor(std::max(minX, -1.0f))));
-        t.X1 = std::min(v_W - 1, int(std::ceil(std::min(maxX, float(v_W)))));
-        t.Y0 = std::max(0, int(std::floor(std::max(minY, -1.0f))));
-        t.Y1 = std::min(v_H - 1, int(std::ceil(std::min(maxY, float(v_H)))));
-        t.TopLeft = {TopLeft(B, C), TopLeft(C, A), TopLeft(A, B)};
+        TSetUp t;
+        t.Ia = Ia;
+        t.Ib = Ib;
+        t.Ic = Ic;
+        t.Texture = Texture;
+        t.Inv = 1.0f / area;
+        t.X0 = std::int16_t(x0);
+        t.X1 = std::int16_t(x1);
+        t.Y0 = std::int16_t(y0);
+        t.Y1 = std::int16_t(y1);
+        t.TopLeft = std::uint8_t((TopLeft(*b, *c) ? 1 : 0) | (TopLeft(*c, a) ? 2 : 0) | (TopLeft(a, *b) ? 4 : 0));
         Out.push_back(t);
     }
 
-    // Whether the pixel centre (Px, Py) is on the inner side of edge P -> Q, an edge exactly
-    // through it counting when it is a top or left edge.
-    static bool Covers(const TScreenVertex& P, const TScreenVertex& Q, bool IsTopLeft, float Px, float Py)
+    // For each strip, the triangles of Set that touch it, in order: Bins[Start[s] .. Start[s + 1]).
+    void Bin(const std::vector<TSetUp>& Set, std::vector<std::uint32_t>& Bins, std::vector<std::uint32_t>& Start) const
     {
-        const float e = Edge(P, Q, Px, Py);
-        return !(e < 0) && !(e == 0 && !IsTopLeft);
+        Start.assign(std::size_t(v_Strips) + 1, 0);
+        for (const TSetUp& t : Set)
+            for (int s = t.Y0 / kStripRows; s <= t.Y1 / kStripRows; ++s)
+                ++Start[std::size_t(s) + 1];
+        for (std::size_t s = 1; s < Start.size(); ++s)
+            Start[s] += Start[s - 1];
+        Bins.resize(Start.back());
+        std::vector<std::uint32_t> fill(Start.begin(), Start.end() - 1);
+        for (std::size_t i = 0; i < Set.size(); ++i)
+            for (int s = Set[i].Y0 / kStripRows; s <= Set[i].Y1 / kStripRows; ++s)
+                Bins[fill[std::size_t(s)]++] = std::uint32_t(i);
     }
 
-    // Narrows the pixels Lo..Hi of row Py to those edge P -> Q covers; false when none are left.
-    // Along a row the edge function is monotonic (each operation rounds monotonically), so an edge
-    // covers one run of pixels that reaches one end of the row or the other: its end is found by
-    // bisection with the very test each pixel would get.
-    static bool Narrow(const TScreenVertex& P, const TScreenVertex& Q, bool IsTopLeft, float Py, int& Lo, int& Hi)
+    void DrawStrip(int Strip)
     {
-        auto covers = [&](int X) { return Covers(P, Q, IsTopLeft, float(X) + 0.5f, Py); };
-        const float dy = Q.Y - P.Y;
-        if (dy == 0)
-            return covers(Lo);
-        // The first pixel of Lo..Hi (Hi + 1 for none) from which on Turns holds.
-        auto firstTurn = [&](auto Turns) {
-            int out = Lo - 1, in = Hi + 1;
-            while (in - out > 1) {
-                const int m = out + (in - out) / 2;
-                (Turns(m) ? in : out) = m;
-            }
-            return in;
+        const int top = Strip * kStripRows, bottom = std::min(v_H, top + kStripRows) - 1;
+        for (const TPart& p : v_Parts)
+            for (std::uint32_t i = p.OpaqueStart[std::size_t(Strip)]; i < p.OpaqueStart[std::size_t(Strip) + 1]; ++i)
+                Fill(p.Opaque[p.OpaqueBins[i]], p, false, top, bottom);
+        for (const TLinePixel& l : v_LinePixels[std::size_t(Strip)])
+            Plot(l.X, l.Y, l.Z, l.Rgb, l.Alpha, l.Blend, true);
+        for (const TPart& p : v_Parts)
+            for (std::uint32_t i = p.TranslucentStart[std::size_t(Strip)]; i < p.TranslucentStart[std::size_t(Strip) + 1]; ++i)
+                Fill(p.Translucent[p.TranslucentBins[i]], p, true, top, bottom);
+    }
+
+    // An edge P -> Q of a triangle along one row of pixel centres: its function is that of Edge,
+    // with the part that depends on the row worked out once.
+    struct TEdgeRow {
+        float Row;   // (Q.X - P.X) * (Py - P.Y)
+        float Dy;    // Q.Y - P.Y
+        float Px;    // P.X
+        bool TopLeft;
+        float At(int X) const { return Row - Dy * ((float(X) + 0.5f) - Px); }
+        // Whether the pixel centre is on the inner side, an edge exactly through it counting when
+        // it is a top or left edge.
+        bool Covers(int X) const
+        {
+            const float e = At(X);
+            return !(e < 0) & !((e == 0) & !TopLeft);
+        }
+    };
+
+    // The first X of Lo..Hi (Hi + 1 for none) from which on Turns holds, Turns being false and
+    // then true along the row. Guess, where the turn should be, is tried first and its neighbour
+    // next; bisection finds the turn when the guess is off.
+    template <class F>
+    static int FirstTurn(int Lo, int Hi, int Guess, const F& Turns)
+    {
+        int out = Lo - 1, in = Hi + 1;
+        auto probe = [&](int X) {
+            if (X > out && X < in)
+                (Turns(X) ? in : out) = X;
         };
-        if (dy < 0) // the edge function rises with x: a run to the right
-            Lo = firstTurn(covers);
+        probe(Guess);
+        probe(in == Guess ? Guess - 1 : Guess + 1);
+        while (in - out > 1) {
+            const int m = out + (in - out) / 2;
+            (Turns(m) ? in : out) = m;
+        }
+        return in;
+    }
+
+    // Narrows the pixels Lo..Hi of a row to those edge E covers; false when none are left.
+    // Along a row the edge function is monotonic (each operation rounds monotonically), so an edge
+    // covers one run of pixels that reaches one end of the row or the other. Its end is first
+    // guessed where the edge crosses the row and then settled with the very test each pixel
+    // would get.
+    static bool Narrow(const TEdgeRow& E, int& Lo, int& Hi)
+    {
+        if (E.Dy == 0)
+            return E.Covers(Lo);
+        // The first pixel whose centre lies beyond the crossing, kept within Lo..Hi + 1.
+        const float cross = E.Px + E.Row / E.Dy - 0.5f;
+        const int guess = cross > float(Lo) ? (cross < float(Hi + 1) ? CeilOf(cross) : Hi + 1) : Lo;
+        if (E.Dy < 0) // the edge function rises with x: a run to the right
+            Lo = FirstTurn(Lo, Hi, guess, [&](int X) { return E.Covers(X); });
         else
-            Hi = firstTurn([&](int X) { return !covers(X); }) - 1;
+            Hi = FirstTurn(Lo, Hi, guess, [&](int X) { return !E.Covers(X); }) - 1;
         return Lo <= Hi;
     }
 
-    void Fill(const TScreenTriangle& T, bool Translucent, TRows Rows)
+    // Bit i set: pixel Lo + i of the row, i < Count <= kMaskPixels, is covered by all three edges.
+    // Tested without branches, so that a row of a small triangle costs a few instructions.
+    static unsigned CoverMask(const TEdgeRow (&Rows)[3], int Lo, int Count)
     {
-        const TScreenVertex &A = T.A, &B = T.B, &C = T.C;
-        if (T.X0 > T.X1)
-            return;
-        for (int y = T.Y0; y <= T.Y1; ++y) {
-            if (!Rows.Owns(y))
-                continue;
+        unsigned mask = 0;
+        for (int i = 0; i < kMaskPixels; ++i) {
+            const int x = Lo + i;
+            mask |= unsigned((i < Count) & Rows[0].Covers(x) & Rows[1].Covers(x) & Rows[2].Covers(x)) << i;
+        }
+        return mask;
+    }
+
+    // The rows Top..Bottom of the triangle: on each row the pixels all three edges cover, the depth
+    // tested before anything is shaded.
+    void Fill(const TSetUp& T, const TPart& P, bool Translucent, int Top, int Bottom)
+    {
+        const TScreenVertex &A = Corner(T.Ia, P), &B = Corner(T.Ib, P), &C = Corner(T.Ic, P);
+        const TScreenShade &sa = Shade(T.Ia, P), &sb = Shade(T.Ib, P), &sc = Shade(T.Ic, P);
+        // The edges B -> C, C -> A, A -> B, each giving the weight of the corner opposite.
+        const TScreenVertex* from[3] = {&B, &C, &A};
+        const TScreenVertex* to[3] = {&C, &A, &B};
+        const int count = T.X1 - T.X0 + 1;
+        float* depthRow = v_Depth.data() + std::size_t(std::max(int(T.Y0), Top)) * std::size_t(v_W);
+        for (int y = std::max(int(T.Y0), Top); y <= std::min(int(T.Y1), Bottom); ++y, depthRow += v_W) {
             const float py = float(y) + 0.5f;
-            int lo = T.X0, hi = T.X1;
-            if (!Narrow(B, C, T.TopLeft[0], py, lo, hi) || !Narrow(C, A, T.TopLeft[1], py, lo, hi)
-                || !Narrow(A, B, T.TopLeft[2], py, lo, hi))
-                continue;
-            float* depthRow = v_Depth.data() + std::size_t(y) * std::size_t(v_W);
-            for (int x = lo; x <= hi; ++x) {
-                const float px = float(x) + 0.5f;
-                const float ea = Edge(B, C, px, py), eb = Edge(C, A, px, py), ec = Edge(A, B, px, py);
-                const float ba = ea * T.Inv, bb = eb * T.Inv, bc = ec * T.Inv;
+            TEdgeRow rows[3];
+            for (int k = 0; k < 3; ++k)
+                rows[k] = {(to[k]->X - from[k]->X) * (py - from[k]->Y), to[k]->Y - from[k]->Y, from[k]->X,
+                           (T.TopLeft & (1 << k)) != 0};
+            auto pixel = [&](int X) {
+                const float ba = rows[0].At(X) * T.Inv, bb = rows[1].At(X) * T.Inv, bc = rows[2].At(X) * T.Inv;
                 const float z = ba * A.Z + bb * B.Z + bc * C.Z;
                 const float iw = ba * A.InvW + bb * B.InvW + bc * C.InvW;
-                if (!(iw > 0) || !(z < depthRow[x]))
-                    continue;
+                if (!(iw > 0) || !(z < depthRow[X]))
+                    return;
                 const float w = 1.0f / iw;
-                const QVector3D add = (A.Add * ba + B.Add * bb + C.Add * bc) * w;
-                const float mul = (ba * A.Mul + bb * B.Mul + bc * C.Mul) * w;
-                const float u = (ba * A.U + bb * B.U + bc * C.U) * w;
-                const float v = (ba * A.V + bb * B.V + bc * C.V) * w;
-                const float alpha = (ba * A.Alpha + bb * B.Alpha + bc * C.Alpha) * w;
+                const QVector3D add = (sa.Add * ba + sb.Add * bb + sc.Add * bc) * w;
+                const float mul = (ba * sa.Mul + bb * sb.Mul + bc * sc.Mul) * w;
+                const float u = (ba * sa.U + bb * sb.U + bc * sc.U) * w;
+                const float v = (ba * sa.V + bb * sb.V + bc * sc.V) * w;
+                const float alpha = (ba * sa.Alpha + bb * sb.Alpha + bc * sc.Alpha) * w;
                 float rgb[3];
                 float outAlpha = 1;
                 Fragment(add, mul, u, v, alpha, T.Texture, rgb, outAlpha);
-                Plot(x, y, z, rgb, outAlpha, Translucent, !Translucent);
+                Plot(X, y, z, rgb, outAlpha, Translucent, !Translucent);
+            };
+            if (count <= kMaskPixels) {
+                for (unsigned mask = CoverMask(rows, T.X0, count); mask != 0; mask &= mask - 1)
+                    pixel(T.X0 + std::countr_zero(mask));
+                continue;
             }
+            int lo = T.X0, hi = T.X1;
+            if (Narrow(rows[0], lo, hi) && Narrow(rows[1], lo, hi) && Narrow(rows[2], lo, hi))
+                for (int x = lo; x <= hi; ++x)
+                    pixel(x);
         }
     }
 
-    void Line(const TFrameLine& L, TRows Rows)
+    // The pixels of every line in the frame's order, listed by strip.
+    void LinePixels()
+    {
+        v_LinePixels.resize(std::size_t(v_Strips));
+        for (const TFrameLine& l : v_Frame.Lines)
+            LinePixels(l);
+    }
+
+    void LinePixels(const TFrameLine& L)
     {
         TFrameVertex a = L.V[0], b = L.V[1];
         if (!ClipSegment(a, b))
             return;
-        const TScreenVertex sa = ToScreen(a), sb = ToScreen(b);
+        TScreenVertex sa, sb;
+        TScreenShade unused;
+        ToScreen(a, sa, unused);
+        ToScreen(b, sb, unused);
         for (const TScreenVertex* v : {&sa, &sb})
             if (!std::isfinite(v->X) || !std::isfinite(v->Y) || !std::isfinite(v->Z))
                 return;
@@ -416,24 +593,29 @@ private:
             const float minor = xMajor ? sa.Y + t * dy : sa.X + t * dx;
             const int m = int(std::floor(minor));
             const int x = xMajor ? i : m, y = xMajor ? m : i;
-            if (x < 0 || y < 0 || x >= v_W || y >= v_H || !Rows.Owns(y))
+            if (x < 0 || y < 0 || x >= v_W || y >= v_H)
                 continue;
             const float z = sa.Z + t * (sb.Z - sa.Z);
             const QVector3D add = a.Add + (b.Add - a.Add) * t;
             const float alpha = a.Alpha + (b.Alpha - a.Alpha) * t;
-            const float rgb[3] = {std::clamp(add.x(), 0.0f, 1.0f), std::clamp(add.y(), 0.0f, 1.0f),
-                                  std::clamp(add.z(), 0.0f, 1.0f)};
-            Plot(x, y, z, rgb, std::clamp(alpha, 0.0f, 1.0f), blend, true);
+            v_LinePixels[std::size_t(y / kStripRows)].push_back({x, y, z, {Unit(add.x()), Unit(add.y()), Unit(add.z())}, Unit(alpha), blend});
         }
     }
 
-    const TSceneFrame& v_Frame;
+    const TIndexedSceneFrame& v_Frame;
     int v_W;
     int v_H;
+    int v_Strips;
     QImage v_Image;
     std::vector<float> v_Depth;
     uchar* v_Bits = nullptr;
     std::size_t v_BytesPerLine = 0;
+    std::vector<TScreenVertex> v_Corners; // of the frame's vertices
+    std::vector<TScreenShade> v_Shades;
+    std::vector<std::uint8_t> v_Inside;   // within the guard band and depth range
+    std::vector<TPart> v_Parts;
+    std::vector<std::vector<TLinePixel>> v_LinePixels; // per strip
+    std::vector<TTexels> v_Textures;
 };
 
 } // namespace
@@ -441,10 +623,10 @@ private:
 QImage TSoftwareRenderer::Render(const TScene3D& Scene, QSize Size)
 {
     const int w = std::clamp(Size.width(), 1, kMaxSide), h = std::clamp(Size.height(), 1, kMaxSide);
-    return RenderFrame(BuildSceneFrame(Scene, w, h));
+    return RenderFrame(BuildIndexedSceneFrame(Scene, w, h));
 }
 
-QImage TSoftwareRenderer::RenderFrame(const TSceneFrame& Frame)
+QImage TSoftwareRenderer::RenderFrame(const TIndexedSceneFrame& Frame)
 {
     return TRasteriser(Frame).Run();
 }
