@@ -156,19 +156,26 @@ struct TNormalMatrix {
 
 class TFrameBuilder {
 public:
-    TFrameBuilder(const TScene3D& Scene, int Width, int Height)
+    // The frame is made in Frame; its lists keep their memory.
+    TFrameBuilder(const TScene3D& Scene, int Width, int Height, TIndexedSceneFrame& Frame)
         : v_Scene(Scene)
         , v_ViewProjection(SceneViewProjection(Scene, Width, Height))
         , v_Camera(Scene.Camera.Position)
         , v_Light(Scene.Camera.Position + Scene.Light.Offset)
         , v_LightColor(ColorOf(Scene.Light.Color))
+        , v_Frame(Frame)
     {
         v_Frame.Width = Width;
         v_Frame.Height = Height;
         v_Frame.Background = Scene.Background;
+        v_Frame.Textures.clear();
+        v_Frame.Lines.clear();
+        v_Frame.Vertices.clear();
+        v_Frame.Opaque.clear();
+        v_Frame.Translucent.clear();
     }
 
-    TIndexedSceneFrame Build()
+    void Build()
     {
         const TSceneNode& root = v_Scene.Root();
         if (root.Visible)
@@ -177,7 +184,6 @@ public:
         ShadeVertices();
         MakeFaces();
         SortTranslucent();
-        return std::move(v_Frame);
     }
 
 private:
@@ -319,6 +325,7 @@ private:
     void ShadeVertices()
     {
         v_Frame.Vertices.resize(v_VertexCount);
+        v_Finite.resize(v_VertexCount);
         const int parts = v_VertexCount < kParallelVertices ? 1 : CoreParts();
         RunParts(parts, [&](int Part) {
             const std::size_t begin = v_VertexCount * std::size_t(Part) / std::size_t(parts);
@@ -334,8 +341,9 @@ private:
                 const std::size_t to = std::min(end, piece->Base + piece->Vertices->size()) - piece->Base;
                 for (std::size_t i = from; i < to; ++i) {
                     const TSceneVertex& v = (*piece->Vertices)[i];
-                    v_Frame.Vertices[piece->Base + i] =
-                        Shade(piece->M.map(v.Position), normals.Map(v.Normal), v.TexCoord, piece->Look);
+                    TFrameVertex& out = v_Frame.Vertices[piece->Base + i];
+                    out = Shade(piece->M.map(v.Position), normals.Map(v.Normal), v.TexCoord, piece->Look);
+                    v_Finite[piece->Base + i] = Finite(out.Clip);
                 }
             }
         });
@@ -354,17 +362,12 @@ private:
             const std::vector<std::uint32_t>& indices = *p.Indices;
             const std::size_t count = p.Vertices->size();
             std::vector<TFrameFace>& out = p.Translucent ? v_Frame.Translucent : v_Frame.Opaque;
+            const std::uint8_t* finite = v_Finite.data() + p.Base;
             for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-                TFrameFace f;
-                f.Texture = p.Look.Texture;
-                bool ok = true;
-                for (std::size_t k = 0; k < 3 && ok; ++k) {
-                    const std::uint32_t index = indices[i + k];
-                    ok = index < count && Finite(v_Frame.Vertices[p.Base + index].Clip);
-                    f.V[k] = std::uint32_t(p.Base + index);
-                }
-                if (ok)
-                    out.push_back(f);
+                const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+                if (a < count && b < count && c < count && finite[a] && finite[b] && finite[c])
+                    out.push_back({{std::uint32_t(p.Base + a), std::uint32_t(p.Base + b), std::uint32_t(p.Base + c)},
+                                   p.Look.Texture});
             }
         }
     }
@@ -455,7 +458,8 @@ private:
     QVector3D v_Camera;
     QVector3D v_Light;
     QVector3D v_LightColor;
-    TIndexedSceneFrame v_Frame;
+    TIndexedSceneFrame& v_Frame;
+    std::vector<std::uint8_t> v_Finite; // per vertex of the frame: whether its clip position is finite
     QHash<qint64, int> v_TextureKeys;
     std::deque<TUnitGeometry> v_Made; // the geometry of shapes and texts, made while visiting
     std::vector<TPiece> v_Pieces;
@@ -492,9 +496,16 @@ QMatrix4x4 SceneViewProjection(const TScene3D& Scene, int Width, int Height)
     return projection * view;
 }
 
+void BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height, TIndexedSceneFrame& Frame)
+{
+    TFrameBuilder(Scene, std::max(Width, 1), std::max(Height, 1), Frame).Build();
+}
+
 TIndexedSceneFrame BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height)
 {
-    return TFrameBuilder(Scene, std::max(Width, 1), std::max(Height, 1)).Build();
+    TIndexedSceneFrame frame;
+    BuildIndexedSceneFrame(Scene, Width, Height, frame);
+    return frame;
 }
 
 TSceneFrame BuildSceneFrame(const TScene3D& Scene, int Width, int Height)

@@ -86,6 +86,8 @@ QMatrix4x4 SceneViewProjection(const TScene3D& Scene, int Width, int Height);
 // give nothing.
 TSceneFrame BuildSceneFrame(const TScene3D& Scene, int Width, int Height);
 TIndexedSceneFrame BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height);
+// The same made in Frame, whose lists keep their memory.
+void BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height, TIndexedSceneFrame& Frame);
 
 // The unit primitives of Scene3D.h as triangles with per-vertex normals (for the frame and tests).
 struct TUnitGeometry {

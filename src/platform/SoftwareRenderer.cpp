@@ -10,6 +10,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace brisavent {
 
 namespace {
@@ -115,9 +119,13 @@ bool ClipSegment(TFrameVertex& A, TFrameVertex& B)
     return true;
 }
 
-// A corner after the perspective divide: in pixels (y down), depth, 1 / w.
+// A corner after the perspective divide: in pixels (y down), depth, 1 / w; the first and last
+// pixel column and row whose centres are not beyond it (a triangle's pixel box is the smallest
+// and largest of its corners'); whether X, Y and Z are finite.
 struct TScreenVertex {
     float X, Y, Z, InvW;
+    std::int16_t X0 = 0, X1 = 0, Y0 = 0, Y1 = 0;
+    bool Finite = false;
 };
 
 // A corner's attributes divided by its w, to be interpolated across the screen.
@@ -158,9 +166,11 @@ struct TLinePixel {
 
 // The picture is drawn in strips of this many rows, taken by the cores in turn.
 constexpr int kStripRows = 16;
-// Rows of triangles at most this wide test each pixel; wider ones look for the run of covered
-// pixels.
+// Rows of triangles at most this wide test each pixel of their box; wider ones only those near
+// the edges' crossings.
 constexpr int kMaskPixels = 8;
+// Rows are tested this many pixels at a time (the bits of a mask).
+constexpr int kChunkPixels = 32;
 // Pictures of fewer pixels with fewer triangles are drawn on one core.
 constexpr std::size_t kParallelPixels = 64 * 1024;
 constexpr std::size_t kParallelTriangles = 4096;
@@ -173,18 +183,76 @@ struct TPart {
     std::vector<TSetUp> Opaque, Translucent;
     std::vector<std::uint32_t> OpaqueBins, TranslucentBins;
     std::vector<std::uint32_t> OpaqueStart, TranslucentStart; // per strip, and the end
+
+    void Clear()
+    {
+        Corners.clear();
+        Shades.clear();
+        Opaque.clear();
+        Translucent.clear();
+    }
+};
+
+// What drawing a picture needs beside the picture. One is kept per thread from one picture to the
+// next, so that the memory for a scene of many small triangles is neither mapped nor cleared by
+// the system again for every picture (for large scenes that costs as much as the drawing).
+struct TRasterMemory {
+    TIndexedSceneFrame Frame; // for Render
+    std::vector<TScreenVertex> Corners; // of the frame's vertices
+    std::vector<TScreenShade> Shades;
+    std::vector<std::uint8_t> Inside;   // within the guard band and depth range
+    std::vector<TPart> Parts;
+    std::vector<std::vector<TLinePixel>> LinePixels; // per strip
+    std::vector<float> Depth;
+
+    // Kept only up to this many bytes: the memory of a huge picture goes once it is drawn.
+    static constexpr std::size_t kKeptBytes = 96u << 20;
+
+    std::size_t Bytes() const
+    {
+        std::size_t n = Frame.Vertices.capacity() * sizeof(TFrameVertex)
+                        + (Frame.Opaque.capacity() + Frame.Translucent.capacity()) * sizeof(TFrameFace)
+                        + Corners.capacity() * sizeof(TScreenVertex) + Shades.capacity() * sizeof(TScreenShade)
+                        + Inside.capacity() + Depth.capacity() * sizeof(float);
+        for (const TPart& p : Parts)
+            n += (p.Corners.capacity() + p.Opaque.capacity() + p.Translucent.capacity()) * sizeof(TSetUp)
+                 + p.Shades.capacity() * sizeof(TScreenShade)
+                 + (p.OpaqueBins.capacity() + p.TranslucentBins.capacity()) * sizeof(std::uint32_t);
+        return n;
+    }
+
+    // The memory of this thread.
+    static TRasterMemory& OfThread()
+    {
+        thread_local TRasterMemory memory;
+        return memory;
+    }
+
+    // After a picture: textures let go, and everything when it has grown too large.
+    void Release()
+    {
+        Frame.Textures.clear();
+        if (Bytes() > kKeptBytes)
+            *this = TRasterMemory();
+    }
 };
 
 class TRasteriser {
 public:
-    explicit TRasteriser(const TIndexedSceneFrame& Frame)
+    TRasteriser(const TIndexedSceneFrame& Frame, TRasterMemory& Memory)
         : v_Frame(Frame)
         , v_W(std::clamp(Frame.Width, 1, kMaxSide))
         , v_H(std::clamp(Frame.Height, 1, kMaxSide))
         , v_Strips((v_H + kStripRows - 1) / kStripRows)
         , v_Image(v_W, v_H, QImage::Format_RGB32)
-        , v_Depth(std::size_t(v_W) * std::size_t(v_H), std::numeric_limits<float>::infinity())
+        , v_Depth(Memory.Depth)
+        , v_Corners(Memory.Corners)
+        , v_Shades(Memory.Shades)
+        , v_Inside(Memory.Inside)
+        , v_Parts(Memory.Parts)
+        , v_LinePixels(Memory.LinePixels)
     {
+        v_Depth.assign(std::size_t(v_W) * std::size_t(v_H), std::numeric_limits<float>::infinity());
         v_Image.fill(QColor::fromRgb(Frame.Background));
         for (const TFrameTexture& t : Frame.Textures) {
             TTexels& x = v_Textures.emplace_back();
@@ -215,6 +283,8 @@ public:
                 Project(i);
         });
         v_Parts.resize(std::size_t(parts));
+        for (TPart& p : v_Parts)
+            p.Clear();
         RunParts(parts, [&](int Part) {
             if (Part == 0)
                 LinePixels();
@@ -250,6 +320,16 @@ private:
         S.Y = (1 - V.Clip.y() * iw) * 0.5f * float(v_H);
         S.Z = V.Clip.z() * iw;
         S.InvW = iw;
+        S.Finite = std::isfinite(S.X) && std::isfinite(S.Y) && std::isfinite(S.Z);
+        if (S.Finite) {
+            // Pixel x has its centre at x + 0.5: exact, the coordinates being so small that float
+            // steps are far finer than a half.
+            auto within = [](float C, int Limit) { return std::clamp(C, -1.0f, float(Limit)) - 0.5f; };
+            S.X0 = std::int16_t(CeilOf(within(S.X, v_W)));
+            S.X1 = std::int16_t(FloorOf(within(S.X, v_W)));
+            S.Y0 = std::int16_t(CeilOf(within(S.Y, v_H)));
+            S.Y1 = std::int16_t(FloorOf(within(S.Y, v_H)));
+        }
         Out.Add = V.Add * iw;
         Out.Mul = V.Mul * iw;
         Out.U = V.UV.x() * iw;
@@ -378,17 +458,11 @@ private:
                std::vector<TSetUp>& Out) const
     {
         const TScreenVertex &a = Corner(Ia, P), *b = &Corner(Ib, P), *c = &Corner(Ic, P);
-        for (const TScreenVertex* v : {&a, b, c})
-            if (!std::isfinite(v->X) || !std::isfinite(v->Y) || !std::isfinite(v->Z))
-                return;
-        const float minX = std::min({a.X, b->X, c->X}), maxX = std::max({a.X, b->X, c->X});
-        const float minY = std::min({a.Y, b->Y, c->Y}), maxY = std::max({a.Y, b->Y, c->Y});
-        // The pixels whose centres (x + 0.5) lie within the box (exact: the coordinates are
-        // within the guard band, where float steps are far finer than a half).
-        auto within = [](float V, int Limit) { return std::clamp(V, -1.0f, float(Limit)) - 0.5f; };
-        const int x0 = std::max(0, CeilOf(within(minX, v_W))), x1 = std::min(v_W - 1, FloorOf(within(maxX, v_W)));
-        const int y0 = std::max(0, CeilOf(within(minY, v_H))), y1 = std::min(v_H - 1, FloorOf(within(maxY, v_H)));
-        if (x0 > x1 || y0 > y1)
+        const int x0 = std::max(0, int(std::min({a.X0, b->X0, c->X0})));
+        const int x1 = std::min(v_W - 1, int(std::max({a.X1, b->X1, c->X1})));
+        const int y0 = std::max(0, int(std::min({a.Y0, b->Y0, c->Y0})));
+        const int y1 = std::min(v_H - 1, int(std::max({a.Y1, b->Y1, c->Y1})));
+        if (x0 > x1 || y0 > y1 || !(a.Finite && b->Finite && c->Finite))
             return;
         float area = Edge(a, *b, c->X, c->Y);
         if (!(std::abs(area) > 0) || !std::isfinite(area))
@@ -458,55 +532,35 @@ private:
         }
     };
 
-    // The first X of Lo..Hi (Hi + 1 for none) from which on Turns holds, Turns being false and
-    // then true along the row. Guess, where the turn should be, is tried first and its neighbour
-    // next; bisection finds the turn when the guess is off.
-    template <class F>
-    static int FirstTurn(int Lo, int Hi, int Guess, const F& Turns)
+    // Bit i set: pixel Lo + i of the row, i < Count <= kChunkPixels, is covered by all three
+    // edges: the test of Covers, made without branches. E[k][i] is edge k's function there.
+    static std::uint32_t CoverMask(const TEdgeRow (&Rows)[3], int Lo, int Count, float (&E)[3][kChunkPixels])
     {
-        int out = Lo - 1, in = Hi + 1;
-        auto probe = [&](int X) {
-            if (X > out && X < in)
-                (Turns(X) ? in : out) = X;
-        };
-        probe(Guess);
-        probe(in == Guess ? Guess - 1 : Guess + 1);
-        while (in - out > 1) {
-            const int m = out + (in - out) / 2;
-            (Turns(m) ? in : out) = m;
+        std::uint32_t mask = 0;
+#if defined(__SSE2__)
+        // Four pixels at once, each lane doing what At and Covers do.
+        const __m128 zero = _mm_setzero_ps();
+        for (int i = 0; i < Count; i += 4) {
+            const __m128 px = _mm_add_ps(_mm_set1_ps(float(Lo + i)), _mm_setr_ps(0.5f, 1.5f, 2.5f, 3.5f));
+            __m128 out = zero; // the lanes some edge leaves out
+            for (int k = 0; k < 3; ++k) {
+                const TEdgeRow& r = Rows[k];
+                const __m128 e = _mm_sub_ps(_mm_set1_ps(r.Row), _mm_mul_ps(_mm_set1_ps(r.Dy), _mm_sub_ps(px, _mm_set1_ps(r.Px))));
+                _mm_storeu_ps(&E[k][i], e);
+                out = _mm_or_ps(out, _mm_cmplt_ps(e, zero));
+                if (!r.TopLeft)
+                    out = _mm_or_ps(out, _mm_cmpeq_ps(e, zero));
+            }
+            mask |= std::uint32_t(~_mm_movemask_ps(out) & 15) << i;
         }
-        return in;
-    }
-
-    // Narrows the pixels Lo..Hi of a row to those edge E covers; false when none are left.
-    // Along a row the edge function is monotonic (each operation rounds monotonically), so an edge
-    // covers one run of pixels that reaches one end of the row or the other. Its end is first
-    // guessed where the edge crosses the row and then settled with the very test each pixel
-    // would get.
-    static bool Narrow(const TEdgeRow& E, int& Lo, int& Hi)
-    {
-        if (E.Dy == 0)
-            return E.Covers(Lo);
-        // The first pixel whose centre lies beyond the crossing, kept within Lo..Hi + 1.
-        const float cross = E.Px + E.Row / E.Dy - 0.5f;
-        const int guess = cross > float(Lo) ? (cross < float(Hi + 1) ? CeilOf(cross) : Hi + 1) : Lo;
-        if (E.Dy < 0) // the edge function rises with x: a run to the right
-            Lo = FirstTurn(Lo, Hi, guess, [&](int X) { return E.Covers(X); });
-        else
-            Hi = FirstTurn(Lo, Hi, guess, [&](int X) { return !E.Covers(X); }) - 1;
-        return Lo <= Hi;
-    }
-
-    // Bit i set: pixel Lo + i of the row, i < Count <= kMaskPixels, is covered by all three edges.
-    // Tested without branches, so that a row of a small triangle costs a few instructions.
-    static unsigned CoverMask(const TEdgeRow (&Rows)[3], int Lo, int Count)
-    {
-        unsigned mask = 0;
-        for (int i = 0; i < kMaskPixels; ++i) {
-            const int x = Lo + i;
-            mask |= unsigned((i < Count) & Rows[0].Covers(x) & Rows[1].Covers(x) & Rows[2].Covers(x)) << i;
+#else
+        for (int i = 0; i < Count; ++i) {
+            for (int k = 0; k < 3; ++k)
+                E[k][i] = Rows[k].At(Lo + i);
+            mask |= std::uint32_t(Rows[0].Covers(Lo + i) & Rows[1].Covers(Lo + i) & Rows[2].Covers(Lo + i)) << i;
         }
-        return mask;
+#endif
+        return Count >= int(kChunkPixels) ? mask : mask & ((1u << Count) - 1);
     }
 
     // The rows Top..Bottom of the triangle: on each row the pixels all three edges cover, the depth
@@ -518,7 +572,15 @@ private:
         // The edges B -> C, C -> A, A -> B, each giving the weight of the corner opposite.
         const TScreenVertex* from[3] = {&B, &C, &A};
         const TScreenVertex* to[3] = {&C, &A, &B};
-        const int count = T.X1 - T.X0 + 1;
+        // A wide triangle tests on each row only the pixels near the part of the row within all
+        // three edges, found from where each edge crosses the row (to within far less than a
+        // pixel, so that one pixel more on each side is sure to hold every pixel covered).
+        const bool wide = T.X1 - T.X0 + 1 > kMaskPixels;
+        float run[3] = {0, 0, 0}; // the crossing's shift along x per row
+        if (wide)
+            for (int k = 0; k < 3; ++k)
+                if (to[k]->Y != from[k]->Y)
+                    run[k] = (to[k]->X - from[k]->X) / (to[k]->Y - from[k]->Y);
         float* depthRow = v_Depth.data() + std::size_t(std::max(int(T.Y0), Top)) * std::size_t(v_W);
         for (int y = std::max(int(T.Y0), Top); y <= std::min(int(T.Y1), Bottom); ++y, depthRow += v_W) {
             const float py = float(y) + 0.5f;
@@ -526,32 +588,44 @@ private:
             for (int k = 0; k < 3; ++k)
                 rows[k] = {(to[k]->X - from[k]->X) * (py - from[k]->Y), to[k]->Y - from[k]->Y, from[k]->X,
                            (T.TopLeft & (1 << k)) != 0};
-            auto pixel = [&](int X) {
-                const float ba = rows[0].At(X) * T.Inv, bb = rows[1].At(X) * T.Inv, bc = rows[2].At(X) * T.Inv;
-                const float z = ba * A.Z + bb * B.Z + bc * C.Z;
-                const float iw = ba * A.InvW + bb * B.InvW + bc * C.InvW;
-                if (!(iw > 0) || !(z < depthRow[X]))
-                    return;
-                const float w = 1.0f / iw;
-                const QVector3D add = (sa.Add * ba + sb.Add * bb + sc.Add * bc) * w;
-                const float mul = (ba * sa.Mul + bb * sb.Mul + bc * sc.Mul) * w;
-                const float u = (ba * sa.U + bb * sb.U + bc * sc.U) * w;
-                const float v = (ba * sa.V + bb * sb.V + bc * sc.V) * w;
-                const float alpha = (ba * sa.Alpha + bb * sb.Alpha + bc * sc.Alpha) * w;
-                float rgb[3];
-                float outAlpha = 1;
-                Fragment(add, mul, u, v, alpha, T.Texture, rgb, outAlpha);
-                Plot(X, y, z, rgb, outAlpha, Translucent, !Translucent);
-            };
-            if (count <= kMaskPixels) {
-                for (unsigned mask = CoverMask(rows, T.X0, count); mask != 0; mask &= mask - 1)
-                    pixel(T.X0 + std::countr_zero(mask));
-                continue;
-            }
             int lo = T.X0, hi = T.X1;
-            if (Narrow(rows[0], lo, hi) && Narrow(rows[1], lo, hi) && Narrow(rows[2], lo, hi))
-                for (int x = lo; x <= hi; ++x)
-                    pixel(x);
+            for (int k = 0; wide && k < 3; ++k) {
+                const float dy = rows[k].Dy;
+                // The pixel whose centre is at the crossing; not a number leaves the row as it is.
+                const float cross = rows[k].Px + (py - from[k]->Y) * run[k] - 0.5f;
+                if (dy < 0) { // covered to the right of the crossing
+                    if (cross > float(hi + 1))
+                        lo = hi + 1;
+                    else if (cross > float(lo))
+                        lo = std::max(lo, CeilOf(cross) - 1);
+                } else if (dy > 0) { // to the left
+                    if (cross < float(lo - 1))
+                        hi = lo - 1;
+                    else if (cross < float(hi))
+                        hi = std::min(hi, CeilOf(cross));
+                }
+            }
+            float e[3][kChunkPixels];
+            for (int x0 = lo; x0 <= hi; x0 += kChunkPixels) {
+                for (std::uint32_t mask = CoverMask(rows, x0, std::min(kChunkPixels, hi - x0 + 1), e); mask != 0; mask &= mask - 1) {
+                    const int i = std::countr_zero(mask), x = x0 + i;
+                    const float ba = e[0][i] * T.Inv, bb = e[1][i] * T.Inv, bc = e[2][i] * T.Inv;
+                    const float z = ba * A.Z + bb * B.Z + bc * C.Z;
+                    const float iw = ba * A.InvW + bb * B.InvW + bc * C.InvW;
+                    if (!(iw > 0) || !(z < depthRow[x]))
+                        continue;
+                    const float w = 1.0f / iw;
+                    const QVector3D add = (sa.Add * ba + sb.Add * bb + sc.Add * bc) * w;
+                    const float mul = (ba * sa.Mul + bb * sb.Mul + bc * sc.Mul) * w;
+                    const float u = (ba * sa.U + bb * sb.U + bc * sc.U) * w;
+                    const float v = (ba * sa.V + bb * sb.V + bc * sc.V) * w;
+                    const float alpha = (ba * sa.Alpha + bb * sb.Alpha + bc * sc.Alpha) * w;
+                    float rgb[3];
+                    float outAlpha = 1;
+                    Fragment(add, mul, u, v, alpha, T.Texture, rgb, outAlpha);
+                    Plot(x, y, z, rgb, outAlpha, Translucent, !Translucent);
+                }
+            }
         }
     }
 
@@ -559,6 +633,8 @@ private:
     void LinePixels()
     {
         v_LinePixels.resize(std::size_t(v_Strips));
+        for (std::vector<TLinePixel>& strip : v_LinePixels)
+            strip.clear();
         for (const TFrameLine& l : v_Frame.Lines)
             LinePixels(l);
     }
@@ -607,14 +683,14 @@ private:
     int v_H;
     int v_Strips;
     QImage v_Image;
-    std::vector<float> v_Depth;
+    std::vector<float>& v_Depth;
     uchar* v_Bits = nullptr;
     std::size_t v_BytesPerLine = 0;
-    std::vector<TScreenVertex> v_Corners; // of the frame's vertices
-    std::vector<TScreenShade> v_Shades;
-    std::vector<std::uint8_t> v_Inside;   // within the guard band and depth range
-    std::vector<TPart> v_Parts;
-    std::vector<std::vector<TLinePixel>> v_LinePixels; // per strip
+    std::vector<TScreenVertex>& v_Corners;
+    std::vector<TScreenShade>& v_Shades;
+    std::vector<std::uint8_t>& v_Inside;
+    std::vector<TPart>& v_Parts;
+    std::vector<std::vector<TLinePixel>>& v_LinePixels;
     std::vector<TTexels> v_Textures;
 };
 
@@ -623,12 +699,19 @@ private:
 QImage TSoftwareRenderer::Render(const TScene3D& Scene, QSize Size)
 {
     const int w = std::clamp(Size.width(), 1, kMaxSide), h = std::clamp(Size.height(), 1, kMaxSide);
-    return RenderFrame(BuildIndexedSceneFrame(Scene, w, h));
+    TRasterMemory& memory = TRasterMemory::OfThread();
+    BuildIndexedSceneFrame(Scene, w, h, memory.Frame);
+    QImage image = TRasteriser(memory.Frame, memory).Run();
+    memory.Release();
+    return image;
 }
 
 QImage TSoftwareRenderer::RenderFrame(const TIndexedSceneFrame& Frame)
 {
-    return TRasteriser(Frame).Run();
+    TRasterMemory& memory = TRasterMemory::OfThread();
+    QImage image = TRasteriser(Frame, memory).Run();
+    memory.Release();
+    return image;
 }
 
 } // namespace brisavent
