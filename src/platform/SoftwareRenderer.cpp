@@ -215,9 +215,11 @@ struct TRasterMemory {
                         + Corners.capacity() * sizeof(TScreenVertex) + Shades.capacity() * sizeof(TScreenShade)
                         + Inside.capacity() + Depth.capacity() * sizeof(float);
         for (const TPart& p : Parts)
-            n += (p.Corners.capacity() + p.Opaque.capacity() + p.Translucent.capacity()) * sizeof(TSetUp)
-                 + p.Shades.capacity() * sizeof(TScreenShade)
+            n += p.Corners.capacity() * sizeof(TScreenVertex) + p.Shades.capacity() * sizeof(TScreenShade)
+                 + (p.Opaque.capacity() + p.Translucent.capacity()) * sizeof(TSetUp)
                  + (p.OpaqueBins.capacity() + p.TranslucentBins.capacity()) * sizeof(std::uint32_t);
+        for (const std::vector<TLinePixel>& strip : LinePixels)
+            n += strip.capacity() * sizeof(TLinePixel);
         return n;
     }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 using namespace brisavent;
 
@@ -209,6 +210,22 @@ TEST_F(SoftwareRendererTest, FineAndSliverTrianglesCoverEachPixelOnce)
         }
     EXPECT_GT(within, 5000);
     EXPECT_EQ(wrong, 0);
+}
+
+// The renderer keeps its working memory from one picture to the next: nothing of a larger
+// picture, drawn in between, shows in a smaller one.
+TEST_F(SoftwareRendererTest, APictureIsTheSameWhateverWasDrawnBefore)
+{
+    Quad(TSceneMaterial::MakeFlat(0xFFFFFFFF), -1, 2)->Opacity = 0.5f;
+    Flat(TSceneKind::Box, 0xFFFF0000, {0.2f, 0.1f, 1});
+    v_Scene.Root().AddNew<TSceneWireBox>()->SetSize(2.5f, 2.5f, 2.5f);
+    QImage first;
+    std::thread([&] { first = Render(); }).join(); // a thread of its own: nothing drawn before
+    EXPECT_EQ(TSoftwareRenderer::Render(v_Scene, QSize(3 * kSize, 3 * kSize)).size(), QSize(3 * kSize, 3 * kSize));
+    v_Scene.Root().GetChild(0)->Visible = false; // fewer triangles, then the same again
+    EXPECT_NE(Render(), first);
+    v_Scene.Root().GetChild(0)->Visible = true;
+    EXPECT_EQ(Render(), first);
 }
 
 TEST_F(SoftwareRendererTest, BrokenGeometryIsLeftOut)
