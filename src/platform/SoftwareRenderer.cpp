@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -193,9 +195,10 @@ struct TPart {
     }
 };
 
-// What drawing a picture needs beside the picture. One is kept per thread from one picture to the
-// next, so that the memory for a scene of many small triangles is neither mapped nor cleared by
-// the system again for every picture (for large scenes that costs as much as the drawing).
+// What drawing a picture needs beside the picture. It is kept from one picture to the next (a few,
+// for pictures drawn at once on several threads), so that the memory for a scene of many small
+// triangles is neither mapped nor cleared by the system again for every picture (for large scenes
+// that costs as much as the drawing).
 struct TRasterMemory {
     TIndexedSceneFrame Frame; // for Render
     std::vector<TScreenVertex> Corners; // of the frame's vertices
@@ -223,19 +226,39 @@ struct TRasterMemory {
         return n;
     }
 
-    // The memory of this thread.
-    static TRasterMemory& OfThread()
+    // Memory for a picture: one kept from an earlier picture, or a new one.
+    static std::unique_ptr<TRasterMemory> Take()
     {
-        thread_local TRasterMemory memory;
+        TPool& pool = Pool();
+        const std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (pool.Kept.empty())
+            return std::make_unique<TRasterMemory>();
+        std::unique_ptr<TRasterMemory> memory = std::move(pool.Kept.back());
+        pool.Kept.pop_back();
         return memory;
     }
 
-    // After a picture: textures let go, and everything when it has grown too large.
-    void Release()
+    // After the picture: kept unless it has grown too large or enough are kept; its textures go.
+    static void Give(std::unique_ptr<TRasterMemory> Memory)
     {
-        Frame.Textures.clear();
-        if (Bytes() > kKeptBytes)
-            *this = TRasterMemory();
+        Memory->Frame.Textures.clear();
+        if (Memory->Bytes() > kKeptBytes)
+            return;
+        TPool& pool = Pool();
+        const std::lock_guard<std::mutex> lock(pool.Mutex);
+        if (int(pool.Kept.size()) < CoreParts())
+            pool.Kept.push_back(std::move(Memory));
+    }
+
+private:
+    struct TPool {
+        std::mutex Mutex;
+        std::vector<std::unique_ptr<TRasterMemory>> Kept;
+    };
+    static TPool& Pool()
+    {
+        static TPool pool;
+        return pool;
     }
 };
 
@@ -701,18 +724,18 @@ private:
 QImage TSoftwareRenderer::Render(const TScene3D& Scene, QSize Size)
 {
     const int w = std::clamp(Size.width(), 1, kMaxSide), h = std::clamp(Size.height(), 1, kMaxSide);
-    TRasterMemory& memory = TRasterMemory::OfThread();
-    BuildIndexedSceneFrame(Scene, w, h, memory.Frame);
-    QImage image = TRasteriser(memory.Frame, memory).Run();
-    memory.Release();
+    std::unique_ptr<TRasterMemory> memory = TRasterMemory::Take();
+    BuildIndexedSceneFrame(Scene, w, h, memory->Frame);
+    QImage image = TRasteriser(memory->Frame, *memory).Run();
+    TRasterMemory::Give(std::move(memory));
     return image;
 }
 
 QImage TSoftwareRenderer::RenderFrame(const TIndexedSceneFrame& Frame)
 {
-    TRasterMemory& memory = TRasterMemory::OfThread();
-    QImage image = TRasteriser(Frame, memory).Run();
-    memory.Release();
+    std::unique_ptr<TRasterMemory> memory = TRasterMemory::Take();
+    QImage image = TRasteriser(Frame, *memory).Run();
+    TRasterMemory::Give(std::move(memory));
     return image;
 }
 

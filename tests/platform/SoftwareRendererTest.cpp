@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 using namespace brisavent;
 
@@ -213,14 +212,13 @@ TEST_F(SoftwareRendererTest, FineAndSliverTrianglesCoverEachPixelOnce)
 }
 
 // The renderer keeps its working memory from one picture to the next: nothing of a larger
-// picture, drawn in between, shows in a smaller one.
+// picture or of another scene, drawn in between, shows in a picture.
 TEST_F(SoftwareRendererTest, APictureIsTheSameWhateverWasDrawnBefore)
 {
     Quad(TSceneMaterial::MakeFlat(0xFFFFFFFF), -1, 2)->Opacity = 0.5f;
     Flat(TSceneKind::Box, 0xFFFF0000, {0.2f, 0.1f, 1});
     v_Scene.Root().AddNew<TSceneWireBox>()->SetSize(2.5f, 2.5f, 2.5f);
-    QImage first;
-    std::thread([&] { first = Render(); }).join(); // a thread of its own: nothing drawn before
+    const QImage first = Render();
     EXPECT_EQ(TSoftwareRenderer::Render(v_Scene, QSize(3 * kSize, 3 * kSize)).size(), QSize(3 * kSize, 3 * kSize));
     v_Scene.Root().GetChild(0)->Visible = false; // fewer triangles, then the same again
     EXPECT_NE(Render(), first);
