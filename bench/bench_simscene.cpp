@@ -1,7 +1,8 @@
 // The simulation scene of the hall of the simulation benchmark (40 x 20 x 8 m, 24 swirl
 // diffusers in four rows), simulated once: building its jet bodies (the room, the figure and
 // every body of both sections, as the simulation screen does after each run), and drawing the
-// scene off screen at the report's size (700 x 350) and twice that.
+// scene off screen at the report's size (700 x 350) and twice that; at the report's size also
+// with the CPU time of every thread of the renderer counted.
 
 #include "Projection3DSim.h"
 #include "SimulationRooms.h"
@@ -61,6 +62,14 @@ void BM_RenderSimulationScene(benchmark::State& State)
     State.SetLabel(std::to_string(size.width()) + " x " + std::to_string(size.height()));
 }
 BENCHMARK(BM_RenderSimulationScene)->Arg(700)->Arg(1400)->Unit(benchmark::kMillisecond);
+// The same picture with the CPU time of all its threads counted: the work spread over the cores,
+// beside the time it takes.
+BENCHMARK(BM_RenderSimulationScene)
+    ->Name("BM_RenderSimulationScene_AllThreads")
+    ->Arg(700)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,12 @@
 #include "SceneFrame.h"
 
+#include "CoreParts.h"
+
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 namespace brisavent {
@@ -11,6 +14,8 @@ namespace brisavent {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// Frames of fewer vertices are shaded on one core.
+constexpr std::size_t kParallelVertices = 16 * 1024;
 
 QVector3D ColorOf(QRgb Color)
 {
@@ -151,26 +156,34 @@ struct TNormalMatrix {
 
 class TFrameBuilder {
 public:
-    TFrameBuilder(const TScene3D& Scene, int Width, int Height)
+    // The frame is made in Frame; its lists keep their memory.
+    TFrameBuilder(const TScene3D& Scene, int Width, int Height, TIndexedSceneFrame& Frame)
         : v_Scene(Scene)
         , v_ViewProjection(SceneViewProjection(Scene, Width, Height))
         , v_Camera(Scene.Camera.Position)
         , v_Light(Scene.Camera.Position + Scene.Light.Offset)
         , v_LightColor(ColorOf(Scene.Light.Color))
+        , v_Frame(Frame)
     {
         v_Frame.Width = Width;
         v_Frame.Height = Height;
         v_Frame.Background = Scene.Background;
+        v_Frame.Textures.clear();
+        v_Frame.Lines.clear();
+        v_Frame.Vertices.clear();
+        v_Frame.Opaque.clear();
+        v_Frame.Translucent.clear();
     }
 
-    TSceneFrame Build()
+    void Build()
     {
         const TSceneNode& root = v_Scene.Root();
         if (root.Visible)
             for (int i = 0; i < root.GetChildCount(); ++i)
                 Visit(*root.GetChild(i), root.LocalMatrix(), root.Opacity);
+        ShadeVertices();
+        MakeFaces();
         SortTranslucent();
-        return std::move(v_Frame);
     }
 
 private:
@@ -179,6 +192,17 @@ private:
         bool Lit = true;
         int Texture = -1;
         float Alpha = 1;
+    };
+
+    // Triangles met while visiting the scene: their corners are shaded into Vertices[Base ..]
+    // once the whole scene is visited.
+    struct TPiece {
+        const std::vector<TSceneVertex>* Vertices = nullptr;
+        const std::vector<std::uint32_t>* Indices = nullptr;
+        QMatrix4x4 M;
+        TLook Look;
+        bool Translucent = false;
+        std::size_t Base = 0;
     };
 
     void Visit(const TSceneNode& Node, const QMatrix4x4& ParentMatrix, float ParentOpacity)
@@ -199,7 +223,8 @@ private:
         case TSceneKind::Cylinder:
         case TSceneKind::Cone:
         case TSceneKind::Sphere: {
-            const TUnitGeometry g = MakeUnitGeometry(Node.GetKind(), static_cast<const TSceneShape&>(Node).Subdivisions);
+            const TUnitGeometry& g =
+                v_Made.emplace_back(MakeUnitGeometry(Node.GetKind(), static_cast<const TSceneShape&>(Node).Subdivisions));
             QMatrix4x4 m = matrix;
             m.scale(Node.Width, Node.Height, Node.Depth);
             AddTriangles(g.Vertices, g.Indices, m, LookOf(Node, opacity));
@@ -288,29 +313,62 @@ private:
         return out;
     }
 
+    // Vertices and Indices stay in place until the frame is built.
     void AddTriangles(const std::vector<TSceneVertex>& Vertices, const std::vector<std::uint32_t>& Indices,
                       const QMatrix4x4& M, const TLook& Look, bool ForceTranslucent = false)
     {
-        const TNormalMatrix normals(M);
-        std::vector<TFrameVertex> shaded;
-        shaded.reserve(Vertices.size());
-        for (const TSceneVertex& v : Vertices)
-            shaded.push_back(Shade(M.map(v.Position), normals.Map(v.Normal), v.TexCoord, Look));
-        const bool translucent = ForceTranslucent || Look.Alpha < 1;
-        for (std::size_t i = 0; i + 2 < Indices.size(); i += 3) {
-            TFrameTriangle t;
-            t.Texture = Look.Texture;
-            bool ok = true;
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t index = Indices[i + std::size_t(k)];
-                if (index >= shaded.size() || !Finite(shaded[index].Clip)) {
-                    ok = false;
-                    break;
+        v_Pieces.push_back({&Vertices, &Indices, M, Look, ForceTranslucent || Look.Alpha < 1, v_VertexCount});
+        v_VertexCount += Vertices.size();
+    }
+
+    // Every piece's corners, shaded in consecutive parts of the vertex list, one part per core.
+    void ShadeVertices()
+    {
+        v_Frame.Vertices.resize(v_VertexCount);
+        v_Finite.resize(v_VertexCount);
+        const int parts = v_VertexCount < kParallelVertices ? 1 : CoreParts();
+        RunParts(parts, [&](int Part) {
+            const std::size_t begin = v_VertexCount * std::size_t(Part) / std::size_t(parts);
+            const std::size_t end = v_VertexCount * std::size_t(Part + 1) / std::size_t(parts);
+            // The last piece starting at or before begin.
+            auto piece = std::upper_bound(v_Pieces.begin(), v_Pieces.end(), begin,
+                                          [](std::size_t B, const TPiece& P) { return B < P.Base; });
+            if (piece != v_Pieces.begin())
+                --piece;
+            for (; piece != v_Pieces.end() && piece->Base < end; ++piece) {
+                const TNormalMatrix normals(piece->M);
+                const std::size_t from = std::max(begin, piece->Base) - piece->Base;
+                const std::size_t to = std::min(end, piece->Base + piece->Vertices->size()) - piece->Base;
+                for (std::size_t i = from; i < to; ++i) {
+                    const TSceneVertex& v = (*piece->Vertices)[i];
+                    TFrameVertex& out = v_Frame.Vertices[piece->Base + i];
+                    out = Shade(piece->M.map(v.Position), normals.Map(v.Normal), v.TexCoord, piece->Look);
+                    v_Finite[piece->Base + i] = Finite(out.Clip);
                 }
-                t.V[std::size_t(k)] = shaded[index];
             }
-            if (ok)
-                (translucent ? v_Frame.Translucent : v_Frame.Opaque).push_back(t);
+        });
+    }
+
+    // The triangles of every piece in the scene's order; those with a corner missing or not
+    // finite are left out.
+    void MakeFaces()
+    {
+        std::size_t opaque = 0, translucent = 0;
+        for (const TPiece& p : v_Pieces)
+            (p.Translucent ? translucent : opaque) += p.Indices->size() / 3;
+        v_Frame.Opaque.reserve(opaque);
+        v_Frame.Translucent.reserve(translucent);
+        for (const TPiece& p : v_Pieces) {
+            const std::vector<std::uint32_t>& indices = *p.Indices;
+            const std::size_t count = p.Vertices->size();
+            std::vector<TFrameFace>& out = p.Translucent ? v_Frame.Translucent : v_Frame.Opaque;
+            const std::uint8_t* finite = v_Finite.data() + p.Base;
+            for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+                const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+                if (a < count && b < count && c < count && finite[a] && finite[b] && finite[c])
+                    out.push_back({{std::uint32_t(p.Base + a), std::uint32_t(p.Base + b), std::uint32_t(p.Base + c)},
+                                   p.Look.Texture});
+            }
         }
     }
 
@@ -343,7 +401,7 @@ private:
         QMatrix4x4 m = Matrix;
         m.scale(Text.Width, Text.Height, 1);
         look.Texture = TextureIndex(Text.GetGlyphImage(ScreenHeight(m)), TFrameTextureMode::AlphaMask);
-        const TUnitGeometry quad = MakeTextQuad();
+        const TUnitGeometry& quad = v_Made.emplace_back(MakeTextQuad());
         AddTriangles(quad.Vertices, quad.Indices, m, look, true);
     }
 
@@ -389,9 +447,10 @@ private:
     // the scene's order.
     void SortTranslucent()
     {
-        auto depth = [](const TFrameTriangle& T) { return T.V[0].Clip.w() + T.V[1].Clip.w() + T.V[2].Clip.w(); };
+        const std::vector<TFrameVertex>& v = v_Frame.Vertices;
+        auto depth = [&](const TFrameFace& F) { return v[F.V[0]].Clip.w() + v[F.V[1]].Clip.w() + v[F.V[2]].Clip.w(); };
         std::stable_sort(v_Frame.Translucent.begin(), v_Frame.Translucent.end(),
-                         [&](const TFrameTriangle& A, const TFrameTriangle& B) { return depth(A) > depth(B); });
+                         [&](const TFrameFace& A, const TFrameFace& B) { return depth(A) > depth(B); });
     }
 
     const TScene3D& v_Scene;
@@ -399,8 +458,12 @@ private:
     QVector3D v_Camera;
     QVector3D v_Light;
     QVector3D v_LightColor;
-    TSceneFrame v_Frame;
+    TIndexedSceneFrame& v_Frame;
+    std::vector<std::uint8_t> v_Finite; // per vertex of the frame: whether its clip position is finite
     QHash<qint64, int> v_TextureKeys;
+    std::deque<TUnitGeometry> v_Made; // the geometry of shapes and texts, made while visiting
+    std::vector<TPiece> v_Pieces;
+    std::size_t v_VertexCount = 0;
 };
 
 } // namespace
@@ -433,9 +496,31 @@ QMatrix4x4 SceneViewProjection(const TScene3D& Scene, int Width, int Height)
     return projection * view;
 }
 
+void BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height, TIndexedSceneFrame& Frame)
+{
+    TFrameBuilder(Scene, std::max(Width, 1), std::max(Height, 1), Frame).Build();
+}
+
+TIndexedSceneFrame BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height)
+{
+    TIndexedSceneFrame frame;
+    BuildIndexedSceneFrame(Scene, Width, Height, frame);
+    return frame;
+}
+
 TSceneFrame BuildSceneFrame(const TScene3D& Scene, int Width, int Height)
 {
-    return TFrameBuilder(Scene, std::max(Width, 1), std::max(Height, 1)).Build();
+    TIndexedSceneFrame indexed = BuildIndexedSceneFrame(Scene, Width, Height);
+    TSceneFrame frame;
+    static_cast<TFrameBase&>(frame) = std::move(static_cast<TFrameBase&>(indexed));
+    auto expand = [&](const std::vector<TFrameFace>& Faces, std::vector<TFrameTriangle>& Out) {
+        Out.reserve(Faces.size());
+        for (const TFrameFace& f : Faces)
+            Out.push_back({{indexed.Vertices[f.V[0]], indexed.Vertices[f.V[1]], indexed.Vertices[f.V[2]]}, f.Texture});
+    };
+    expand(indexed.Opaque, frame.Opaque);
+    expand(indexed.Translucent, frame.Translucent);
+    return frame;
 }
 
 } // namespace brisavent

@@ -48,16 +48,34 @@ struct TFrameLine {
     std::array<TFrameVertex, 2> V;
 };
 
-// Drawing order: Opaque triangles (depth test and write), then Lines (depth test and write), then
-// Translucent triangles back to front (depth test, no depth write, blended "over").
-struct TSceneFrame {
+// What a frame holds beside its triangles.
+struct TFrameBase {
     int Width = 0;
     int Height = 0;
     QRgb Background = 0xFF000000;
     std::vector<TFrameTexture> Textures;
-    std::vector<TFrameTriangle> Opaque;
     std::vector<TFrameLine> Lines;
+};
+
+// Drawing order: Opaque triangles (depth test and write), then Lines (depth test and write), then
+// Translucent triangles back to front (depth test, no depth write, blended "over").
+struct TSceneFrame : TFrameBase {
+    std::vector<TFrameTriangle> Opaque;
     std::vector<TFrameTriangle> Translucent;
+};
+
+// The same frame with every corner shaded once: triangles name their corners by index into
+// Vertices, so that a mesh's shared corners are neither copied nor transformed again (what the
+// software renderer draws from). Same order, same values.
+struct TFrameFace {
+    std::array<std::uint32_t, 3> V{};
+    int Texture = -1;
+};
+
+struct TIndexedSceneFrame : TFrameBase {
+    std::vector<TFrameVertex> Vertices;
+    std::vector<TFrameFace> Opaque;
+    std::vector<TFrameFace> Translucent;
 };
 
 // The projection and view of the scene's camera for a picture of Width x Height pixels.
@@ -67,6 +85,9 @@ QMatrix4x4 SceneViewProjection(const TScene3D& Scene, int Width, int Height);
 // fully transparent ones, inconsistent meshes and geometry with coordinates that are not finite
 // give nothing.
 TSceneFrame BuildSceneFrame(const TScene3D& Scene, int Width, int Height);
+TIndexedSceneFrame BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height);
+// The same made in Frame, whose lists keep their memory.
+void BuildIndexedSceneFrame(const TScene3D& Scene, int Width, int Height, TIndexedSceneFrame& Frame);
 
 // The unit primitives of Scene3D.h as triangles with per-vertex normals (for the frame and tests).
 struct TUnitGeometry {

@@ -148,6 +148,84 @@ TEST_F(SoftwareRendererTest, ACameraInsideABoxSeesItsWallsAllRound)
         ExpectColor(At(image, p), 0xFF336699, 0, "wall");
 }
 
+// A square cut into a fine grid (triangles smaller than a pixel) and into long slivers (wide boxes
+// less than a pixel high), turned so that no edge runs along the pixels, drawn translucent on a
+// picture large enough to be drawn on every core: each pixel within it is blended exactly once (a
+// hole leaves the background, a pixel drawn twice is brighter), none outside it is touched.
+TEST_F(SoftwareRendererTest, FineAndSliverTrianglesCoverEachPixelOnce)
+{
+    auto* mesh = v_Scene.Root().AddNew<TSceneMesh>();
+    const QVector3D n(0, 0, -1);
+    auto quad = [&](QVector2D P0, QVector2D P1) { // the rectangle from P0 to P1 as two triangles
+        const auto base = std::uint32_t(mesh->Vertices.size());
+        for (const QVector2D& p : {P0, QVector2D(P1.x(), P0.y()), P1, QVector2D(P0.x(), P1.y())})
+            mesh->Vertices.push_back({QVector3D(p, 0), n, {}});
+        mesh->Indices.insert(mesh->Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    };
+    constexpr int kColumns = 60, kRows = 120, kSlivers = 700;
+    for (int c = 0; c < kColumns; ++c) // the left half: a grid
+        for (int r = 0; r < kRows; ++r)
+            quad({-1 + float(c) / kColumns, -1 + 2 * float(r) / kRows}, {-1 + float(c + 1) / kColumns, -1 + 2 * float(r + 1) / kRows});
+    for (int r = 0; r < kSlivers; ++r) // the right half: slivers
+        quad({0, -1 + 2 * float(r) / kSlivers}, {1, -1 + 2 * float(r + 1) / kSlivers});
+    mesh->FitSizeToBounds();
+    mesh->SetRotation(0, 0, 17);
+    mesh->Material = TSceneMaterial::MakeFlat(0xFFFFFFFF);
+    mesh->Opacity = 0.4f;
+
+    const QSize size(400, 300);
+    const QImage image = TSoftwareRenderer::Render(v_Scene, size);
+    // The square's corners on the screen, counter-clockwise there, and the signed distance in
+    // pixels of a point to its sides (positive inside).
+    const QMatrix4x4 toScreen = SceneViewProjection(v_Scene, size.width(), size.height()) * mesh->LocalMatrix();
+    QPointF corner[4];
+    int k = 0;
+    for (const QVector2D& p : {QVector2D(-1, -1), QVector2D(-1, 1), QVector2D(1, 1), QVector2D(1, -1)}) {
+        const QVector3D ndc = toScreen.map(QVector3D(p, 0));
+        corner[k++] = QPointF((ndc.x() + 1) / 2 * size.width(), (1 - ndc.y()) / 2 * size.height());
+    }
+    const double turn = (corner[1].x() - corner[0].x()) * (corner[2].y() - corner[0].y())
+                        - (corner[1].y() - corner[0].y()) * (corner[2].x() - corner[0].x());
+    auto inside = [&](QPointF P) {
+        double d = 1e9;
+        for (int i = 0; i < 4; ++i) {
+            const QPointF a = corner[i], b = corner[(i + 1) % 4];
+            const double cross = (b.x() - a.x()) * (P.y() - a.y()) - (b.y() - a.y()) * (P.x() - a.x());
+            d = std::min(d, (turn > 0 ? cross : -cross) / std::hypot(b.x() - a.x(), b.y() - a.y()));
+        }
+        return d;
+    };
+    int within = 0, wrong = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const double d = inside(QPointF(x + 0.5, y + 0.5));
+            const int grey = qRed(image.pixel(x, y));
+            if (d > 1.5) {
+                ++within;
+                wrong += std::abs(grey - 102) > 1; // 0.4 of white over black, once
+            } else if (d < -1.5) {
+                wrong += grey != 0;
+            }
+        }
+    EXPECT_GT(within, 5000);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The renderer keeps its working memory from one picture to the next: nothing of a larger
+// picture or of another scene, drawn in between, shows in a picture.
+TEST_F(SoftwareRendererTest, APictureIsTheSameWhateverWasDrawnBefore)
+{
+    Quad(TSceneMaterial::MakeFlat(0xFFFFFFFF), -1, 2)->Opacity = 0.5f;
+    Flat(TSceneKind::Box, 0xFFFF0000, {0.2f, 0.1f, 1});
+    v_Scene.Root().AddNew<TSceneWireBox>()->SetSize(2.5f, 2.5f, 2.5f);
+    const QImage first = Render();
+    EXPECT_EQ(TSoftwareRenderer::Render(v_Scene, QSize(3 * kSize, 3 * kSize)).size(), QSize(3 * kSize, 3 * kSize));
+    v_Scene.Root().GetChild(0)->Visible = false; // fewer triangles, then the same again
+    EXPECT_NE(Render(), first);
+    v_Scene.Root().GetChild(0)->Visible = true;
+    EXPECT_EQ(Render(), first);
+}
+
 TEST_F(SoftwareRendererTest, BrokenGeometryIsLeftOut)
 {
     auto* mesh = v_Scene.Root().AddNew<TSceneMesh>();
