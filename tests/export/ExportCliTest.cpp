@@ -578,7 +578,7 @@ TEST_F(DemoExports, TheTerminalsAndTheDrawnDevicesStandWherePositioningPutThem)
     const std::map<int, TStored> stored = StoredPositions(Files().value(u"project").toString());
     const QJsonArray terminals = ifc.value(u"terminals").toArray();
     ASSERT_EQ(size_t(terminals.size()), stored.size());
-    ASSERT_EQ(stored.size(), 14u); // 4 + 1 + 1 + 8 devices
+    ASSERT_EQ(stored.size(), 15u); // 4 + 2 + 1 + 8 devices
     for (const QJsonValue& v : terminals) {
         const QJsonObject t = v.toObject();
         const int id = t.value(u"tag").toString().toInt();
