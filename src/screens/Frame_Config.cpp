@@ -1,4 +1,5 @@
 #include "Frame_Config.h"
+#include "MetaException.h"
 #include "MessageIds.h"
 
 #include "AppMetaData.h"
@@ -214,8 +215,16 @@ void TFrm_Config::DisplayTree(Cls_SimProject* TheSimProject)
     if (empty)
         MakeDefaultObjects();
     RedrawTree();
-    if (v_SimProject)
-        v_SimProject->UpdateCounts(v_Project);
+    if (v_SimProject) {
+        // The counts on the project's record summarise its content. When the server refuses the
+        // record (someone else saved the project meanwhile, or the server is away), they stay
+        // set on it and go with the project's next save, which tells the user and offers to
+        // reload: showing the tree must not end the work.
+        try {
+            v_SimProject->UpdateCounts(v_Project);
+        } catch (const TMetaDBException&) {
+        }
+    }
     // A panel left open speaks the language chosen meanwhile.
     if (QWidget* panel = OpenPanel())
         PreparePanel(panel);

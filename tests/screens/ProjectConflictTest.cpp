@@ -3,6 +3,7 @@
 // and is offered to reload it, as a plain save offers.
 
 #include "AppMetaData.h"
+#include "Application.h"
 #include "ClProject.h"
 #include "ClSimProject.h"
 #include "DreamFactory.h"
@@ -114,6 +115,17 @@ TEST(ProjectConflict, LeavingAProjectOthersSavedKeepsTheChangesAndOffersToReload
     expectStillInHarbour("kept");
     road.BackToConfiguration();
     expectStillInHarbour("worked on again");
+    // A copy of the room changes the project's counts, which showing the tree again writes to the
+    // project's record: the server refuses it, and the user works on with nothing lost.
+    // (A failure that escaped would end the program: the application's last-resort handler.)
+    QString escaped;
+    auto* app = static_cast<TBrisaventApplication*>(QCoreApplication::instance());
+    app->SetFatalHandler([&escaped](const QString& Text, int) { escaped = Text; });
+    road.Menu(u"Reception"_qs, "Item_Copy");
+    road.BackToConfiguration();
+    app->SetFatalHandler({});
+    EXPECT_TRUE(escaped.isEmpty()) << escaped.toStdString();
+    expectStillInHarbour("counts changed");
 
     // Again, and this time the other's version is loaded: the change made here goes, by choice.
     window.OpenProject(lighthouse);
