@@ -78,8 +78,10 @@ void ForEachStoredRecord(const Cls_Room& Room, TVisit&& Visit)
 constexpr int kParentsFirst[] = {Cls_SelSetting::TID, Cls_SimSetting::TID, Cls_Wall::TID, Cls_Section::TID,
                                  Cls_Device::TID};
 
-void PutValues(TRepObject& Record, const std::vector<TRepVal>& Values, bool& Changed)
+// Writes Values (from field 1 on) into Record; whether any field changed.
+bool PutValues(TRepObject& Record, const std::vector<TRepVal>& Values)
 {
+    bool changed = false;
     const TMetaTable* table = Record.GetMetaTable();
     for (int field = 1; field <= int(Values.size()) && table && field < table->GetFieldCount(); ++field) {
         const int kind = table->GetField(field).v_Type;
@@ -89,8 +91,9 @@ void PutValues(TRepObject& Record, const std::vector<TRepVal>& Values, bool& Cha
         if (SameValueOf(Record.GetVal(field), value))
             continue;
         Record.SetTypedVal(field, kind, value);
-        Changed = true;
+        changed = true;
     }
+    return changed;
 }
 
 } // namespace
@@ -149,8 +152,7 @@ void TRoomState::Apply(Cls_Room& Room) const
                 if (r.TID != tid || now.Find(r.TID, r.ID))
                     continue;
                 std::unique_ptr<TRepObject> record = meta->NewObject(r.TID, 0);
-                bool changed = false;
-                PutValues(*record, r.Values, changed);
+                PutValues(*record, r.Values);
                 record->SetID(r.ID);
                 record->Restore();
             }
@@ -161,9 +163,7 @@ void TRoomState::Apply(Cls_Room& Room) const
         const TRecord* r = Find(record.GetTID(), record.GetID());
         if (!r)
             return;
-        bool changed = false;
-        PutValues(record, r->Values, changed);
-        if (changed)
+        if (PutValues(record, r->Values))
             records::StoreIfStored(record);
     });
 }
